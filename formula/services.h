@@ -1,0 +1,9 @@
+#pragma once
+// What the other tools use of the formula engine: the quick-entry
+// converters, the insertion of EQ formulas and symbol fields, and the LaTeX
+// renderer binding. Feature folders include this header only.
+#include "formula/eq_code.h"        // FormulaToEqCode
+#include "formula/insert.h"         // InsertEqFormula, InsertEqField, ToFullWidthOperators
+#include "formula/latex_code.h"     // FormulaToLatex, RestoreScriptMarks, LatexMarks
+#include "formula/ltex_bridge.h"    // cLTeX
+#include "formula/symbol_fields.h"  // InsertSymbolFieldText

@@ -1,0 +1,22 @@
+#include "graph/dialog/tab_support.h"
+
+#include "core/expression.h"
+#include "platform/runtime/failure.h"
+#include "platform/script/script_engine.h"
+
+namespace qgraph {
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+std::optional<double> EvalInput(std::string_view text) {
+  if (IsBlank(text)) return std::nullopt;
+  try {
+    return qcore::Evaluator().Eval(qcore::NormalizeExpression(text));
+  } catch (const qrt::RuntimeError&) {
+    return std::nullopt;
+  }
+}
+
+double EvalOrZero(std::string_view text) { return EvalInput(text).value_or(0.0); }
+
+}  // namespace qgraph
