@@ -12,6 +12,33 @@ namespace {
 
 QColor ToColor(uint32_t rgb) { return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)); }
 
+// Cuts a segment to a rectangle (Liang-Barsky); false when nothing is left.
+// Dashing a segment that runs far beyond the surface costs time for nothing.
+bool ClipSegment(QPointF& a, QPointF& b, const QRectF& r) {
+  double t0 = 0, t1 = 1;
+  const double dx = b.x() - a.x(), dy = b.y() - a.y();
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+  }
+  const QPointF start = a;
+  a = start + QPointF(dx * t0, dy * t0);
+  b = start + QPointF(dx * t1, dy * t1);
+  return true;
+}
+
 }  // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
@@ -184,9 +211,13 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, uint32_t color
   currentY_ = y2;
   if (Invisible()) return;
   EnsureSurface();
+  QPointF a(PixelX(x1), PixelY(y1)), b(PixelX(x2), PixelY(y2));
+  if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) return;
+  const double margin = drawWidth_ + 2.0;
+  if (!ClipSegment(a, b, QRectF(surface_.rect()).adjusted(-margin, -margin, margin, margin))) return;
   QPainter p(&surface_);
   p.setPen(MakePen(color));
-  p.drawLine(QPointF(PixelX(x1), PixelY(y1)), QPointF(PixelX(x2), PixelY(y2)));
+  p.drawLine(a, b);
   update();
 }
 

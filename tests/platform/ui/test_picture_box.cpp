@@ -136,6 +136,22 @@ TEST_F(PictureBoxTest, WidthBelowOnePixelDrawsAtOne) {
   EXPECT_TRUE(IsWhite(100, 95));
 }
 
+TEST_F(PictureBoxTest, SegmentsFarBeyondTheSurfaceDrawTheirVisiblePart) {
+  box.SetDrawStyle(qui::kDrawDot);
+  box.Line(-1e12, 0, 1e12, 0, kRed);  // dotting this whole length would never end
+  int red = CountInRow(100, QColor(255, 0, 0));
+  EXPECT_GT(red, 50);
+  EXPECT_LT(red, 150);
+  box.Cls();
+  box.SetDrawStyle(qui::kDrawSolid);
+  box.Line(-1e12, -1e12, 1e12, 1e12, kRed);  // the diagonal through the centre
+  EXPECT_TRUE(IsRed(100, 100) || IsRed(99, 100) || IsRed(100, 99));
+  box.Cls();
+  box.Line(6, 6, 1e12, 1e12, kRed);  // wholly outside
+  box.Line(0, 0, std::nan(""), 1, kRed);
+  EXPECT_EQ(CountNotWhite(), 0);
+}
+
 TEST_F(PictureBoxTest, CircleRadiusRunsAlongXAndStaysRoundOnAStretchedScale) {
   box.Scale(-10, 5, 10, -5);  // 10 px per unit across, 20 down
   box.Circle(0, 0, 4, kRed);  // 40 px both ways
