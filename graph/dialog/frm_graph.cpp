@@ -24,9 +24,11 @@
 #include "core/word_connection.h"
 #include "ui_frm_graph.h"
 #include "graph/model/list_line.h"
+#include "graph/writer/services.h"
 #include "platform/runtime/failure.h"
 #include "platform/runtime/runtime.h"
 #include "platform/script/script_engine.h"
+#include "platform/ui/picture_box.h"
 #include "platform/ui/prompter.h"
 #include "platform/word/word.h"
 
@@ -135,8 +137,47 @@ void SampleLine::paintEvent(QPaintEvent*) {
 
 // ---- the dialog ----------------------------------------------------------
 
+namespace {
+
+// Item n of kind R through its writer; a number with no record draws nothing.
+template <class R>
+void Write(const GraphModel& m, int16_t n, void (*writer)(const R&)) {
+  const auto& array = KindTraits<R>::Array(m);
+  if (n >= 0 && static_cast<size_t>(n) < array.size()) writer(array[static_cast<size_t>(n)]);
+}
+
+void WriteItem(const GraphModel& m, const std::string& kind, int16_t n) {
+  const qgraphw::WriterOptions opt = qgraphw::WriterOptions::FromPreferences();
+  if (kind == "zbx") return qgraphw::DrawAxes(m.CoordSystemItem, m.ViewXMin, m.ViewXMax, opt);
+  if (kind == "zbwg") return qgraphw::DrawGrid(m.GridItem, m.CoordSystemItem);
+  if (kind == "point") return Write<PointRecord>(m, n, qgraphw::DrawGraphPoint);
+  if (kind == "yuan") return Write<CircleRecord>(m, n, qgraphw::DrawCircle);
+  if (kind == "ty") return Write<EllipseRecord>(m, n, qgraphw::DrawEllipse);
+  if (kind == "pwx") return Write<ParabolaRecord>(m, n, qgraphw::DrawParabola);
+  if (kind == "zx") return Write<LineRecord>(m, n, qgraphw::DrawLine);
+  if (kind == "ax") return Write<ExpRecord>(m, n, qgraphw::DrawExponentialFunction);
+  if (kind == "logx") return Write<LogRecord>(m, n, qgraphw::DrawLogFunction);
+  if (kind == "sqx") return Write<HyperbolaRecord>(m, n, qgraphw::DrawHyperbola);
+  if (kind == "sj") return Write<TrigRecord>(m, n, qgraphw::DrawTrigFunction);
+  if (kind == "any") return Write<AnyFuncRecord>(m, n, qgraphw::DrawAnyFunction);
+  if (kind == "mi") return Write<PowerRecord>(m, n, qgraphw::DrawPowerFunction);
+  if (kind == "fblhs") return Write<InvPropRecord>(m, n, qgraphw::DrawInverseProportion);
+}
+
+}  // namespace
+
 GraphDrawers& DefaultGraphDrawers() {
-  static GraphDrawers drawers;
+  static GraphDrawers drawers = [] {
+    GraphDrawers d;
+    d.pageFrame = [](const CoordSystemRecord& coords) {
+      qgraphw::PrepareGraphFrame(coords, qgraphw::WriterOptions::FromPreferences());
+    };
+    d.drawItem = WriteItem;
+    d.drawTickLabels = [](const GraphModel& m) {
+      qgraphw::DrawTickLabels(m, qgraphw::WriterOptions::FromPreferences());
+    };
+    return d;
+  }();
   return drawers;
 }
 
@@ -190,7 +231,7 @@ GraphTab* FrmGraph::Tab(int index) const {
   return tabs_[static_cast<size_t>(index)].get();
 }
 
-QWidget* FrmGraph::Picture() const { return ui_->Picture1; }
+qui::PictureBox* FrmGraph::Picture() const { return ui_->Picture1; }
 
 bool FrmGraph::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui_->labColor && event->type() == QEvent::MouseButtonRelease) {

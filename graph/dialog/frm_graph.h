@@ -12,6 +12,10 @@
 #include "graph/dialog/graph_tab.h"
 #include "graph/model/model.h"
 
+namespace qui {
+class PictureBox;
+}
+
 namespace Ui {
 class frmGraph;
 }
@@ -42,9 +46,9 @@ class SampleLine : public QWidget {
 // document writers. Each is called with the model as it stands.
 struct GraphDrawers {
   // Fits the preview's scale to the view range (after every view change).
-  std::function<void(GraphModel&, QWidget& picture)> scalePreview;
+  std::function<void(GraphModel&, qui::PictureBox& picture)> scalePreview;
   // Clears the preview and draws every list line, then the tick labels.
-  std::function<void(GraphModel&, QWidget& picture)> redrawPreview;
+  std::function<void(GraphModel&, qui::PictureBox& picture)> redrawPreview;
   // Sets the page frame from the coordinate-system record; runs before any item.
   std::function<void(const CoordSystemRecord&)> pageFrame;
   // Draws one list line's item into the active document (kind, item number).
@@ -76,7 +80,7 @@ class FrmGraph : public QWidget, public GraphDialogServices {
   GraphTab* Tab(int index) const;
   // How many times the preview was redrawn (the list refilled and drawn).
   int RedrawCount() const { return redrawCount_; }
-  QWidget* Picture() const;
+  qui::PictureBox* Picture() const;
 
   // Handlers, as the controls run them.
   void Form_Load();
