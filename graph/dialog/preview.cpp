@@ -22,6 +22,7 @@ int PreviewDrawStyle(int16_t lineStyle) {
 int PreviewDrawWidth(float lineWidth) {
   const double w = qrt::RoundHalfEven(static_cast<double>(lineWidth));
   if (!(w >= 1)) return 1;  // also a NaN width
+  // Wider than any picture box, and still a whole number of pixels.
   return w > 1000 ? 1000 : static_cast<int>(w);
 }
 
