@@ -340,8 +340,8 @@ TEST_F(PreviewTest, FreeExpressionChainsInBothModes) {
 
 TEST_F(PreviewTest, FreeExpressionBreaksWhereItCannotBeEvaluated) {
   // sqr(x) fails left of 0. Repeating the previous value there drew a flat
-  // line along y = 0 from -1 (the Part's behaviour); now nothing is drawn
-  // until the first sample with a value.
+  // line along y = 0 from -1; now nothing is drawn until the first sample
+  // with a value.
   qgraph::PreviewAnyFunction(pic, Any("sqr(x)", {{-1, 1}}));
   const auto lines = Lines();
   ASSERT_FALSE(lines.empty());
