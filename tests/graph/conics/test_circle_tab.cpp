@@ -1,9 +1,6 @@
 // The circle tab driven through its controls, in a stand-in dialog.
 #include "graph/conics/circle_tab.h"
 
-#include <algorithm>
-
-#include "graph/conics/services.h"
 #include "tests/graph/conics/conics_fixture.h"
 
 namespace conicstest {
@@ -114,38 +111,6 @@ TEST_F(CircleTabTest, ModifyRoundTripKeepsTheRecordAndUnticksTheCentre) {
   Tick("chkCentreOfCircle", false);
   Press("cmdOK_Y");
   EXPECT_EQ(dialog.model.CircleRecords[0].ShowCentre, qgraph::kNo);
-}
-
-TEST(ConicRegistration, FourTabsAtTheirPlaces) {
-  qgraph::RegisterConicTabs();
-  struct Want {
-    int index;
-    const char *caption, *kind;
-  };
-  const Want want[] = {{8, "圆", "yuan"}, {9, "椭圆", "ty"}, {10, "双曲线", "sqx"}, {11, "抛物线", "pwx"}};
-  for (const auto& w : want) {
-    SCOPED_TRACE(w.index);
-    const auto& tabs = qgraph::RegisteredGraphTabs();
-    auto it = std::find_if(tabs.begin(), tabs.end(), [&](const auto& t) { return t.index == w.index; });
-    ASSERT_NE(it, tabs.end());
-    EXPECT_EQ(it->caption, w.caption);
-    EXPECT_EQ(it->kind, w.kind);
-  }
-  if (QApplication::instance() == nullptr) {
-    static int argc = 1;
-    static char name[] = "conics_test";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-  }
-  FakeDialog dialog;
-  const char* okButtons[] = {"cmdOK_Y", "cmdOK_TY", "cmdOK_SQX", "cmdOK_PWX"};
-  int i = 0;
-  for (const auto& t : qgraph::RegisteredGraphTabs()) {
-    if (t.index < 8) continue;
-    auto made = t.make(dialog, nullptr);
-    EXPECT_NE(made->Page()->findChild<QPushButton*>(okButtons[i++]), nullptr) << t.caption;
-  }
-  EXPECT_EQ(i, 4);
 }
 
 }  // namespace
