@@ -234,6 +234,18 @@ TEST(HyperbolaDefaultRange, MessagesForParametersThatGiveNoHyperbola) {
   }
 }
 
+TEST(DefaultRanges, EndInAHugeViewWithTheViewsRange) {
+  // A curve that never enters a view ten million units wide: the search
+  // ends all the same and proposes the view's range.
+  const ViewRange huge{-1e7, 1e7, -5, 5};
+  const auto h = HyperbolaDefaultRange({"By", "36", "1"}, huge);
+  EXPECT_EQ(h.from, "-10000000");
+  EXPECT_EQ(h.to, " 10000000");
+  const auto p = ParabolaDefaultRange({"2py0", "1", "0", "10"}, huge);
+  EXPECT_EQ(p.from, "-10000000");
+  EXPECT_EQ(p.to, " 10000000");
+}
+
 TEST(HyperbolaDefaultRange, FollowsTheView) {
   // A wider view: the curve x²/4 - y²/9 = 1 stays below 10 up to x = 6.
   const ViewRange wide{-10, 10, -10, 10};
