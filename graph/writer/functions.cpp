@@ -56,15 +56,16 @@ void DrawTrigFunction(const qgraph::TrigRecord& rec) {
     }
     return;
   }
-  if (rec.Intervals.empty()) return;
-  spec.from = rec.Intervals[0].From;
-  spec.to = rec.Intervals[0].To;
-  if (rec.Kind == 4 || rec.Kind == 5) {
-    // The ends ±1 take their exact values, not a sample near them.
-    spec.exactFirst = true;
-    spec.end = EndRule::ExactEnd;
+  if (!rec.Intervals.empty()) {
+    spec.from = rec.Intervals[0].From;
+    spec.to = rec.Intervals[0].To;
+    if (rec.Kind == 4 || rec.Kind == 5) {
+      // The ends ±1 take their exact values, not a sample near them.
+      spec.exactFirst = true;
+      spec.end = EndRule::ExactEnd;
+    }
+    DrawSampled(prefix, spec, pen);
   }
-  DrawSampled(prefix, spec, pen);
   if (rec.Kind == 0 || rec.Kind == 1) TrigMarkerLines(rec, pen);
 }
 
