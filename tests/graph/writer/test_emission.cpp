@@ -1,0 +1,115 @@
+// The sampling rules every sampled curve shares: rounding to three decimals,
+// the rows a full array ends on, the tail, and gaps where a value is missing.
+#include <cmath>
+
+#include "graph/writer/emission.h"
+#include "writer_fixture.h"
+
+namespace writertest {
+namespace {
+
+using qgraphw::detail::CurveSpec;
+using qgraphw::detail::EndRule;
+using qgraphw::detail::Round3;
+using qgraphw::detail::SampleRows;
+
+TEST(Round3, HalfAwayFromZeroAtFifteenDigits) {
+  const double in[] = {1.23456, 2.0625, -2.0625, -0.0004, 0.0005, 1.0005, 4.2857142857, 1e20};
+  const double out[] = {1.235, 2.063, -2.063, 0, 0.001, 1.001, 4.286, 1e20};
+  for (size_t i = 0; i < std::size(in); ++i) EXPECT_EQ(Round3(in[i]).value(), out[i]) << in[i];
+  EXPECT_FALSE(Round3(std::nan("")));
+  EXPECT_FALSE(Round3(INFINITY));
+}
+
+class Emission : public WriterTest {};
+
+// Graph x of a row (the frame is 300 + 20·x).
+double GX(const std::optional<qword::PointF>& p) { return (p->x - 300) / 20.0; }
+double GY(const std::optional<qword::PointF>& p) { return (400 - p->y) / 20.0; }
+
+TEST_F(Emission, RowsOfTheSamplingLoop) {
+  struct Case {
+    double from, to;
+    size_t rows;
+    double lastSampleX;  // row rows - free
+    size_t free;         // rows the loop left for the tail
+  } cases[] = {
+      {-5, 5, 199, 4.9, 0},   // the array fills before the end
+      {-3, 3, 121, 2.95, 1},  // 3.0000000000000004 is past the end: one tail row
+      {0, 0.3, 7, 0.25, 1},
+      {-1.23456, 2.34567, 73, 2.315, 1},
+  };
+  CurveSpec spec;
+  spec.f = [](double x) { return std::optional<double>(x / 8); };
+  for (const auto& c : cases) {
+    spec.from = c.from;
+    spec.to = c.to;
+    auto rows = SampleRows(spec);
+    ASSERT_EQ(rows.size(), c.rows) << c.from;
+    for (const auto& r : rows) ASSERT_TRUE(r) << c.from;
+    EXPECT_NEAR(GX(rows[c.rows - 1 - c.free]), c.lastSampleX, 1e-4) << c.from;
+    if (c.free == 1) {
+      // The tail point is unrounded: (to, to/8).
+      EXPECT_NEAR(GX(rows.back()), c.to, 1e-4);
+      EXPECT_NEAR(GY(rows.back()), c.to / 8, 1e-5);
+    }
+  }
+  // The first sample is rounded before evaluation, and so is its value.
+  spec.from = -1.23456;
+  spec.to = 2.34567;
+  auto rows = SampleRows(spec);
+  EXPECT_NEAR(GX(rows[0]), -1.235, 1e-4);
+  EXPECT_NEAR(GY(rows[0]), -0.154, 1e-5);  // -1.235/8 = -0.154375
+}
+
+TEST_F(Emission, EndRulesAndTheFarEnd) {
+  CurveSpec spec;
+  spec.f = [](double x) { return std::optional<double>(x); };
+  spec.from = -5;
+  spec.to = 5;
+  spec.end = EndRule::ExactEnd;  // a full array ends on the exact end
+  EXPECT_NEAR(GX(SampleRows(spec).back()), 5, 1e-4);
+  spec.end = EndRule::RoundedEnd;
+  spec.to = 4.99987;  // rounded to 5.0
+  EXPECT_NEAR(GX(SampleRows(spec).back()), 5, 1e-4);
+  // Downward: from -0.1 outward to -3, the tail on the lower end.
+  spec.end = EndRule::Tail;
+  spec.from = -2.5;
+  spec.to = -0.1;
+  spec.downward = true;
+  auto rows = SampleRows(spec);
+  EXPECT_NEAR(GX(rows.front()), -0.1, 1e-4);
+  EXPECT_NEAR(GX(rows.back()), -2.5, 1e-4);
+  // Swapped: the loop variable is y.
+  spec.downward = false;
+  spec.swap = true;
+  spec.from = 0;
+  spec.to = 1;
+  spec.f = [](double y) { return std::optional<double>(2 * y + 1); };
+  rows = SampleRows(spec);
+  EXPECT_NEAR(GX(rows.front()), 1, 1e-4);
+  EXPECT_NEAR(GY(rows.front()), 0, 1e-4);
+}
+
+TEST_F(Emission, MissingValuesAreGapsAndShortRangesNothing) {
+  CurveSpec spec;
+  spec.from = -1;
+  spec.to = 1;
+  spec.f = [](double x) { return x == 0 ? std::nullopt : std::optional<double>(1 / x); };
+  auto rows = SampleRows(spec);
+  ASSERT_EQ(rows.size(), 40u);
+  EXPECT_FALSE(rows[20]);  // x = 0
+  EXPECT_TRUE(rows[19]);
+  EXPECT_TRUE(rows[21]);
+  // Two curves, each a whole Bézier path.
+  EXPECT_EQ(qgraphw::detail::EmitCurves("任意函数", rows, {}), 2);
+  for (const Drawn& d : Listed()) EXPECT_EQ((Nodes(d.shape).size() - 1) % 3, 0u);
+
+  spec.to = -0.92;  // one row
+  EXPECT_TRUE(SampleRows(spec).empty());
+  spec.to = -1.5;  // reversed
+  EXPECT_TRUE(SampleRows(spec).empty());
+}
+
+}  // namespace
+}  // namespace writertest
