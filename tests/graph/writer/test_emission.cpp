@@ -8,7 +8,7 @@
 namespace writertest {
 namespace {
 
-using qgraphw::detail::CurveSpec;
+using qgraphw::detail::SampledCurve;
 using qgraphw::detail::EndRule;
 using qgraphw::detail::Round3;
 using qgraphw::detail::SampleRows;
@@ -39,12 +39,12 @@ TEST_F(Emission, RowsOfTheSamplingLoop) {
       {0, 0.3, 7, 0.25, 1},
       {-1.23456, 2.34567, 73, 2.315, 1},
   };
-  CurveSpec spec;
-  spec.f = [](double x) { return std::optional<double>(x / 8); };
+  SampledCurve curve;
+  curve.f = [](double x) { return std::optional<double>(x / 8); };
   for (const auto& c : cases) {
-    spec.from = c.from;
-    spec.to = c.to;
-    auto rows = SampleRows(spec);
+    curve.from = c.from;
+    curve.to = c.to;
+    auto rows = SampleRows(curve);
     ASSERT_EQ(rows.size(), c.rows) << c.from;
     for (const auto& r : rows) ASSERT_TRUE(r) << c.from;
     EXPECT_NEAR(GX(rows[c.rows - 1 - c.free]), c.lastSampleX, 1e-4) << c.from;
@@ -55,48 +55,48 @@ TEST_F(Emission, RowsOfTheSamplingLoop) {
     }
   }
   // The first sample is rounded before evaluation, and so is its value.
-  spec.from = -1.23456;
-  spec.to = 2.34567;
-  auto rows = SampleRows(spec);
+  curve.from = -1.23456;
+  curve.to = 2.34567;
+  auto rows = SampleRows(curve);
   EXPECT_NEAR(GX(rows[0]), -1.235, 1e-4);
   EXPECT_NEAR(GY(rows[0]), -0.154, 1e-5);  // -1.235/8 = -0.154375
 }
 
 TEST_F(Emission, EndRulesAndTheFarEnd) {
-  CurveSpec spec;
-  spec.f = [](double x) { return std::optional<double>(x); };
-  spec.from = -5;
-  spec.to = 5;
-  spec.end = EndRule::ExactEnd;  // a full array ends on the exact end
-  EXPECT_NEAR(GX(SampleRows(spec).back()), 5, 1e-4);
-  spec.end = EndRule::RoundedEnd;
-  spec.to = 4.99987;  // rounded to 5.0
-  EXPECT_NEAR(GX(SampleRows(spec).back()), 5, 1e-4);
+  SampledCurve curve;
+  curve.f = [](double x) { return std::optional<double>(x); };
+  curve.from = -5;
+  curve.to = 5;
+  curve.end = EndRule::ExactEnd;  // a full array ends on the exact end
+  EXPECT_NEAR(GX(SampleRows(curve).back()), 5, 1e-4);
+  curve.end = EndRule::RoundedEnd;
+  curve.to = 4.99987;  // rounded to 5.0
+  EXPECT_NEAR(GX(SampleRows(curve).back()), 5, 1e-4);
   // Downward: from -0.1 outward to -3, the tail on the lower end.
-  spec.end = EndRule::Tail;
-  spec.from = -2.5;
-  spec.to = -0.1;
-  spec.downward = true;
-  auto rows = SampleRows(spec);
+  curve.end = EndRule::Tail;
+  curve.from = -2.5;
+  curve.to = -0.1;
+  curve.downward = true;
+  auto rows = SampleRows(curve);
   EXPECT_NEAR(GX(rows.front()), -0.1, 1e-4);
   EXPECT_NEAR(GX(rows.back()), -2.5, 1e-4);
   // Swapped: the loop variable is y.
-  spec.downward = false;
-  spec.swap = true;
-  spec.from = 0;
-  spec.to = 1;
-  spec.f = [](double y) { return std::optional<double>(2 * y + 1); };
-  rows = SampleRows(spec);
+  curve.downward = false;
+  curve.swap = true;
+  curve.from = 0;
+  curve.to = 1;
+  curve.f = [](double y) { return std::optional<double>(2 * y + 1); };
+  rows = SampleRows(curve);
   EXPECT_NEAR(GX(rows.front()), 1, 1e-4);
   EXPECT_NEAR(GY(rows.front()), 0, 1e-4);
 }
 
 TEST_F(Emission, MissingValuesAreGapsAndShortRangesNothing) {
-  CurveSpec spec;
-  spec.from = -1;
-  spec.to = 1;
-  spec.f = [](double x) { return x == 0 ? std::nullopt : std::optional<double>(1 / x); };
-  auto rows = SampleRows(spec);
+  SampledCurve curve;
+  curve.from = -1;
+  curve.to = 1;
+  curve.f = [](double x) { return x == 0 ? std::nullopt : std::optional<double>(1 / x); };
+  auto rows = SampleRows(curve);
   ASSERT_EQ(rows.size(), 40u);
   EXPECT_FALSE(rows[20]);  // x = 0
   EXPECT_TRUE(rows[19]);
@@ -105,10 +105,10 @@ TEST_F(Emission, MissingValuesAreGapsAndShortRangesNothing) {
   EXPECT_EQ(qgraphw::detail::EmitCurves("任意函数", rows, {}), 2);
   for (const Drawn& d : Listed()) EXPECT_EQ((Nodes(d.shape).size() - 1) % 3, 0u);
 
-  spec.to = -0.92;  // one row
-  EXPECT_TRUE(SampleRows(spec).empty());
-  spec.to = -1.5;  // reversed
-  EXPECT_TRUE(SampleRows(spec).empty());
+  curve.to = -0.92;  // one row
+  EXPECT_TRUE(SampleRows(curve).empty());
+  curve.to = -1.5;  // reversed
+  EXPECT_TRUE(SampleRows(curve).empty());
 }
 
 }  // namespace

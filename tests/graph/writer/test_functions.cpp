@@ -252,7 +252,7 @@ qgraph::PowerRecord Power(int16_t form, int16_t n, int16_t m, double from, doubl
 TEST_F(FunctionWriters, PowersByParity) {
   struct Case {
     qgraph::PowerRecord rec;
-    std::vector<std::pair<double, double>> pieces;  // x of first and last node per curve
+    std::vector<std::pair<double, double>> branches;  // x of first and last node per curve
   } cases[] = {
       {Power(0, 2, 0, -3, 3), {{-3, 3}}},
       // x^-1 has no value at 0: two curves around it, rather than one curve
@@ -272,15 +272,15 @@ TEST_F(FunctionWriters, PowersByParity) {
     qcore::ResetShapeNameList();
     qgraphw::DrawPowerFunction(c.rec);
     auto curves = Curves("幂函数");
-    ASSERT_EQ(curves.size(), c.pieces.size()) << c.rec.N << "/" << c.rec.M << " " << c.rec.XFrom;
+    ASSERT_EQ(curves.size(), c.branches.size()) << c.rec.N << "/" << c.rec.M << " " << c.rec.XFrom;
     for (size_t i = 0; i < curves.size(); ++i) {
-      EXPECT_NEAR(curves[i].front().x, Page(c.pieces[i].first, 0).x, 1e-3) << c.rec.N << "/" << c.rec.M;
-      EXPECT_NEAR(curves[i].back().x, Page(c.pieces[i].second, 0).x, 1e-3) << c.rec.N << "/" << c.rec.M;
+      EXPECT_NEAR(curves[i].front().x, Page(c.branches[i].first, 0).x, 1e-3) << c.rec.N << "/" << c.rec.M;
+      EXPECT_NEAR(curves[i].back().x, Page(c.branches[i].second, 0).x, 1e-3) << c.rec.N << "/" << c.rec.M;
     }
   }
 }
 
-TEST_F(FunctionWriters, PowerValuesOfTheNegativePiece) {
+TEST_F(FunctionWriters, PowerValuesOfTheNegativeBranch) {
   qgraphw::DrawPowerFunction(Power(1, 1, 3, -8, 8));
   qgraphw::DrawPowerFunction(Power(1, 2, 3, -1, 1));
   auto c = Curves("幂函数");
