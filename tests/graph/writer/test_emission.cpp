@@ -105,6 +105,19 @@ TEST_F(Emission, MissingValuesAreGapsAndShortRangesNothing) {
   EXPECT_EQ(qgraphw::detail::EmitCurves("任意函数", rows, {}), 2);
   for (const Drawn& d : Listed()) EXPECT_EQ((Nodes(d.shape).size() - 1) % 3, 0u);
 
+  // A tail with no value is left out: the curve ends on its last sample, not
+  // on an unset point at the page's corner.
+  qcore::ResetShapeNameList();
+  curve.from = 0;
+  curve.to = 0.3;
+  curve.f = [](double x) { return x > 0.29 ? std::nullopt : std::optional<double>(x); };
+  rows = SampleRows(curve);
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_FALSE(rows.back());
+  EXPECT_EQ(qgraphw::detail::EmitCurves("任意函数", rows, {}), 1);
+  for (const auto& p : Nodes(Listed().at(0).shape)) EXPECT_NEAR(p.y, 400 - 20 * (p.x - 300) / 20.0, 1e-3);
+
+  curve.from = -1;
   curve.to = -0.92;  // one row
   EXPECT_TRUE(SampleRows(curve).empty());
   curve.to = -1.5;  // reversed
