@@ -9,7 +9,7 @@
 
 namespace qgraphw {
 
-using detail::CurveSpec;
+using detail::SampledCurve;
 using detail::Pen;
 
 namespace {
@@ -83,14 +83,14 @@ void DrawHyperbola(const qgraph::HyperbolaRecord& rec) {
   const double x0 = rec.X0, y0 = rec.Y0;
 
   // Both branches are sampled along the conjugate axis.
-  CurveSpec spec;
-  spec.from = rec.TFrom;
-  spec.to = rec.TTo;
-  spec.swap = onX;
-  spec.f = [&rec](double t) { return qgraph::HyperbolaBranchValue(rec, false, t); };
-  detail::DrawSampled(onX ? "双曲线左支" : "双曲线下半支", spec, pen);
-  spec.f = [&rec](double t) { return qgraph::HyperbolaBranchValue(rec, true, t); };
-  detail::DrawSampled(onX ? "双曲线右支" : "双曲线上半支", spec, pen);
+  SampledCurve curve;
+  curve.from = rec.TFrom;
+  curve.to = rec.TTo;
+  curve.swap = onX;
+  curve.f = [&rec](double t) { return qgraph::HyperbolaBranchValue(rec, false, t); };
+  detail::DrawSampled(onX ? "双曲线左支" : "双曲线下半支", curve, pen);
+  curve.f = [&rec](double t) { return qgraph::HyperbolaBranchValue(rec, true, t); };
+  detail::DrawSampled(onX ? "双曲线右支" : "双曲线上半支", curve, pen);
 
   const double c = g->C;
   const double d = g->DirectrixDist;
@@ -138,15 +138,15 @@ void DrawParabola(const qgraph::ParabolaRecord& rec) {
   const double k = rec.K, x0 = rec.X0, y0 = rec.Y0;
 
   if (range) {
-    CurveSpec spec;
-    spec.from = range->first;
-    spec.to = range->second;
-    spec.swap = sideways;
-    spec.end = detail::EndRule::RoundedEnd;
-    spec.f = [&rec](double t) { return qgraph::ParabolaArcValue(rec, t); };
+    SampledCurve curve;
+    curve.from = range->first;
+    curve.to = range->second;
+    curve.swap = sideways;
+    curve.end = detail::EndRule::RoundedEnd;
+    curve.f = [&rec](double t) { return qgraph::ParabolaArcValue(rec, t); };
     // A sideways arc ends on the range's end itself.
-    if (sideways) spec.endPoint = std::make_pair(o == "-x" ? rec.RangeFrom : rec.RangeTo, range->second);
-    detail::DrawSampled("抛物线", spec, pen);
+    if (sideways) curve.endPoint = std::make_pair(o == "-x" ? rec.RangeFrom : rec.RangeTo, range->second);
+    detail::DrawSampled("抛物线", curve, pen);
   }
 
   const qgraph::ParabolaMarks m = qgraph::ParabolaGeometry(rec);

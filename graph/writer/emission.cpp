@@ -111,22 +111,22 @@ void GraphLine(const std::string& prefix, double x1, double y1, double x2, doubl
   }
 }
 
-std::vector<std::optional<qword::PointF>> SampleRows(const CurveSpec& spec) {
-  auto sizing = qgraphw::PrepareSampleArray(spec.from, spec.to);
+std::vector<std::optional<qword::PointF>> SampleRows(const SampledCurve& curve) {
+  auto sizing = qgraphw::PrepareSampleArray(curve.from, curve.to);
   // A range too short for one Bézier segment is left out on its own.
-  if (!sizing || sizing->rows < 4 || !spec.f) return {};
+  if (!sizing || sizing->rows < 4 || !curve.f) return {};
   const int n = sizing->rows;
   const double step = sizing->step;
-  const double dir = spec.downward ? -1.0 : 1.0;
-  const double farEnd = spec.downward ? spec.from : spec.to;
-  const double start = spec.downward ? spec.to : spec.from;
+  const double dir = curve.downward ? -1.0 : 1.0;
+  const double farEnd = curve.downward ? curve.from : curve.to;
+  const double start = curve.downward ? curve.to : curve.from;
 
   auto point = [&](double t, std::optional<double> v) -> std::optional<qword::PointF> {
     if (!v) return std::nullopt;
-    return spec.swap ? OptPoint(*v, t) : OptPoint(t, v);
+    return curve.swap ? OptPoint(*v, t) : OptPoint(t, v);
   };
   auto value = [&](double t) -> std::optional<double> {
-    auto v = spec.f(t);
+    auto v = curve.f(t);
     if (v && !std::isfinite(*v)) return std::nullopt;
     return v;
   };
@@ -135,24 +135,24 @@ std::vector<std::optional<qword::PointF>> SampleRows(const CurveSpec& spec) {
     return v ? Round3(*v) : std::nullopt;
   };
   auto endRow = [&]() -> std::optional<qword::PointF> {
-    if (spec.endPoint) return OptPoint(spec.endPoint->first, spec.endPoint->second);
+    if (curve.endPoint) return OptPoint(curve.endPoint->first, curve.endPoint->second);
     return point(farEnd, value(farEnd));
   };
 
   std::vector<std::optional<qword::PointF>> rows(static_cast<size_t>(n));
   int i = 0;
   double t = start;
-  if (spec.exactFirst) {
+  if (curve.exactFirst) {
     rows[0] = point(start, value(start));
     i = 1;
     t = start + dir * step;
   }
-  while (i < n && (spec.downward ? t >= spec.from : t <= spec.to)) {
+  while (i < n && (curve.downward ? t >= curve.from : t <= curve.to)) {
     ++i;
     t = *Round3(t);
     rows[static_cast<size_t>(i - 1)] = point(t, rounded(t));
     if (i == n) {
-      if (spec.end == EndRule::RoundedEnd && t != farEnd) {
+      if (curve.end == EndRule::RoundedEnd && t != farEnd) {
         const double e = *Round3(farEnd);
         rows[static_cast<size_t>(n - 1)] = point(e, rounded(e));
       }
@@ -161,7 +161,7 @@ std::vector<std::optional<qword::PointF>> SampleRows(const CurveSpec& spec) {
     t = t + dir * step;
   }
   const int free = n - i;
-  if (free == 1 || free == 2 || (free == 0 && spec.end == EndRule::ExactEnd)) {
+  if (free == 1 || free == 2 || (free == 0 && curve.end == EndRule::ExactEnd)) {
     if (free == 2) {
       const double before = farEnd - dir * step;
       rows[static_cast<size_t>(n - 2)] = point(before, value(before));

@@ -61,7 +61,7 @@ enum class EndRule {
   RoundedEnd,  // a full array ends on the far end rounded to three decimals
 };
 
-struct CurveSpec {
+struct SampledCurve {
   double from = 0, to = 0;  // the loop variable's range
   bool downward = false;    // run from `to` down to `from`: the far end is `from`
   bool swap = false;        // the loop variable is y and the value x
@@ -75,14 +75,14 @@ struct CurveSpec {
 // The rows of one curve in page points: nullopt where the function has no
 // value (or a row no rule fills). Empty when the range is refused or too
 // short to sample (fewer than four rows).
-std::vector<std::optional<qword::PointF>> SampleRows(const CurveSpec& spec);
+std::vector<std::optional<qword::PointF>> SampleRows(const SampledCurve& curve);
 
 // The rows as curve shapes: one per run between gaps, each padded to 3k + 1
 // points; runs of a single point are left out. Returns the shapes added.
 int EmitCurves(const std::string& prefix, const std::vector<std::optional<qword::PointF>>& rows, const Pen& pen);
 
-inline int DrawSampled(const std::string& prefix, const CurveSpec& spec, const Pen& pen) {
-  return EmitCurves(prefix, SampleRows(spec), pen);
+inline int DrawSampled(const std::string& prefix, const SampledCurve& curve, const Pen& pen) {
+  return EmitCurves(prefix, SampleRows(curve), pen);
 }
 
 }  // namespace qgraphw::detail

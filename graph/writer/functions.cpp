@@ -9,7 +9,7 @@
 
 namespace qgraphw {
 
-using detail::CurveSpec;
+using detail::SampledCurve;
 using detail::DrawSampled;
 using detail::EndRule;
 using detail::Pen;
@@ -43,101 +43,102 @@ void DrawTrigFunction(const qgraph::TrigRecord& rec) {
   if (!detail::HasFrame() || rec.Kind < 0 || rec.Kind > 7) return;
   const Pen pen = detail::PenOf(rec);
   const std::string prefix = kTrigPrefix[rec.Kind];
-  CurveSpec spec;
-  spec.f = [&rec](double x) { return qgraph::TrigValue(rec, x); };
+  SampledCurve curve;
+  curve.f = [&rec](double x) { return qgraph::TrigValue(rec, x); };
   if (rec.Kind == 2 || rec.Kind == 3) {
     // One curve per branch; the tab stored one interval between each two
     // asymptotes, and a branch too short to sample is left out alone.
-    spec.end = EndRule::ExactEnd;
+    curve.end = EndRule::ExactEnd;
     for (const qgraph::XInterval& iv : rec.Intervals) {
-      spec.from = iv.From;
-      spec.to = iv.To;
-      DrawSampled(prefix, spec, pen);
+      curve.from = iv.From;
+      curve.to = iv.To;
+      DrawSampled(prefix, curve, pen);
     }
     return;
   }
-  if (rec.Intervals.empty()) return;
-  spec.from = rec.Intervals[0].From;
-  spec.to = rec.Intervals[0].To;
-  if (rec.Kind == 4 || rec.Kind == 5) {
-    // The ends ±1 take their exact values, not a sample near them.
-    spec.exactFirst = true;
-    spec.end = EndRule::ExactEnd;
+  if (!rec.Intervals.empty()) {
+    curve.from = rec.Intervals[0].From;
+    curve.to = rec.Intervals[0].To;
+    if (rec.Kind == 4 || rec.Kind == 5) {
+      // The ends ±1 take their exact values, not a sample near them.
+      curve.exactFirst = true;
+      curve.end = EndRule::ExactEnd;
+    }
+    DrawSampled(prefix, curve, pen);
   }
-  DrawSampled(prefix, spec, pen);
   if (rec.Kind == 0 || rec.Kind == 1) TrigMarkerLines(rec, pen);
 }
 
 void DrawPowerFunction(const qgraph::PowerRecord& rec) {
   if (!detail::HasFrame()) return;
   const Pen pen = detail::PenOf(rec);
-  CurveSpec spec;
-  spec.f = [&rec](double x) { return qgraph::PowerValue(rec, x); };
-  auto piece = [&](double lo, double hi) {
-    spec.from = lo;
-    spec.to = hi;
-    DrawSampled("幂函数", spec, pen);
+  SampledCurve curve;
+  curve.f = [&rec](double x) { return qgraph::PowerValue(rec, x); };
+  auto branch = [&](double lo, double hi) {
+    curve.from = lo;
+    curve.to = hi;
+    DrawSampled("幂函数", curve, pen);
   };
   if (rec.Form == 0) {
-    piece(rec.XFrom, rec.XTo);
+    branch(rec.XFrom, rec.XTo);
     return;
   }
   if (rec.Form != 1 || rec.M == 0) return;
   const bool evenRoot = rec.M % 2 == 0;
   if (rec.XFrom >= 0) {
-    piece(rec.XFrom, rec.XTo);
+    branch(rec.XFrom, rec.XTo);
   } else if (rec.XTo > 0) {
-    // An even root has no real value left of 0: only the right piece.
-    if (!evenRoot) piece(rec.XFrom, 0);
-    piece(0, rec.XTo);
+    // An even root has no real value left of 0: only the right branch.
+    if (!evenRoot) branch(rec.XFrom, 0);
+    branch(0, rec.XTo);
   } else if (!evenRoot) {
-    piece(rec.XFrom, rec.XTo);
+    branch(rec.XFrom, rec.XTo);
   }
 }
 
 void DrawExponentialFunction(const qgraph::ExpRecord& rec) {
   if (!detail::HasFrame()) return;
-  CurveSpec spec;
-  spec.from = rec.XFrom;
-  spec.to = rec.XTo;
-  spec.f = [&rec](double x) { return qgraph::ExpValue(rec, x); };
-  DrawSampled("指数函数", spec, detail::PenOf(rec));
+  SampledCurve curve;
+  curve.from = rec.XFrom;
+  curve.to = rec.XTo;
+  curve.f = [&rec](double x) { return qgraph::ExpValue(rec, x); };
+  DrawSampled("指数函数", curve, detail::PenOf(rec));
 }
 
 void DrawLogFunction(const qgraph::LogRecord& rec) {
   if (!detail::HasFrame()) return;
   const Pen pen = detail::PenOf(rec);
-  CurveSpec spec;
-  spec.f = [&rec](double x) { return qgraph::LogValue(rec, x); };
-  spec.from = rec.XFrom;
-  spec.to = rec.XTo;
+  SampledCurve curve;
+  curve.f = [&rec](double x) { return qgraph::LogValue(rec, x); };
+  curve.from = rec.XFrom;
+  curve.to = rec.XTo;
   if (rec.Form != 1 || rec.XFrom > 0 || rec.XTo < 0) {
-    DrawSampled("对数函数", spec, pen);
+    DrawSampled("对数函数", curve, pen);
     return;
   }
   // Both sides of the asymptote, leaving out the strip |x| < 0.1; the left
   // branch runs outward from -0.1.
-  spec.from = 0.1;
-  spec.to = rec.XTo;
-  DrawSampled("对数函数", spec, pen);
-  spec.from = rec.XFrom;
-  spec.to = -0.1;
-  spec.downward = true;
-  DrawSampled("对数函数", spec, pen);
+  curve.from = 0.1;
+  curve.to = rec.XTo;
+  DrawSampled("对数函数", curve, pen);
+  curve.from = rec.XFrom;
+  curve.to = -0.1;
+  curve.downward = true;
+  DrawSampled("对数函数", curve, pen);
 }
 
 void DrawInverseProportion(const qgraph::InvPropRecord& rec) {
   if (!detail::HasFrame()) return;
   const Pen pen = detail::PenOf(rec);
-  CurveSpec spec;
-  spec.f = [&rec](double x) { return qgraph::InvPropValue(rec, x); };
-  spec.end = EndRule::RoundedEnd;
-  spec.from = rec.XFrom;
-  spec.to = -rec.NearX;
-  DrawSampled("反比例函数", spec, pen);
-  spec.from = rec.NearX;
-  spec.to = rec.XTo;
-  DrawSampled("反比例函数", spec, pen);
+  SampledCurve curve;
+  curve.f = [&rec](double x) { return qgraph::InvPropValue(rec, x); };
+  curve.end = EndRule::RoundedEnd;
+  curve.from = rec.XFrom;
+  curve.to = -rec.NearX;
+  DrawSampled("反比例函数", curve, pen);
+  curve.from = rec.NearX;
+  curve.to = rec.XTo;
+  DrawSampled("反比例函数", curve, pen);
 }
 
 void DrawAnyFunction(const qgraph::AnyFuncRecord& rec) {
@@ -149,9 +150,9 @@ void DrawAnyFunction(const qgraph::AnyFuncRecord& rec) {
     return;  // an expression the evaluator cannot read has nothing to draw
   }
   const Pen pen = detail::PenOf(rec);
-  CurveSpec spec;
-  spec.swap = rec.Mode == 1;
-  spec.f = [&expr](double t) -> std::optional<double> {
+  SampledCurve curve;
+  curve.swap = rec.Mode == 1;
+  curve.f = [&expr](double t) -> std::optional<double> {
     try {
       return expr->At(t);
     } catch (const std::exception&) {
@@ -159,9 +160,9 @@ void DrawAnyFunction(const qgraph::AnyFuncRecord& rec) {
     }
   };
   for (const qgraph::XInterval& iv : rec.Intervals) {
-    spec.from = iv.From;
-    spec.to = iv.To;
-    DrawSampled("任意函数", spec, pen);
+    curve.from = iv.From;
+    curve.to = iv.To;
+    DrawSampled("任意函数", curve, pen);
   }
 }
 

@@ -191,7 +191,8 @@ TEST_F(ConicWriters, ParabolaOfEachOpening) {
 
 TEST_F(ConicWriters, UprightAxisSpansTheHigherEnd) {
   // Vertex (1, 0), K = 2 over -3..2: the arc rises to 8 at x = -3, so the
-  // axis runs from (1, -1) to (1, 9).
+  // axis runs from (1, -1) to (1, 9), page (320, 420) to (320, 220), not
+  // only to (1, 1.5) past the height at x = 2.
   qgraphw::DrawParabola(Parabola("y", 2, 1, 0, -3, 2));
   auto all = Listed();
   ASSERT_EQ(all.size(), 4u);

@@ -144,7 +144,8 @@ TEST_F(FunctionWriters, TrigonometricValuesAsDrawn) {
   } cases[] = {
       {Trig(0, 2, 1, 0, 1, {{-3, 3}}), 70, 0.5, 1.959, "正弦函数"},
       {Trig(1, 1, 1, 0, 0, {{0, 3}}), 0, 0, 1, "余弦函数"},
-      // A·cot: with A = 2 the curve is twice cot x (2.002 at 0.785).
+      // A·cot: with A = 2 the curve is twice cot x, 2.002 at 0.785 (not
+      // 1/(2·tan x), which gave 0.5).
       {Trig(3, 2, 1, 0, 0, {{0.735, 1.5}}), 1, 0.785, 2.002, "余切函数"},
       {Trig(7, 9, 9, 9, 9, {{-1, 1}}), 20, 0, 1.571, "反余切函数"},
       {Trig(6, 1, 1, 0, 0, {{-1, 1}}), 20, 0, 0, "反正切函数"},
@@ -177,7 +178,8 @@ TEST_F(FunctionWriters, InverseSineAndCosineEndOnTheirExactValues) {
 
 TEST_F(FunctionWriters, TangentBranchesAndShortIntervals) {
   // Three branches, three curves in interval order; a branch too short to
-  // sample is left out alone and the later ones are drawn.
+  // sample (0..0.08, one row) is left out alone and the later ones are still
+  // drawn, rather than ending the item there.
   qgraphw::DrawTrigFunction(Trig(2, 1, 1, 0, 0, {{-1.4, 1.4}, {0, 0.08}, {1.8, 4.4}, {4.95, 5.07}}));
   auto c = Curves("正切函数");
   ASSERT_EQ(c.size(), 3u);
@@ -250,10 +252,11 @@ qgraph::PowerRecord Power(int16_t form, int16_t n, int16_t m, double from, doubl
 TEST_F(FunctionWriters, PowersByParity) {
   struct Case {
     qgraph::PowerRecord rec;
-    std::vector<std::pair<double, double>> pieces;  // x of first and last node per curve
+    std::vector<std::pair<double, double>> branches;  // x of first and last node per curve
   } cases[] = {
       {Power(0, 2, 0, -3, 3), {{-3, 3}}},
-      // x^-1 has no value at 0: two curves around it (one before).
+      // x^-1 has no value at 0: two curves around it, rather than one curve
+      // repeating y = -20 at x = 0.
       {Power(0, -1, 0, -5, 5), {{-5, -0.05}, {0.05, 4.9}}},
       {Power(1, 1, 3, -8, 8), {{-8, -0.05}, {0, 7.95}}},
       // An even root is drawn only right of 0 (nothing was drawn before);
@@ -269,15 +272,15 @@ TEST_F(FunctionWriters, PowersByParity) {
     qcore::ResetShapeNameList();
     qgraphw::DrawPowerFunction(c.rec);
     auto curves = Curves("幂函数");
-    ASSERT_EQ(curves.size(), c.pieces.size()) << c.rec.N << "/" << c.rec.M << " " << c.rec.XFrom;
+    ASSERT_EQ(curves.size(), c.branches.size()) << c.rec.N << "/" << c.rec.M << " " << c.rec.XFrom;
     for (size_t i = 0; i < curves.size(); ++i) {
-      EXPECT_NEAR(curves[i].front().x, Page(c.pieces[i].first, 0).x, 1e-3) << c.rec.N << "/" << c.rec.M;
-      EXPECT_NEAR(curves[i].back().x, Page(c.pieces[i].second, 0).x, 1e-3) << c.rec.N << "/" << c.rec.M;
+      EXPECT_NEAR(curves[i].front().x, Page(c.branches[i].first, 0).x, 1e-3) << c.rec.N << "/" << c.rec.M;
+      EXPECT_NEAR(curves[i].back().x, Page(c.branches[i].second, 0).x, 1e-3) << c.rec.N << "/" << c.rec.M;
     }
   }
 }
 
-TEST_F(FunctionWriters, PowerValuesOfTheNegativePiece) {
+TEST_F(FunctionWriters, PowerValuesOfTheNegativeBranch) {
   qgraphw::DrawPowerFunction(Power(1, 1, 3, -8, 8));
   qgraphw::DrawPowerFunction(Power(1, 2, 3, -1, 1));
   auto c = Curves("幂函数");

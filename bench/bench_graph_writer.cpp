@@ -1,0 +1,77 @@
+// Writing a graph with 12 items of every kind (and its coordinate system,
+// grid and tick labels) into a fresh document and saving it as .docx.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "core/shape_names.h"
+#include "core/word_connection.h"
+#include "platform/system/system.h"
+#include "platform/word/docx.h"
+#include "platform/word/word.h"
+#include "tests/graph/writer/graph_sample.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The running Word of the benchmark: one new document per round.
+class BenchHost : public qcore::WordHost {
+ public:
+  std::unique_ptr<qword::Application> app;
+  qword::Application& Attach() override {
+    app = std::make_unique<qword::Application>();
+    app->SetTemplateLoader([](const std::string&) { return qword::Document{}; });
+    app->AddDocument("");
+    return *app;
+  }
+  qword::Application& Start() override { return Attach(); }
+  void Commit() override {}
+};
+
+// save: whether each round also writes the .docx.
+void WriteGraph(benchmark::State& state, bool save) {
+  const fs::path dir = fs::temp_directory_path() / ("bench-graph-writer-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "prog" / "resources" / "db");
+  fs::copy_file(fs::path(QUORBLEX_SOURCE_DIR) / "resources" / "db" / "schema.sql",
+                dir / "prog" / "resources" / "db" / "schema.sql");
+  std::ofstream(dir / "prog" / "Zentrivo.dot") << "template";
+  qsys::SetProgramFolder((dir / "prog").string());
+  setenv("QUORBLEX_DATA", (dir / "data").c_str(), 1);
+  setenv("QUORBLEX_WORD_HOME", (dir / "word").c_str(), 1);
+  auto host = std::make_shared<BenchHost>();
+  qcore::SetWordHost(host);
+
+  qgraph::GraphModel model;
+  for (int k = 0; k < 12; ++k) writersample::AddEveryKind(model, 0.1 * k);
+  writersample::SetUpFrame(model);
+  qgraphw::WriterOptions opt;
+  opt.intK = 2;
+  const std::string out = (dir / "graph.docx").string();
+  int shapes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    qcore::Document_init();
+    qcore::ResetShapeNameList();
+    state.ResumeTiming();
+    writersample::DrawAll(model, opt);
+    if (save) qword::WriteDocx(qcore::WordApp().ActiveDocument().Data(), out);
+    shapes = qcore::WordApp().ActiveDocument().Shapes().Count();
+  }
+  state.counters["shapes"] = shapes;
+  qcore::SetWordHost(nullptr);
+  fs::remove_all(dir);
+}
+void BM_WriteGraphOf12ItemsOfEveryKindAndSave(benchmark::State& state) { WriteGraph(state, true); }
+void BM_WriteGraphOf12ItemsOfEveryKind(benchmark::State& state) { WriteGraph(state, false); }
+BENCHMARK(BM_WriteGraphOf12ItemsOfEveryKindAndSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteGraphOf12ItemsOfEveryKind)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
