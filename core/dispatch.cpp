@@ -1,5 +1,7 @@
 #include "core/dispatch.h"
 
+#include <algorithm>
+
 #include "core/error_report.h"
 #include "core/forms.h"
 #include "core/hotkey.h"
@@ -18,45 +20,46 @@ std::vector<CommandRow> MakeTable() {
   // The tools of later words replace their row's action when they are built.
   auto notYet = [] { exitQuorblex(); };
   std::vector<CommandRow> rows = {
-      {"test", "EmptyTestCommand", EmptyTestCommand},
-      {"dot", "frmDot", notYet},
-      {"group", "GroupShapes", GroupShapes},
-      {"mhgs", "BeautifyFormulas", notYet},
-      {"functiongraph", "frmGraph", notYet},
-      {"gs", "ConvertSelectionToFormula", notYet},
-      {"shapeselecter", "frmShapeSelecter", notYet},
-      {"tk", "frmTK", notYet},
-      {"kt", "frmKT", notYet},
-      {"zft", "frmZFT", notYet},
-      {"sxt", "frmSXT", notYet},
-      {"sector", "frmSector", notYet},
-      {"fangge", "frmFangGe", notYet},
-      {"bat", "frmWordBat", notYet},
-      {"interval", "frmInterval", notYet},
-      {"fcz", "MakeEquationSystemField", notYet},
-      {"xl", "MakeVectorField", notYet},
-      {"hu", "MakeArcField", notYet},
-      {"a_c", "ConvertPermutationCombination", notYet},
-      {"xdt", "frmXDT", notYet},
-      {"shushi", "ShuShi", notYet},
-      {"gsms", "ToggleFormulaMode", ToggleFormulaMode},
-      {"htms", "ToggleDrawingMode", ToggleDrawingMode},
-      {"factoring", "frmFactoring", notYet},
-      {"fraction", "MakeFractionField", notYet},
-      {"radicalexpression", "MakeRadicalField", notYet},
-      {"enlarge", "Enlarge", Enlarge},
-      {"angle2radian", "frmAngle2Radian", notYet},
-      {"inequality", "frmInequality", notYet},
-      {"equation", "frmEquation", notYet},
-      {"recurringdecimal", "MakeRecurringDecimal", notYet},
-      {"drawcenter", "DrawCenter", DrawCenter},
-      {"savepic", "frmSavePic", notYet},
-      {"sethotkey", "SetHotKey", SetHotKey},
-      {"join_lr", "Join_LR", Join_LR},
-      {"join_ud", "Join_UD", Join_UD},
-      {"wbk_b", "InsertMarkBox", [] { InsertMarkBox(" "); }},
-      {"wbk_y", "InsertMarkBox", [] { InsertMarkBox("Y"); }},
-      {"wbk_n", "InsertMarkBox", [] { InsertMarkBox("N"); }},
+      {"test", "EmptyTestCommand", "does nothing: starts the host if needed and ends", EmptyTestCommand},
+      {"dot", "frmDot", "point-label dialog", notYet},
+      {"group", "GroupShapes", "groups the selected shapes, or all shapes of the page", GroupShapes},
+      {"mhgs", "BeautifyFormulas", "embellishes the document's formula fields", notYet},
+      {"functiongraph", "frmGraph", "graph dialog: functions and conics on a coordinate system", notYet},
+      {"gs", "ConvertSelectionToFormula",
+       "turns the selected quick-entry text into a formula field (nothing selected: the formula dialog)", notYet},
+      {"shapeselecter", "frmShapeSelecter", "shape-selector dialog", notYet},
+      {"tk", "frmTK", "question-bank dialog", notYet},
+      {"kt", "frmKT", "flow-chart dialog", notYet},
+      {"zft", "frmZFT", "histogram and bar-chart dialog", notYet},
+      {"sxt", "frmSXT", "pie-chart dialog", notYet},
+      {"sector", "frmSector", "sector, arc, segment and leaf dialog", notYet},
+      {"fangge", "frmFangGe", "square-grid dialog", notYet},
+      {"bat", "frmWordBat", "batch editor for documents", notYet},
+      {"interval", "frmInterval", "number-line and interval dialog", notYet},
+      {"fcz", "MakeEquationSystemField", "equation-system field from the selection", notYet},
+      {"xl", "MakeVectorField", "vector field from the selection", notYet},
+      {"hu", "MakeArcField", "arc field from the selection", notYet},
+      {"a_c", "ConvertPermutationCombination", "permutation or combination field from the selection", notYet},
+      {"xdt", "frmXDT", "line-segment diagram dialog", notYet},
+      {"shushi", "ShuShi", "written column calculation of an arithmetic expression", notYet},
+      {"gsms", "ToggleFormulaMode", "switches formula mode on or off", ToggleFormulaMode},
+      {"htms", "ToggleDrawingMode", "switches drawing mode on or off", ToggleDrawingMode},
+      {"factoring", "frmFactoring", "prime-factorisation dialog", notYet},
+      {"fraction", "MakeFractionField", "fraction field from the selection", notYet},
+      {"radicalexpression", "MakeRadicalField", "radical field from the selection", notYet},
+      {"enlarge", "Enlarge", "enlarges the selected shapes or picture by ten per cent", Enlarge},
+      {"angle2radian", "frmAngle2Radian", "degree and radian conversion dialog", notYet},
+      {"inequality", "frmInequality", "linear-inequality dialog", notYet},
+      {"equation", "frmEquation", "linear and quadratic equation dialog", notYet},
+      {"recurringdecimal", "MakeRecurringDecimal", "recurring-decimal field from the selection", notYet},
+      {"drawcenter", "DrawCenter", "marks the centre of the selected shape with a dot", DrawCenter},
+      {"savepic", "frmSavePic", "picture-export dialog", notYet},
+      {"sethotkey", "SetHotKey", "binds the hot keys in the template", SetHotKey},
+      {"join_lr", "Join_LR", "puts the selected shapes edge to edge, left to right", Join_LR},
+      {"join_ud", "Join_UD", "puts the selected shapes edge to edge, top to bottom", Join_UD},
+      {"wbk_b", "InsertMarkBox", "empty mark box at the insertion point", [] { InsertMarkBox(" "); }},
+      {"wbk_y", "InsertMarkBox", "mark box holding Y at the insertion point", [] { InsertMarkBox("Y"); }},
+      {"wbk_n", "InsertMarkBox", "mark box holding N at the insertion point", [] { InsertMarkBox("N"); }},
   };
   return rows;
 }
@@ -102,6 +105,21 @@ std::string CommandWord(const std::vector<std::string>& arguments) {
     line += arguments[i];
   }
   return qrt::LCase(line);
+}
+
+std::string HelpText() {
+  std::string text =
+      "Usage: quorblex [WORD]\n"
+      "Runs one command word on the active document of the document host (wordhost),\n"
+      "starting the host when it is not running. Without a word it only connects.\n"
+      "  -h, --help  shows this text\n"
+      "\n"
+      "Command words:\n";
+  size_t width = 0;
+  for (const auto& row : CommandTable()) width = std::max(width, row.word.size());
+  for (const auto& row : CommandTable())
+    text += "  " + row.word + std::string(width - row.word.size() + 2, ' ') + row.summary + "\n";
+  return text;
 }
 
 void EmptyTestCommand() {}

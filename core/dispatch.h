@@ -10,6 +10,7 @@ namespace qcore {
 struct CommandRow {
   std::string word;    // compared exactly, after lower-casing the command line
   std::string target;  // the procedure or dialog the word reaches
+  std::string summary;  // what the word does, for the program's help
   std::function<void()> action;
 };
 
@@ -24,6 +25,9 @@ const CommandRow* FindCommand(const std::string& word);
 // The command word of a command line: the arguments joined by blanks, as
 // the command line held them, in small letters.
 std::string CommandWord(const std::vector<std::string>& arguments);
+
+// The program's help: how to start it and each command word with what it does.
+std::string HelpText();
 
 // Runs one command. Dialogs shown modeless keep running after it returns.
 void SubMain(const std::string& commandWord);

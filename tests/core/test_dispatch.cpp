@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -89,6 +91,32 @@ TEST(CommandTable, CommandWordIsTheWholeArgumentTextInSmallLetters) {
   EXPECT_EQ(qcore::FindCommand("Dot"), nullptr);
   ASSERT_NE(qcore::FindCommand("dot"), nullptr);
   EXPECT_EQ(qcore::FindCommand("dot")->target, "frmDot");
+}
+
+TEST(CommandTable, HelpListsEveryWordOnItsOwnLineWithWhatItDoes) {
+  std::istringstream help(qcore::HelpText());
+  std::vector<std::string> listed;
+  bool inList = false;
+  for (std::string line; std::getline(help, line);) {
+    if (line == "Command words:") {
+      inList = true;
+      continue;
+    }
+    if (!inList) continue;
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    std::string summary;
+    std::getline(words >> std::ws, summary);
+    const qcore::CommandRow* row = qcore::FindCommand(word);
+    ASSERT_NE(row, nullptr) << line;
+    EXPECT_FALSE(row->summary.empty()) << word;
+    EXPECT_EQ(summary, row->summary);
+    listed.push_back(word);
+  }
+  std::vector<std::string> table;
+  for (const auto& row : qcore::CommandTable()) table.push_back(row.word);
+  EXPECT_EQ(listed, table);
 }
 
 TEST_F(DispatchTest, EveryWordReachesItsRowAfterAttaching) {

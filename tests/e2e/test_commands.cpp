@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -215,6 +216,27 @@ TEST_F(EndToEnd, HotKeysAreBoundInTheTemplateOnce) {
                                                          {76 + 512 + 1024, "ToggleFormulaMode"}};
   EXPECT_EQ(bound, want);
   EXPECT_EQ(Prompts(), (std::vector<std::string>{"msgbox|Quorblex|hotkey set ok", "msgbox|Quorblex|hotkey set ok"}));
+}
+
+TEST_F(EndToEnd, HelpListsTheCommandWordsWithoutStartingTheHost) {
+  for (const std::string flag : {"--help", "-h"}) {
+    SCOPED_TRACE(flag);
+    FILE* out = ::popen((Bin("quorblex") + " " + flag).c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) text.append(buf, n);
+    const int status = ::pclose(out);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(text.rfind("Usage: quorblex", 0), 0u) << text;
+    EXPECT_NE(text.find("\n  gs "), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  wbk_n "), std::string::npos) << text;
+    EXPECT_FALSE(qword::Session::IsRunning());
+  }
+  // Anything more than the flag is a command word, as before.
+  EXPECT_EQ(Run({"quorblex", "--help", "x"}), 0);
+  EXPECT_TRUE(Prompts().empty());
 }
 
 TEST_F(EndToEnd, EmptyWordStartsTheHostAndEnds) {

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,6 +17,12 @@
 int main(int argc, char** argv) {
   // The word is taken before Qt, which removes the arguments it knows.
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    // Before the host is reached: help needs no document and no display.
+    // The feature folders' words are in the table from the start.
+    std::fputs(qcore::HelpText().c_str(), stdout);
+    return 0;
+  }
   const std::string word = qcore::CommandWord(arguments);
 
   const bool haveDisplay = !qsys::Environ("DISPLAY").empty() || !qsys::Environ("WAYLAND_DISPLAY").empty() ||
