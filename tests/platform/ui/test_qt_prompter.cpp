@@ -189,6 +189,10 @@ TEST_F(QtPrompterTest, InputBoxReturnsTheTextOrNothingOnCancel) {
 }
 
 TEST_F(QtPrompterTest, BoxButtonsSpeakChinese) {
+  // Qt's button of each answer, from kOK (1) to kNo (7).
+  const QMessageBox::StandardButton kButtons[] = {QMessageBox::Ok,    QMessageBox::Cancel, QMessageBox::Abort,
+                                                  QMessageBox::Retry, QMessageBox::Ignore, QMessageBox::Yes,
+                                                  QMessageBox::No};
   struct Case {
     int style;
     QStringList captions;  // in the order of the box's answers
@@ -207,10 +211,7 @@ TEST_F(QtPrompterTest, BoxButtonsSpeakChinese) {
     WhenShown<QMessageBox>([&](QMessageBox* box) {
       const std::vector<qui::Answer> answers = qui::AnswersOf(c.style);
       for (qui::Answer a : answers) {
-        const QMessageBox::StandardButton b = a == qui::kOK ? QMessageBox::Ok : a == qui::kCancel ? QMessageBox::Cancel
-                                              : a == qui::kYes ? QMessageBox::Yes : a == qui::kNo ? QMessageBox::No
-                                              : a == qui::kAbort ? QMessageBox::Abort : a == qui::kRetry
-                                              ? QMessageBox::Retry : QMessageBox::Ignore;
+        const QMessageBox::StandardButton b = kButtons[a - 1];
         shown << (box->button(b) ? box->button(b)->text() : QString("(missing)"));
       }
       // The box shows no button beyond those.
