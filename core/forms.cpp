@@ -1,13 +1,9 @@
 #include "core/forms.h"
 
 #include <QCloseEvent>
-#include <QFont>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
-#include <QVBoxLayout>
 
 #include "core/error_report.h"
 #include "platform/runtime/failure.h"
@@ -15,6 +11,8 @@
 #include "platform/system/registry.h"
 #include "platform/system/system.h"
 #include "platform/ui/prompter.h"
+#include "ui_forms_about.h"
+#include "ui_forms_main.h"
 
 namespace qcore {
 
@@ -22,49 +20,29 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-QFrame* Separator(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  return line;
-}
-
 }  // namespace
 
 std::string VersionText(int major, int minor, int revision) {
   return "版本 " + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(revision);
 }
 
-FrmMain::FrmMain() {
-  setObjectName("frmMain");
-  setWindowTitle(Q("欢迎使用《Zentrivo》！"));
+FrmMain::FrmMain() : ui_(std::make_unique<Ui::frmMain>()) {
+  ui_->setupUi(this);
   setAttribute(Qt::WA_DeleteOnClose);
-  auto* layout = new QVBoxLayout(this);
-  auto* picture = new QLabel(this);
-  picture->setObjectName("picture");
-  picture->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
-  picture->setAlignment(Qt::AlignCenter);
-  layout->addWidget(picture);
-  label_ = new QLabel(Q("当前运行进度"), this);
-  label_->setObjectName("Label");
-  label_->setFont(QFont(Q("楷体_GB2312")));
-  layout->addWidget(label_);
-  auto* buttons = new QHBoxLayout;
-  auto* cmdTry = new QPushButton(Q("软件信息"), this);
-  cmdTry->setObjectName("cmdTry");
-  auto* cmdExit = new QPushButton(Q("立即退出"), this);
-  cmdExit->setObjectName("cmdExit");
-  buttons->addWidget(cmdTry);
-  buttons->addWidget(cmdExit);
-  layout->addLayout(buttons);
-  connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
-  connect(cmdTry, &QPushButton::clicked, this, [this] { cmdTry_Click(); });
+  // The decorative picture comes from the style, which a form file cannot name.
+  ui_->picture->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+  connect(ui_->cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+  connect(ui_->cmdTry, &QPushButton::clicked, this, [this] { cmdTry_Click(); });
   Form_Load();
 }
 
+FrmMain::~FrmMain() = default;
+
+QLabel* FrmMain::Label() const { return ui_->Label; }
+
 void FrmMain::Form_Load() {
   try {
-    label_->setWordWrap(false);
+    ui_->Label->setWordWrap(false);
     // To the top of the window order, keeping position and size.
     raise();
   } catch (const qrt::RuntimeError& e) {
@@ -73,9 +51,9 @@ void FrmMain::Form_Load() {
 }
 
 void FrmMain::SetProgress(const std::string& text) {
-  label_->setText(Q(text));
+  ui_->Label->setText(Q(text));
   // The host is attached on this thread; paint now so the text is seen.
-  if (label_->isVisible()) label_->repaint();
+  if (ui_->Label->isVisible()) ui_->Label->repaint();
 }
 
 void FrmMain::cmdExit_Click() { exitQuorblex(); }
@@ -85,43 +63,20 @@ void FrmMain::cmdTry_Click() {
   about->show();
 }
 
-FrmAbout::FrmAbout() {
-  setObjectName("frmAbout");
-  auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout;
-  auto* picIcon = new QLabel(this);
-  picIcon->setObjectName("picIcon");
-  picIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
-  auto* texts = new QVBoxLayout;
-  lblTitle_ = new QLabel(this);
-  lblTitle_->setObjectName("lblTitle");
-  lblVersion_ = new QLabel(this);
-  lblVersion_->setObjectName("lblVersion");
-  texts->addWidget(lblTitle_);
-  texts->addWidget(lblVersion_);
-  top->addWidget(picIcon);
-  top->addLayout(texts);
-  layout->addLayout(top);
-  layout->addWidget(Separator(this));
-  layout->addWidget(Separator(this));
-  auto* buttons = new QHBoxLayout;
-  auto* cmdOK = new QPushButton(Q("确定"), this);
-  cmdOK->setObjectName("cmdOK");
-  auto* cmdSysInfo = new QPushButton(Q("系统信息(&S)..."), this);
-  cmdSysInfo->setObjectName("cmdSysInfo");
-  buttons->addStretch();
-  buttons->addWidget(cmdOK);
-  buttons->addWidget(cmdSysInfo);
-  layout->addLayout(buttons);
-  connect(cmdOK, &QPushButton::clicked, this, [this] { close(); });
-  connect(cmdSysInfo, &QPushButton::clicked, this, [] { StartSysInfo(); });
+FrmAbout::FrmAbout() : ui_(std::make_unique<Ui::frmAbout>()) {
+  ui_->setupUi(this);
+  ui_->picIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+  connect(ui_->cmdOK, &QPushButton::clicked, this, [this] { close(); });
+  connect(ui_->cmdSysInfo, &QPushButton::clicked, this, [] { StartSysInfo(); });
   Form_Load();
 }
 
+FrmAbout::~FrmAbout() = default;
+
 void FrmAbout::Form_Load() {
   setWindowTitle(Q(std::string("关于 ") + kAppTitle));
-  lblVersion_->setText(Q(VersionText(kVersionMajor, kVersionMinor, kVersionRevision)));
-  lblTitle_->setText(Q(kAppTitle));
+  ui_->lblVersion->setText(Q(VersionText(kVersionMajor, kVersionMinor, kVersionRevision)));
+  ui_->lblTitle->setText(Q(kAppTitle));
 }
 
 void FrmAbout::closeEvent(QCloseEvent* event) {

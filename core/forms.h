@@ -2,10 +2,14 @@
 // The progress window of the empty command word and the about box.
 #include <QDialog>
 #include <QWidget>
+#include <memory>
 #include <string>
 
 class QLabel;
-class QPushButton;
+namespace Ui {
+class frmMain;
+class frmAbout;
+}  // namespace Ui
 
 namespace qcore {
 
@@ -22,15 +26,16 @@ std::string VersionText(int major, int minor, int revision);
 class FrmMain : public QWidget {
  public:
   FrmMain();
+  ~FrmMain() override;
   // Shows a progress text at once (the host is attached synchronously).
   void SetProgress(const std::string& text);
-  QLabel* Label() const { return label_; }
+  QLabel* Label() const;
 
  private:
   void Form_Load();
   void cmdExit_Click();
   void cmdTry_Click();
-  QLabel* label_;
+  std::unique_ptr<Ui::frmMain> ui_;
 };
 
 // frmAbout: title, version and the system-information button. Closing it
@@ -38,14 +43,14 @@ class FrmMain : public QWidget {
 class FrmAbout : public QDialog {
  public:
   FrmAbout();
+  ~FrmAbout() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void Form_Load();
-  QLabel* lblTitle_;
-  QLabel* lblVersion_;
+  std::unique_ptr<Ui::frmAbout> ui_;
 };
 
 // Reads one registry value as text: a string up to its NUL, a 32-bit number

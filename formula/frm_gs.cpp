@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 
 #include "core/error_report.h"
 #include "core/preferences.h"
@@ -17,6 +18,7 @@
 #include "core/doc_steps.h"
 #include "platform/runtime/failure.h"
 #include "platform/system/system.h"
+#include "ui_frm_gs.h"
 
 namespace qformula {
 
@@ -26,9 +28,6 @@ QPointer<FrmGS>& Instance() {
   static QPointer<FrmGS> form;
   return form;
 }
-
-// The layout was drawn in twips; 15 twips make a pixel at 96 dpi.
-QRect Twips(int left, int top, int width, int height) { return {left / 15, top / 15, width / 15, height / 15}; }
 
 }  // namespace
 
@@ -69,56 +68,44 @@ int GsShortcutEntry(QChar ch) {
 
 std::string GsPictureFolder() { return qsys::ProgramFolder() + "/resources/img"; }
 
-FrmGS::FrmGS() {
-  setObjectName("frmGS");
-  setWindowTitle(QString::fromUtf8("单击下方蓝色文字可显示对应公式录入规则"));
-  resize(380, 240);
-  struct Blue {
-    int index;
-    const char* caption;
-    QRect rect;
-  };
-  const Blue blue[] = {
-      {1, "分式", Twips(120, 120, 360, 180)},     {2, "根式", Twips(600, 120, 360, 180)},
-      {3, "上标", Twips(1080, 120, 360, 180)},    {4, "下标", Twips(1560, 120, 360, 180)},
-      {8, "拔", Twips(2040, 120, 180, 180)},      {5, "向量和弧", Twips(120, 360, 720, 180)},
-      {6, "排列组合", Twips(1080, 360, 720, 180)}, {7, "方程组", Twips(1920, 360, 540, 180)},
-  };
-  for (const Blue& b : blue) {
-    auto* label = new QLabel(QString::fromUtf8(b.caption), this);
-    label->setObjectName(QString("lbhelp_%1").arg(b.index));
-    label->setStyleSheet("color: rgb(0, 0, 255);");
-    label->setGeometry(b.rect.adjusted(0, 0, 12, 4));
-    label->setCursor(Qt::PointingHandCursor);
-    label->installEventFilter(this);
-    lbhelp_[static_cast<size_t>(b.index)] = label;
-  }
-  lbhelp_[0] = new QLabel(QString::fromUtf8("帮助，提示信息显示区"), this);
-  lbhelp_[0]->setObjectName("lbhelp_0");
-  lbhelp_[0]->setGeometry(Twips(120, 600, 2400, 1620));
-  lbhelp_[0]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lbhelp_[0]->setWordWrap(true);
-  Image1_ = new QLabel(this);
-  Image1_->setObjectName("Image1");
-  Image1_->setGeometry(Twips(2640, 600, 2895, 1620));
-  Image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  txtGS_ = new QLineEdit(this);
-  txtGS_->setObjectName("txtGS");
-  txtGS_->setGeometry(Twips(120, 2400, 5415, 375));
-  txtGS_->installEventFilter(this);
-  cmdOK_ = new QPushButton(QString::fromUtf8("确定"), this);
-  cmdOK_->setObjectName("cmdOK");
-  cmdOK_->setGeometry(Twips(840, 2880, 975, 375));
-  cmdExit_ = new QPushButton(QString::fromUtf8("退出"), this);
-  cmdExit_->setObjectName("cmdExit");
-  cmdExit_->setGeometry(Twips(3120, 2880, 975, 375));
-  connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-  connect(cmdExit_, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
-  setTabOrder(txtGS_, cmdOK_);
-  setTabOrder(cmdOK_, cmdExit_);
-  txtGS_->setFocus();
+FrmGS::FrmGS() : ui_(std::make_unique<Ui::frmGS>()) {
+  ui_->setupUi(this);
+  lbhelp_ = {ui_->lbhelp_0, ui_->lbhelp_1, ui_->lbhelp_2, ui_->lbhelp_3, ui_->lbhelp_4,
+             ui_->lbhelp_5, ui_->lbhelp_6, ui_->lbhelp_7, ui_->lbhelp_8};
+  for (int k = 1; k <= 8; ++k) lbhelp_[static_cast<size_t>(k)]->installEventFilter(this);
+  ui_->txtGS->installEventFilter(this);
+  connect(ui_->cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+  connect(ui_->cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+  ui_->txtGS->setFocus();
   EndProgram = [] { qcore::exitQuorblex(); };
+  FitHelpBox();
   Form_Load();
+}
+
+FrmGS::~FrmGS() = default;
+
+// The rules were laid out for a small bitmap font; with the fonts at hand the
+// longest (the radical's) wraps past the box. The box grows to the tallest
+// text, and the input and buttons move down with it, so no rule loses a line.
+void FrmGS::FitHelpBox() {
+  QLabel* help = lbhelp_[0];
+  int needed = help->height();
+  QFont font = help->font();
+  for (int k = 1; k <= 8; ++k) {
+    const GsHelpEntry& e = GsHelpEntries()[static_cast<size_t>(k)];
+    font.setPointSize(e.fontSize);
+    help->setFont(font);
+    help->setText(QString::fromUtf8(e.text).replace("\r\n", "\n"));
+    needed = std::max(needed, help->heightForWidth(help->width()));
+  }
+  const int grow = needed - help->height();
+  if (grow <= 0) return;
+  help->resize(help->width(), needed);
+  ui_->Image1->resize(ui_->Image1->width(), needed);
+  for (QWidget* w : {static_cast<QWidget*>(ui_->txtGS), static_cast<QWidget*>(ui_->cmdOK),
+                     static_cast<QWidget*>(ui_->cmdExit)})
+    w->move(w->x(), w->y() + grow);
+  resize(width(), height() + grow);
 }
 
 void FrmGS::Form_Load() { lbhelp_Click(1); }
@@ -128,7 +115,12 @@ void FrmGS::lbhelp_Click(int index) {
   const GsHelpEntry& e = GsHelpEntries()[static_cast<size_t>(index)];
   auto loadPicture = [&] {
     // A picture that cannot be read leaves the box empty; the rules still show.
-    Image1_->setPixmap(QPixmap(QString::fromStdString(GsPictureFolder() + "/" + e.picture)));
+    QPixmap picture(QString::fromStdString(GsPictureFolder() + "/" + e.picture));
+    // Most examples are wider than the box: scaled into it whole, keeping their shape.
+    const QSize box = ui_->Image1->contentsRect().size();
+    if (!picture.isNull() && (picture.width() > box.width() || picture.height() > box.height()))
+      picture = picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    ui_->Image1->setPixmap(picture);
   };
   if (index == 1) loadPicture();
   QFont font = lbhelp_[0]->font();
@@ -147,7 +139,7 @@ void FrmGS::txtGS_KeyPress(QChar ch, int key) {
 }
 
 bool FrmGS::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == txtGS_ && event->type() == QEvent::KeyPress) {
+  if (watched == ui_->txtGS && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const QString text = key->text();
     txtGS_KeyPress(text.isEmpty() ? QChar() : text.at(0), key->key());
@@ -165,8 +157,8 @@ bool FrmGS::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmGS::cmdOK_Click() {
-  if (txtGS_->text().isEmpty()) return;
-  const std::string text = qcore::HalfWidthText(txtGS_->text().toStdString());
+  if (ui_->txtGS->text().isEmpty()) return;
+  const std::string text = qcore::HalfWidthText(ui_->txtGS->text().toStdString());
   try {
     if (qcore::Prefs().blMathType) {
       InsertMathTypeFormula(text);
@@ -174,7 +166,7 @@ void FrmGS::cmdOK_Click() {
       // The message comes from the insertion; the typed formula stays in the
       // box so the user can correct it.
       InsertEqFormula(text);
-      txtGS_->setFocus();
+      ui_->txtGS->setFocus();
       return;
     } else {
       InsertEqFormula(text);

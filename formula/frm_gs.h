@@ -4,11 +4,13 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QLabel;
-class QLineEdit;
-class QPushButton;
+namespace Ui {
+class frmGS;
+}
 
 namespace qformula {
 
@@ -28,6 +30,7 @@ std::string GsPictureFolder();
 class FrmGS : public QWidget {
  public:
   FrmGS();
+  ~FrmGS() override;
 
   // How the dialog ends the program; tests watch it instead.
   std::function<void()> EndProgram;
@@ -43,11 +46,9 @@ class FrmGS : public QWidget {
  private:
   void Form_Load();
   void txtGS_KeyPress(QChar ch, int key);
+  void FitHelpBox();
+  std::unique_ptr<Ui::frmGS> ui_;
   std::array<QLabel*, 9> lbhelp_{};
-  QLabel* Image1_ = nullptr;
-  QLineEdit* txtGS_ = nullptr;
-  QPushButton* cmdOK_ = nullptr;
-  QPushButton* cmdExit_ = nullptr;
 };
 
 // Creates the dialog on first use and shows it modeless.

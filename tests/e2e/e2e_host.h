@@ -2,8 +2,8 @@
 // A fresh host for end-to-end tests: its own host folder, data folder,
 // program-files root and scripted answers, so that the real programs run as a
 // user runs them without touching anything outside the test's folder.
-// Message boxes are answered from QUORBLEX_PROMPT_SCRIPT and recorded in
-// QUORBLEX_PROMPT_LOG.
+// Message boxes are answered, and dialogs acted on, from QUORBLEX_PROMPT_SCRIPT
+// (see README "Scripting the dialogs"); both are recorded in QUORBLEX_PROMPT_LOG.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -83,7 +83,7 @@ class HostFixture : public ::testing::Test {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  // The answers the next message and input boxes get, one a line.
+  // The script of the next run: box answers and dialog actions, one a line.
   void Answers(const std::string& lines) { std::ofstream(dir / "answers.txt") << lines; }
   // Every question asked so far, as "msgbox|TITLE|PROMPT".
   std::vector<std::string> Prompts() const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,6 +87,41 @@ TEST_F(FrmGSTest, OpensWithTheFractionRulesAndItsPicture) {
   }
   Click(Control<QLabel>("lbhelp_1"));
   EXPECT_EQ(image->pixmap().size(), fraction);
+}
+
+TEST_F(FrmGSTest, EveryRuleAndPictureIsShownWhole) {
+  QLabel* image = Control<QLabel>("Image1");
+  QLineEdit* input = Control<QLineEdit>("txtGS");
+  // The box may grow to the fonts at hand; its place and width stay, and the
+  // input and buttons keep their distances below it.
+  EXPECT_EQ(Help()->geometry().topLeft(), QPoint(8, 40));
+  EXPECT_EQ(Help()->width(), 160);
+  EXPECT_EQ(image->geometry().left(), 176);
+  EXPECT_EQ(image->width(), 193);
+  EXPECT_EQ(input->y() - (Help()->y() + Help()->height()), 12);
+  EXPECT_EQ(Control<QPushButton>("cmdOK")->y() - input->y(), 32);
+  EXPECT_LE(Control<QPushButton>("cmdExit")->geometry().bottom(), form->height());
+  for (int k = 1; k <= 8; ++k) {
+    const qformula::GsHelpEntry& e = qformula::GsHelpEntries()[static_cast<size_t>(k)];
+    SCOPED_TRACE(e.picture);
+    Click(Control<QLabel>(("lbhelp_" + std::to_string(k)).c_str()));
+    // No line of the rules falls below the box.
+    EXPECT_LE(Help()->heightForWidth(Help()->width()), Help()->height());
+    // The picture fits the box, keeps its shape, and is no smaller than the
+    // box requires.
+    const QSize file = QImage(QString::fromStdString(qformula::GsPictureFolder() + "/" + e.picture)).size();
+    ASSERT_FALSE(file.isEmpty());
+    const QSize shown = image->pixmap().size();
+    const QSize box = image->contentsRect().size();
+    EXPECT_LE(shown.width(), box.width());
+    EXPECT_LE(shown.height(), box.height());
+    // Same shape, to the rounding of one pixel.
+    EXPECT_NEAR(shown.height(), double(file.height()) * shown.width() / file.width(), 1.0);
+    if (file.width() <= box.width() && file.height() <= box.height())
+      EXPECT_EQ(shown, file);
+    else
+      EXPECT_TRUE(shown.width() == box.width() || shown.height() == box.height()) << shown.width() << "x" << shown.height();
+  }
 }
 
 TEST_F(FrmGSTest, TypedCharactersSwitchTheRules) {
