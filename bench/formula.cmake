@@ -1,3 +1,7 @@
 add_executable(bench_formula ${CMAKE_CURRENT_SOURCE_DIR}/bench_formula.cpp)
 target_link_libraries(bench_formula PRIVATE qb_formula benchmark::benchmark)
 quorblex_warnings(bench_formula)
+add_executable(bench_formula_insert ${CMAKE_CURRENT_SOURCE_DIR}/bench_formula_insert.cpp)
+target_link_libraries(bench_formula_insert PRIVATE qb_formula benchmark::benchmark)
+target_compile_definitions(bench_formula_insert PRIVATE QUORBLEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+quorblex_warnings(bench_formula_insert)

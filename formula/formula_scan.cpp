@@ -1,10 +1,5 @@
 #include "formula/formula_scan.h"
 
-#include <cstdint>
-
-#include "formula/eq_code.h"
-#include "platform/runtime/utf8.h"
-
 namespace qformula::scan {
 
 bool IsLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
@@ -220,48 +215,6 @@ bool SameFraction(View t, std::size_t q, View left, View right, bool braces) {
   const auto slash = static_cast<std::ptrdiff_t>(q + left.size());
   const auto l = LeftOperand(t, slash - 1, braces);
   return l && *l == left && RightOperand(t, slash + 1, braces) == right;
-}
-
-const Keywords& KeywordTexts() {
-  static const Keywords keywords = [] {
-    Keywords k;
-    for (std::size_t i = 0; i < k.size(); ++i) k[i] = qrt::ToUtf32(FormulaKeywords()[i]);
-    return k;
-  }();
-  return keywords;
-}
-
-bool RewriteFirstKeyword(Text& t, const std::function<bool(std::size_t k, View t, std::size_t pos)>& counts,
-                         const std::function<bool(std::size_t k, Text& t, std::size_t pos)>& rewrite) {
-  // One walk over the text finds the first counting occurrence of every
-  // keyword (a table of first characters keeps it to one look per character).
-  const Keywords& keywords = KeywordTexts();
-  static const std::array<uint16_t, 128> kStarts = [&keywords] {
-    std::array<uint16_t, 128> starts{};
-    for (std::size_t k = 0; k < keywords.size(); ++k) starts[keywords[k][0] & 0x7F] |= static_cast<uint16_t>(1u << k);
-    return starts;
-  }();
-  std::array<std::size_t, 12> first;
-  first.fill(Text::npos);
-  unsigned missing = (1u << keywords.size()) - 1;
-  const View v(t);
-  for (std::size_t i = 0; i < v.size() && missing != 0; ++i) {
-    if (v[i] >= 128) continue;
-    unsigned candidates = kStarts[v[i]] & missing;
-    for (std::size_t k = 0; candidates != 0; ++k, candidates >>= 1) {
-      if ((candidates & 1u) && v.substr(i, keywords[k].size()) == keywords[k] && counts(k, v, i)) {
-        first[k] = i;
-        missing &= ~(1u << k);
-      }
-    }
-  }
-  for (std::size_t k = 0; k < keywords.size(); ++k) {
-    for (std::size_t pos = first[k]; pos != Text::npos; pos = t.find(keywords[k], pos + 1)) {
-      if (!counts(k, t, pos)) continue;
-      if (rewrite(k, t, pos)) return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace qformula::scan

@@ -1,7 +1,6 @@
 #pragma once
-// The scanners both quick-entry converters share, on code points with 0-based
+// The scanners of the quick-entry rewriter, on code points with 0-based
 // positions (the public, UTF-8 forms with 1-based positions are in eq_code.h).
-#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -58,14 +57,5 @@ Text RightOperand(View t, std::ptrdiff_t p, bool braces);
 // True when the occurrence of left · "/" · right at q has those two operands
 // where it stands (so "1/2" inside "11/2" is no occurrence of the fraction 1/2).
 bool SameFraction(View t, std::size_t q, View left, View right, bool braces);
-
-// One pass of a converter: for the keywords of KeywordTexts in list order, the first
-// occurrence that counts (counts may refuse a "g" of a logarithm) and that
-// rewrite rewrites. An occurrence rewrite refuses stays as it is and the
-// search goes on after it. False when nothing was rewritten: the text is done.
-using Keywords = std::array<Text, 12>;
-const Keywords& KeywordTexts();  // FormulaKeywords as code points
-bool RewriteFirstKeyword(Text& t, const std::function<bool(std::size_t k, View t, std::size_t pos)>& counts,
-                         const std::function<bool(std::size_t k, Text& t, std::size_t pos)>& rewrite);
 
 }  // namespace qformula::scan

@@ -8,6 +8,7 @@
 #include "formula/insert.h"
 #include "formula/latex_code.h"
 #include "core/doc_steps.h"
+#include "platform/runtime/utf8.h"
 #include "platform/word/story.h"
 #include "platform/word/word.h"
 
@@ -66,8 +67,8 @@ void InsertMathTypeFormula(const std::string& text) {
   qword::Selection sel = app.Selection();
   const qword::StoryId story = sel.Range().Story();
   const int start = sel.Range().Start();
-  ResetLatexMarks();
-  const std::string latex = "$" + RestoreScriptMarks(FormulaToLatex(text)) + "$";
+  const std::string latex =
+      "$" + qrt::ToUtf8(QuickEntryToLatex(qrt::ToUtf32(text), QuickEntryOptionsFromPrefs())) + "$";
   sel.TypeText(latex);
   const int length = static_cast<int>(qword::FromUtf8(latex).size());
   qcore::StoryRange(app.ActiveDocument(), story, start, start + length).Select();

@@ -1,17 +1,17 @@
 #include "formula/insert.h"
 
 #include <cmath>
-#include <functional>
+#include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "core/preferences.h"
-#include "core/error_report.h"
 #include "core/word_connection.h"
 #include "formula/eq_code.h"
 #include "formula/formula_scan.h"
 #include "core/doc_steps.h"
+#include "platform/runtime/utf8.h"
 #include "platform/ui/prompter.h"
-#include "platform/word/story.h"
 #include "platform/word/word.h"
 
 namespace qformula {
@@ -19,119 +19,239 @@ namespace qformula {
 namespace {
 
 using scan::Text;
+using scan::View;
 
 constexpr char32_t kGreekPlaceholder = U'`';
+constexpr char32_t kMinusPlus = 0xF06D;  // the minus-plus sign sits in the private area of Euclid Extra
 
-std::string U8(const Text& t) { return qword::ToUtf8(t); }
-Text U32(std::string_view s) { return qword::FromUtf8(s); }
-
-bool IsDigitText(const Text& ch) { return ch.size() == 1 && scan::IsDigit(ch[0]); }
-bool IsLetterText(const Text& ch) { return ch.size() == 1 && scan::IsLetter(ch[0]); }
 char32_t Lower(char32_t c) { return c >= U'A' && c <= U'Z' ? c + 32 : c; }
 
 // The operand of an arc or vector sign: from three characters after the sign
 // up to the next ")".
-std::size_t SignOperandLength(const Text& all, std::size_t sign) {
+std::size_t SignOperandLength(View all, std::size_t sign) {
   const std::size_t from = sign + 3;
   if (from > all.size()) return 0;
   const std::size_t close = all.find(U')', from);
-  return (close == Text::npos ? all.size() : close) - from;
+  return (close == View::npos ? all.size() : close) - from;
 }
 
-// One character of the field: keeps its size across a change of text (new
-// text would take the formatting of the character before it).
-void ReplaceCharacter(qword::Range& c, const std::string& text) {
-  const float size = c.Font().Size();
-  c.SetText(text);
-  if (size > 0 && size < static_cast<float>(qword::wdUndefined)) c.Font().SetSize(size);
-}
+// What the embellishment does to the characters of a field, worked out from
+// its text read once, so that the document is changed in few calls.
+struct Embellishment {
+  enum class Look : uint8_t { kNone, kLetter, kDigit };  // italic Times New Roman, upright Times New Roman
+  // A character that changes more than its font: it takes a new text, or its
+  // neighbour goes, or it is sized and widened.
+  struct Change {
+    enum Kind : uint8_t { kGreek, kGreekUnstyled, kSign, kMerge, kPi } kind;
+    std::size_t at;     // position in the field text as read
+    Text text;          // kGreek: the letter (none: the placeholder goes); kMerge: the sign
+    std::string font;   // kMerge
+    int scaling = 0;    // kSign: the width in percent, 0 for the natural one
+  };
+  std::vector<Look> looks;
+  std::vector<Change> changes;  // in text order
+};
 
-void MergeSign(qword::Range& field, int i, qword::Range& c, const std::string& sign, const std::string& font) {
-  ReplaceCharacter(c, sign);
-  c.Font().SetName(font);
-  c.Font().SetItalic(0);
-  field.Characters(i + 1).Delete();
-}
-
-// The embellishment pass over the field range, character by character; a
-// failing character is skipped.
-void Embellish(qword::Range& field) {
-  const std::vector<std::string>& marks = GreekState().GreekMarks;
+// The walk visits the characters one by one as the field has them: a merged
+// pair takes the character after it out of the walk, and so does a Greek
+// placeholder without its letter, which removes itself. A placeholder taken
+// out of the walk still gets its letter back, unstyled, or the field would
+// show a grave accent and every later letter would be the one before it.
+Embellishment PlanEmbellishment(View all, const std::vector<Text>& marks) {
+  using Change = Embellishment::Change;
+  using Look = Embellishment::Look;
+  Embellishment plan;
+  plan.looks.assign(all.size(), Look::kNone);
   std::size_t marker = 0;
-  const int n = field.CharactersCount();
-  for (int i = 1; i <= n; ++i) {
-    bool merged = false;
+  std::size_t removed = 0;
+  for (std::size_t i = 0; i + removed < all.size(); ++i) {
+    const std::size_t p = i + removed;
+    const char32_t ch = all[p];
+    const char32_t next = p + 1 < all.size() ? all[p + 1] : 0;
+    const auto nextMark = [&] { return marker < marks.size() ? marks[marker++] : (++marker, Text()); };
+    const auto merge = [&](Change::Kind kind, Text sign, std::string font) {
+      plan.changes.push_back({kind, p, std::move(sign), std::move(font), 0});
+      ++removed;
+      ++i;
+      if (p + 2 < all.size() && all[p + 2] == kGreekPlaceholder)
+        plan.changes.push_back({Change::kGreekUnstyled, p + 2, nextMark(), {}, 0});
+    };
+    if (ch == kGreekPlaceholder) {
+      Text letter = nextMark();
+      if (letter.empty()) ++removed;
+      plan.changes.push_back({Change::kGreek, p, std::move(letter), {}, 0});
+    } else if (ch == U'→' || ch == U'⌒') {
+      const std::size_t t = SignOperandLength(all, p);
+      const int scaling = ch == U'→' ? (t == 2 ? 150 : t > 2 ? 200 : 0) : (t <= 2 ? 150 : 200);
+      plan.changes.push_back({Change::kSign, p, {}, {}, scaling});
+    } else if (ch == U'＜' && next == U'＞') {
+      merge(Change::kMerge, U"≠", "宋体");
+    } else if (ch == U'＋' && next == U'－') {
+      merge(Change::kMerge, U"±", "宋体");
+    } else if (ch == U'－' && next == U'＋') {
+      merge(Change::kMerge, Text(1, kMinusPlus), "Euclid Extra");
+    } else if (scan::IsDigit(ch)) {
+      plan.looks[p] = Look::kDigit;
+    } else if (scan::IsLetter(ch)) {
+      plan.looks[p] = Look::kLetter;
+      if (Lower(ch) == U'p' && Lower(next) == U'i') merge(Change::kPi, U"p", "Symbol");
+    }
+  }
+  return plan;
+}
+
+// The text of one character replaced; the new text keeps that character's
+// formatting (typed text would take the formatting of the character before).
+void ReplaceCharacter(qword::Doc doc, qword::StoryId story, int at, const Text& text) {
+  qcore::StoryRange(doc, story, at + 1, at + 1).InsertAfter(qrt::ToUtf8(text));
+  qcore::StoryRange(doc, story, at, at + 1).Delete();
+}
+
+void Apply(qword::Doc doc, const qword::Range& field, const Embellishment& plan) {
+  using Change = Embellishment::Change;
+  using Look = Embellishment::Look;
+  const qword::StoryId story = field.Story();
+  const int base = field.Start();
+  const auto range = [&](std::size_t a, std::size_t b) {
+    return qcore::StoryRange(doc, story, base + static_cast<int>(a), base + static_cast<int>(b));
+  };
+  // Letters and digits run by run: one change of font for a run of both, one
+  // of italics for a run of either.
+  const std::vector<Look>& looks = plan.looks;
+  for (std::size_t a = 0; a < looks.size();) {
+    if (looks[a] == Look::kNone) {
+      ++a;
+      continue;
+    }
+    std::size_t b = a;
+    while (b < looks.size() && looks[b] != Look::kNone) ++b;
+    qcore::Step([&] { range(a, b).Font().SetName("Times New Roman"); });
+    for (std::size_t c = a; c < b;) {
+      std::size_t d = c;
+      while (d < b && looks[d] == looks[c]) ++d;
+      qcore::Step([&] { range(c, d).Font().SetItalic(looks[c] == Look::kLetter ? -1 : 0); });
+      c = d;
+    }
+    a = b;
+  }
+  // The other changes from the end backwards, so that a character that goes
+  // moves none of those still to be made.
+  for (auto c = plan.changes.rbegin(); c != plan.changes.rend(); ++c) {
+    const int at = base + static_cast<int>(c->at);
     qcore::Step([&] {
-      qword::Range c = field.Characters(i);
-      const Text ch = U32(c.Text());
-      const Text all = U32(field.Text());
-      const std::size_t at = static_cast<std::size_t>(i - 1);
-      const char32_t next = at + 1 < all.size() ? all[at + 1] : 0;
-      if (ch == Text(1, kGreekPlaceholder)) {
-        const std::string letter = marker < marks.size() ? marks[marker] : std::string();
-        ++marker;
-        ReplaceCharacter(c, letter);
-        c.Font().SetName("Symbol");
-        c.Font().SetItalic(-1);
-      } else if (ch == U"→" || ch == U"⌒") {
-        c.Font().SetSize(10);
-        const std::size_t t = SignOperandLength(all, at);
-        if (ch == U"→") {
-          if (t == 2) c.Font().SetScaling(150);
-          if (t > 2) c.Font().SetScaling(200);
-        } else {
-          c.Font().SetScaling(t <= 2 ? 150 : 200);
+      switch (c->kind) {
+        case Change::kGreek:
+        case Change::kGreekUnstyled:
+          if (c->text.empty()) {
+            range(c->at, c->at + 1).Delete();
+            return;
+          }
+          ReplaceCharacter(doc, story, at, c->text);
+          range(c->at, c->at + c->text.size()).Font().SetName("Symbol");
+          if (c->kind == Change::kGreek) range(c->at, c->at + c->text.size()).Font().SetItalic(-1);
+          return;
+        case Change::kSign: {
+          qword::Font f = range(c->at, c->at + 1).Font();
+          f.SetSize(10);
+          if (c->scaling != 0) f.SetScaling(c->scaling);
+          return;
         }
-      } else if (ch == U"＜" && next == U'＞') {
-        merged = true;
-        MergeSign(field, i, c, "≠", "宋体");
-      } else if (ch == U"＋" && next == U'－') {
-        merged = true;
-        MergeSign(field, i, c, "±", "宋体");
-      } else if (ch == U"－" && next == U'＋') {
-        // The minus-plus sign sits in the private area of that symbol font.
-        merged = true;
-        MergeSign(field, i, c, U8(Text(1, char32_t{0xF06D})), "Euclid Extra");
-      } else if (IsDigitText(ch)) {
-        c.Font().SetName("Times New Roman");
-        c.Font().SetItalic(0);
-      } else if (IsLetterText(ch)) {
-        c.Font().SetName("Times New Roman");
-        c.Font().SetItalic(-1);
-        if (Lower(ch[0]) == U'p' && Lower(next) == U'i') {
-          merged = true;
-          ReplaceCharacter(c, "p");
-          c.Font().SetName("Symbol");
-          c.Font().SetItalic(-1);
-          field.Characters(i + 1).Delete();
-        }
+        case Change::kMerge:
+        case Change::kPi:
+          range(c->at + 1, c->at + 2).Delete();
+          ReplaceCharacter(doc, story, at, c->text);
+          range(c->at, c->at + 1).Font().SetName(c->font);
+          range(c->at, c->at + 1).Font().SetItalic(c->kind == Change::kPi ? -1 : 0);
+          return;
       }
     });
-    if (merged) ++i;
   }
+}
+
+// The embellishment pass over the field; a failing step is skipped.
+void Embellish(qword::Doc doc, qword::Range& field) {
+  std::optional<Embellishment> plan;
+  qcore::Step([&] { plan = PlanEmbellishment(qrt::ToUtf32(field.Text()), GreekState().GreekMarks); });
+  if (plan) Apply(doc, field, *plan);
   // A blank that ends the code would show as a gap after the formula.
   qcore::Step([&] {
-    const int m = field.CharactersCount();
-    qword::Range last = field.Characters(m - 1);
+    const int end = field.End();
+    qword::Range last = qcore::StoryRange(doc, field.Story(), end - 2, end - 1);
     if (last.Text() == " ") last.Delete();
   });
 }
 
 // Without the embellishment the Greek letters still have to come back, or
 // the field would show grave accents.
-void RestoreGreek(qword::Range& field) {
-  const std::vector<std::string>& marks = GreekState().GreekMarks;
+void RestoreGreek(qword::Doc doc, qword::Range& field) {
+  const std::vector<Text>& marks = GreekState().GreekMarks;
+  if (marks.empty()) return;
+  Text all;
+  qcore::Step([&] { all = qrt::ToUtf32(field.Text()); });
+  std::vector<std::pair<int, const Text*>> letters;
   std::size_t marker = 0;
-  for (int i = 1; i <= field.CharactersCount() && marker < marks.size(); ++i) {
+  for (std::size_t p = 0; p < all.size() && marker < marks.size(); ++p) {
+    if (all[p] != kGreekPlaceholder) continue;
+    const Text& letter = marks[marker++];
+    if (!letter.empty()) letters.emplace_back(field.Start() + static_cast<int>(p), &letter);
+  }
+  for (auto l = letters.rbegin(); l != letters.rend(); ++l) {
     qcore::Step([&] {
-      qword::Range c = field.Characters(i);
-      if (c.Text() != "`") return;
-      const std::string letter = marks[marker++];
-      if (letter.empty()) return;
-      ReplaceCharacter(c, letter);
-      c.Font().SetName("Symbol");
+      ReplaceCharacter(doc, field.Story(), l->first, *l->second);
+      const int end = l->first + static_cast<int>(l->second->size());
+      qcore::StoryRange(doc, field.Story(), l->first, end).Font().SetName("Symbol");
     });
   }
+}
+
+void InsertField(const Text& givenCode) {
+  qword::Application& app = qcore::WordApp();
+  const Text code = ToFullWidthOperators(MarkGreekLetters(givenCode));
+  const std::vector<Text> groups = ScriptGroups(code);
+  qcore::ScreenUpdatingOff screen(app);
+
+  std::optional<qword::Field> field;
+  qword::Range all;
+  qcore::Step([&] {
+    qword::Selection sel = app.Selection();
+    field = app.ActiveDocument().Fields().Add(sel.Range(), qword::wdFieldEmpty, qrt::ToUtf8(code), false);
+    all = field->All();
+    field->SetShowCodes(true);
+  });
+  if (!field) return;
+  qword::Doc doc = app.ActiveDocument();
+
+  // Scripts one after the other, each searched only inside the new field's
+  // code and after the one before, so equal groups are each made smaller once.
+  qword::Range codeRange = field->Code();
+  int from = codeRange.Start();
+  for (const Text& group : groups) {
+    qcore::Step([&] {
+      qword::Range r = qcore::StoryRange(doc, codeRange.Story(), from, codeRange.End());
+      qword::Find find = r.Find();
+      qcore::PrepareFind(find, qcore::LiteralFindText(qrt::ToUtf8(group)));
+      if (!find.Execute()) return;
+      from = r.End();
+      const auto smaller = [](float size) { return static_cast<float>(std::floor(0.7 * static_cast<double>(size))); };
+      const float size = r.Font().Size();
+      if (size != static_cast<float>(qword::wdUndefined)) {
+        r.Font().SetSize(smaller(size));
+        return;
+      }
+      for (int i = 1; i <= r.CharactersCount(); ++i) {
+        qword::Font f = r.Characters(i).Font();
+        f.SetSize(smaller(f.Size()));
+      }
+    });
+  }
+
+  if (qcore::Prefs().EmbellishFormula) {
+    Embellish(doc, all);
+  } else {
+    RestoreGreek(doc, all);
+  }
+  qcore::Step([&] { field->SetShowCodes(false); });
+  qcore::Step([&] { all.Select(); });
 }
 
 }  // namespace
@@ -147,41 +267,47 @@ const std::vector<OperatorPair>& FullWidthOperatorTable() {
   return table;
 }
 
-std::string ToFullWidthOperators(std::string_view text) {
-  Text t = U32(text);
-  for (const OperatorPair& p : FullWidthOperatorTable()) t = scan::ReplaceAll(t, U32(p.typed), U32(p.sign));
-  return U8(t);
+std::u32string ToFullWidthOperators(std::u32string_view text) {
+  static const std::vector<std::pair<Text, Text>> table = [] {
+    std::vector<std::pair<Text, Text>> t;
+    for (const OperatorPair& p : FullWidthOperatorTable()) t.emplace_back(qrt::ToUtf32(p.typed), qrt::ToUtf32(p.sign));
+    return t;
+  }();
+  Text t(text);
+  for (const auto& [typed, sign] : table) scan::ReplaceAllIn(t, typed, sign);
+  return t;
 }
 
-std::string MarkGreekLetters(std::string_view text) {
+std::string ToFullWidthOperators(std::string_view text) { return qrt::ToUtf8(ToFullWidthOperators(qrt::ToUtf32(text))); }
+
+std::u32string MarkGreekLetters(std::u32string_view t) {
   GreekMarkState& state = GreekState();
   state.GreekMarks.clear();
   state.HasGreekMarks = false;
-  const Text t = U32(text);
   Text out;
+  out.reserve(t.size());
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (t[i] != U'@') {
       out += t[i];
       continue;
     }
-    state.GreekMarks.push_back(i + 1 < t.size() ? U8(Text(1, t[i + 1])) : std::string());
+    state.GreekMarks.push_back(i + 1 < t.size() ? Text(1, t[i + 1]) : Text());
     state.HasGreekMarks = true;
     out += kGreekPlaceholder;
     ++i;
   }
-  return U8(out);
+  return out;
 }
 
-std::vector<std::string> ScriptGroups(std::string_view code) {
-  const Text t = U32(code);
-  std::vector<std::string> groups;
+std::vector<std::u32string> ScriptGroups(std::u32string_view t) {
+  std::vector<Text> groups;
   std::size_t pos = 0;
   while (true) {
     const std::size_t at = t.find(U"\\S", pos);
-    if (at == Text::npos) break;
+    if (at == View::npos) break;
     Text group;
     std::size_t bracket = at + 2;
-    const Text five = t.substr(at, 5);
+    const View five = t.substr(at, 5);
     if (five == U"\\S\\DO" || five == U"\\S\\UP") {
       group = five;
       bracket = at + 5;
@@ -192,62 +318,22 @@ std::vector<std::string> ScriptGroups(std::string_view code) {
       group = U"\\S";
     }
     // BracketGroup tells the user itself when no bracket follows.
-    group += U32(BracketGroup(code, static_cast<int>(bracket) + 1));
-    groups.push_back(U8(group));
+    group += BracketGroup(t, bracket);
     pos = at + group.size();
+    groups.push_back(std::move(group));
   }
   return groups;
 }
 
 void InsertEqFormula(const std::string& text) {
-  if (!BracketsBalanced(text)) {
+  const Text typed = qrt::ToUtf32(text);
+  if (!scan::BracketsBalanced(typed)) {
     qui::CurrentPrompter().MsgBox("您输入的表达式括号不匹配，请检查您的输入", qui::kOKOnly);
     return;
   }
-  InsertEqField("EQ " + FormulaToEqCode(text));
+  InsertField(U"EQ " + FormulaToEqCode(typed, QuickEntryOptionsFromPrefs()));
 }
 
-void InsertEqField(const std::string& givenCode) {
-  qword::Application& app = qcore::WordApp();
-  const std::string code = ToFullWidthOperators(MarkGreekLetters(givenCode));
-  const std::vector<std::string> groups = ScriptGroups(code);
-  qcore::ScreenUpdatingOff screen(app);
-
-  std::optional<qword::Field> field;
-  qword::Range all;
-  qcore::Step([&] {
-    qword::Selection sel = app.Selection();
-    field = app.ActiveDocument().Fields().Add(sel.Range(), qword::wdFieldEmpty, code, false);
-    all = field->All();
-    field->SetShowCodes(true);
-  });
-  if (!field) return;
-
-  // Scripts one after the other, each searched only inside the new field's
-  // code and after the one before, so equal groups are each made smaller once.
-  qword::Range codeRange = field->Code();
-  int from = codeRange.Start();
-  for (const std::string& group : groups) {
-    qcore::Step([&] {
-      qword::Range r = qcore::StoryRange(app.ActiveDocument(), codeRange.Story(), from, codeRange.End());
-      qword::Find find = r.Find();
-      qcore::PrepareFind(find, qcore::LiteralFindText(group));
-      if (!find.Execute()) return;
-      for (int i = 1; i <= r.CharactersCount(); ++i) {
-        qword::Font f = r.Characters(i).Font();
-        f.SetSize(static_cast<float>(std::floor(0.7 * static_cast<double>(f.Size()))));
-      }
-      from = r.End();
-    });
-  }
-
-  if (qcore::Prefs().EmbellishFormula) {
-    Embellish(all);
-  } else {
-    RestoreGreek(all);
-  }
-  qcore::Step([&] { field->SetShowCodes(false); });
-  qcore::Step([&] { all.Select(); });
-}
+void InsertEqField(const std::string& code) { InsertField(qrt::ToUtf32(code)); }
 
 }  // namespace qformula

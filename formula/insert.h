@@ -11,7 +11,7 @@ namespace qformula {
 // The Greek letters MarkGreekLetters took out of the last field code, in text
 // order; each stands in the code as one grave accent until it is put back.
 struct GreekMarkState {
-  std::vector<std::string> GreekMarks;
+  std::vector<std::u32string> GreekMarks;
   bool HasGreekMarks = false;
 };
 GreekMarkState& GreekState();
@@ -24,9 +24,10 @@ struct OperatorPair {
 };
 const std::vector<OperatorPair>& FullWidthOperatorTable();
 // Every typed operator of the table replaced, pair by pair.
+std::u32string ToFullWidthOperators(std::u32string_view text);
 std::string ToFullWidthOperators(std::string_view text);
 // Every "@" and its letter become one "`"; the letters go to GreekState().
-std::string MarkGreekLetters(std::string_view text);
+std::u32string MarkGreekLetters(std::u32string_view text);
 
 // Quick-entry text in: with unbalanced brackets only the message; otherwise
 // the EQ field of the text replaces the selection. Word failures reach the
@@ -40,6 +41,6 @@ void InsertEqField(const std::string& code);
 
 // The script groups ("\S\UP6(...)", "\S\DO(...)", "\S(...)") of a code, in
 // text order, nested ones inside their outer group.
-std::vector<std::string> ScriptGroups(std::string_view code);
+std::vector<std::u32string> ScriptGroups(std::u32string_view code);
 
 }  // namespace qformula

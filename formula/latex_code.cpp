@@ -3,15 +3,14 @@
 #include <array>
 #include <optional>
 
-#include "core/preferences.h"
-#include "formula/eq_code.h"
 #include "formula/formula_scan.h"
 #include "platform/runtime/utf8.h"
 
 namespace qformula {
 
-using scan::Text;
-using scan::View;
+using quick::Emission;
+using quick::Text;
+using quick::View;
 
 namespace {
 
@@ -28,17 +27,15 @@ Text PlaceholderOf(std::size_t k) {
   return Text{kMarkHigh + static_cast<char32_t>(k >> 16), kMarkBase + static_cast<char32_t>(k & 0xFFFF)};
 }
 
-Text NewMark(View hidden) {
-  LatexScriptMarks& marks = LatexMarks();
+Text NewMark(LatexScriptMarks& marks, View hidden) {
   const std::size_t k = marks.LatexHiddenTexts.size();
-  const Text placeholder = PlaceholderOf(k);
-  marks.LatexHiddenTexts.push_back(qrt::ToUtf8(hidden));
-  marks.LatexPlaceholders.push_back(qrt::ToUtf8(placeholder));
+  Text placeholder = PlaceholderOf(k);
+  marks.LatexHiddenTexts.emplace_back(hidden);
+  marks.LatexPlaceholders.push_back(placeholder);
   return placeholder;
 }
 
-Text Restore(View t) {
-  const LatexScriptMarks& marks = LatexMarks();
+Text Restore(View t, const LatexScriptMarks& marks) {
   Text out;
   out.reserve(t.size());
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -52,7 +49,7 @@ Text Restore(View t) {
       k = c - kMarkBase;
     }
     if (k && *k > 0 && *k < marks.LatexHiddenTexts.size()) {
-      out += qrt::ToUtf32(marks.LatexHiddenTexts[*k]);
+      out += marks.LatexHiddenTexts[*k];
       i += used - 1;
     } else {
       out += c;
@@ -131,10 +128,6 @@ Text Greek(View t) {
   return out;
 }
 
-enum Keyword { kSqr, kG, kPower, kIndex, kFraction, kA, kP, kC, kHu, kXl, kFcz, kBar, kKeywordCount };
-
-Text Latex(Text t);
-
 // The "g" of a logarithm, of a Greek marker (@g is gamma) or of a command
 // already written ("\begin", "align", "\right", " \ge ", " \sigma ") is no root.
 bool IsProtectedG(View t, std::size_t pos) {
@@ -148,162 +141,114 @@ bool IsProtectedG(View t, std::size_t pos) {
   return start > 0 && t[start - 1] == U'\\';
 }
 
-bool RewriteRoot(Text& t, std::size_t pos, std::size_t keyLen) {
-  const std::size_t after = pos + keyLen;
-  const Text root = NewMark(U"\\sqrt");
-  if (after >= t.size() || t[after] != U'(') {
-    Text c = after < t.size() ? t.substr(after, 1) : Text{};
-    if (c == U"@" && after + 1 < t.size()) c += t[after + 1];
-    t = t.substr(0, pos) + root + U"{" + c + U"}" + t.substr(after + c.size());
-    return true;
+bool AllAsciiAlnum(View t) {
+  for (char32_t c : t) {
+    if (!scan::IsAsciiAlnum(c)) return false;
   }
-  const Text original = *scan::GroupForward(t, after);
-  Text group = original;
-  std::size_t opens = 0;
-  for (char32_t ch : group) opens += ch == U'(' ? 1 : 0;
-  if (opens >= 2) group = Latex(group);
-  const Text inner = scan::GroupInner(group);
-  const std::size_t comma = inner.find(U',');
-  Text written = root;
-  if (comma == Text::npos) {
-    written += U"{" + inner + U"}";
-  } else {
-    written += U" [" + inner.substr(0, comma) + U"]{" + inner.substr(comma + 1) + U"}";
-  }
-  t = t.substr(0, pos) + written + t.substr(after + original.size());
-  return true;
+  return !t.empty();
 }
 
-// ^ and _: the sign itself is hidden; a bracket group after it becomes a
-// brace group wherever that group stands.
-bool RewriteScript(Text& t, std::size_t pos) {
-  const Text sign = t.substr(pos, 1);
-  const bool group = pos + 1 < t.size() && t[pos + 1] == U'(';
-  const Text g = group ? *scan::GroupForward(t, pos + 1) : Text{};
-  t.replace(pos, 1, NewMark(sign));
-  if (group) t = scan::ReplaceAll(t, g, U"{" + scan::GroupInner(g) + U"}");
-  return true;
-}
+// The LaTeX forms of the quick-entry constructs. What holds a keyword is
+// written as a placeholder of the marks.
+class LatexEmitter final : public quick::Emitter {
+ public:
+  explicit LatexEmitter(LatexScriptMarks& marks) : marks_(marks) {}
 
-Text StripParens(const Text& operand, const std::optional<Text>& group) {
-  return group && *group == operand ? scan::GroupInner(operand) : operand;
-}
+  void Prepare(Text& t) const override { t = scan::MarkPi(t); }
 
-bool RewriteFraction(Text& t, std::size_t pos) {
-  const auto p = static_cast<std::ptrdiff_t>(pos);
-  const auto left = scan::LeftOperand(t, p - 1, true);
-  if (!left) return false;  // a closing bracket without its opening one
-  const Text right = scan::RightOperand(t, p + 1, true);
-  const Text l = pos > 0 && t[pos - 1] == U')' ? StripParens(*left, scan::GroupBackward(t, pos - 1)) : *left;
-  const Text r = pos + 1 < t.size() && t[pos + 1] == U'(' ? StripParens(right, scan::GroupForward(t, pos + 1)) : right;
-  const bool swap = qcore::Prefs().blFS;
-  t = scan::ReplaceWhere(t, *left + U"/" + right, U"\\frac{" + (swap ? r : l) + U"}{" + (swap ? l : r) + U"}",
-                         [&t, &left, &right](std::size_t q) { return scan::SameFraction(t, q, *left, right, true); });
-  return true;
-}
-
-bool RewriteArrangement(Text& t, std::size_t pos) {
-  const Text group = *scan::GroupForward(t, pos + 1);
-  const Text inner = scan::GroupInner(group);
-  const std::size_t comma = inner.find(U',');
-  Text up = inner.substr(0, comma);
-  Text down;
-  if (comma != Text::npos) {
-    const std::size_t next = inner.find(U',', comma + 1);
-    down = inner.substr(comma + 1, next == Text::npos ? Text::npos : next - comma - 1);
-  }
-  if (qcore::Prefs().blPLZH) std::swap(up, down);
-  const Text letter(1, t[pos]);
-  t = scan::ReplaceAll(t, letter + group, letter + U"^{" + up + U"}_{" + down + U"}");
-  return true;
-}
-
-bool RewriteVector(Text& t, std::size_t pos) {
-  if (pos + 2 >= t.size() || t[pos + 2] != U'(') return false;
-  const Text group = *scan::GroupForward(t, pos + 2);
-  t = scan::ReplaceAll(t, U"xl" + group, U"\\vec{" + scan::Trim(scan::GroupInner(group)) + U"}");
-  return true;
-}
-
-bool RewriteSystem(Text& t, std::size_t pos) {
-  if (pos + 3 >= t.size() || t[pos + 3] != U'(') return false;
-  const Text group = *scan::GroupForward(t, pos + 3);
-  const Text inner = scan::GroupInner(scan::HalfWidth(group));
-  Text joined;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t comma = inner.find(U',', from);
-    joined += scan::Trim(Latex(inner.substr(from, comma == Text::npos ? Text::npos : comma - from)));
-    if (comma == Text::npos) break;
-    joined += U" \\\\ ";
-    from = comma + 1;
-  }
-  t = scan::ReplaceAll(t, U"fcz" + group,
-                       U"\\left\\{ \\begin{align} " + joined + U" \\\\ \\end{align}\\right.");
-  return true;
-}
-
-bool RewriteBar(Text& t, std::size_t pos) {
-  if (pos > 0 && t[pos - 1] == U')') {
-    const auto group = scan::GroupBackward(t, pos - 1);
-    if (!group) return false;
-    t = scan::ReplaceAll(t, *group + U"bar", U"\\overline{" + scan::GroupInner(*group) + U"}");
-    return true;
-  }
-  const Text c = pos > 0 ? t.substr(pos - 1, 1) : Text{};
-  t = scan::ReplaceAll(t, c + U"bar", U"\\overline{" + c + U"}");
-  return true;
-}
-
-bool Rewrite(Keyword k, Text& t, std::size_t pos) {
-  switch (k) {
-    case kSqr: return RewriteRoot(t, pos, 3);
-    case kG: return RewriteRoot(t, pos, 1);
-    case kPower:
-    case kIndex: return RewriteScript(t, pos);
-    case kFraction: return RewriteFraction(t, pos);
-    case kA:
-    case kP:
-    case kC: return RewriteArrangement(t, pos);
-    case kHu: return false;  // an arc has no LaTeX form here: it stays as typed
-    case kXl: return RewriteVector(t, pos);
-    case kFcz: return RewriteSystem(t, pos);
-    case kBar: return RewriteBar(t, pos);
-    case kKeywordCount: break;
-  }
-  return false;
-}
-
-Text Latex(Text t) {
-  t = scan::MarkPi(t);
-  const auto counts = [](std::size_t k, View v, std::size_t pos) { return !(k == kG && IsProtectedG(v, pos)); };
-  const auto rewrite = [](std::size_t k, Text& v, std::size_t pos) { return Rewrite(static_cast<Keyword>(k), v, pos); };
-  while (scan::RewriteFirstKeyword(t, counts, rewrite)) {
-  }
-  static constexpr std::array<std::array<View, 2>, 5> kRelations = {{
-      {U">=", U" \\ge "}, {U"<=", U" \\le "}, {U"<>", U" \\ne "}, {U"+-", U" \\pm "}, {U"-+", U" \\mp "}}};
-  // One look over the text tells whether any of the finishing rewrites applies
-  // (a nested conversion's text is looked at again by every conversion around it).
-  bool relation = false;
-  bool greek = false;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const char32_t c = t[i];
-    if (c == U'@' || c == U'`') greek = true;
-    if (i + 1 < t.size() && (c == U'<' || c == U'>' || c == U'+' || c == U'-')) {
-      const char32_t d = t[i + 1];
-      relation = relation || d == U'=' || (c == U'<' && d == U'>') || (c == U'+' && d == U'-') ||
-                 (c == U'-' && d == U'+');
+  void Finish(Text& t) override {
+    static constexpr std::array<std::array<View, 2>, 5> kRelations = {{
+        {U">=", U" \\ge "}, {U"<=", U" \\le "}, {U"<>", U" \\ne "}, {U"+-", U" \\pm "}, {U"-+", U" \\mp "}}};
+    // One look over the text tells whether any of the finishing rewrites applies
+    // (a nested conversion's text is looked at again by every conversion around it).
+    bool relation = false;
+    bool greek = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      const char32_t c = t[i];
+      if (c == U'@' || c == U'`') greek = true;
+      if (i + 1 < t.size() && (c == U'<' || c == U'>' || c == U'+' || c == U'-')) {
+        const char32_t d = t[i + 1];
+        relation = relation || d == U'=' || (c == U'<' && d == U'>') || (c == U'+' && d == U'-') ||
+                   (c == U'-' && d == U'+');
+      }
     }
+    if (relation) {
+      for (const auto& [find, with] : kRelations) scan::ReplaceAllIn(t, find, with);
+    }
+    if (greek) t = Greek(t);
   }
-  if (relation) {
-    for (const auto& [find, with] : kRelations) scan::ReplaceAllIn(t, find, with);
+
+  bool KeepsG(View t, std::size_t pos) const override { return IsProtectedG(t, pos); }
+  bool BraceGroups() const override { return true; }
+
+  std::optional<Emission> RootOf(View c) override { return Emission::InPlace(Mark(U"\\sqrt") + U"{" + Text(c) + U"}"); }
+  std::optional<Emission> RootOfGroup(const quick::RootGroup& root) override {
+    if (!root.index) return Emission::InPlace(Mark(U"\\sqrt") + U"{" + root.radicand + U"}");
+    return Emission::InPlace(Mark(U"\\sqrt") + U" [" + *root.index + U"]{" + root.radicand + U"}");
   }
-  return greek ? Greek(t) : t;
-}
+  std::optional<Emission> Script(char32_t sign, View operand) override {
+    // A script over letters or digits is hidden with its operand, so that the
+    // two stay one piece, as they are in LaTeX (x^2/3 is a fraction of x^2).
+    if (AllAsciiAlnum(operand)) return Emission::InPlace(Mark(sign + Text(operand)));
+    return Emission::InPlace(Mark(Text(1, sign)) + Text(operand));
+  }
+  std::optional<Emission> ScriptOfGroup(char32_t sign, View group) override {
+    // The group becomes a brace group wherever it stands.
+    const Text braced = U"{" + scan::GroupInner(group) + U"}";
+    Emission e = Emission::InPlace(Mark(Text(1, sign)) + braced);
+    e.operandEverywhere = braced;
+    return e;
+  }
+  std::optional<Emission> Fraction(View numerator, View denominator) override {
+    return Every(U"\\frac{" + Text(numerator) + U"}{" + Text(denominator) + U"}");
+  }
+  std::optional<Emission> Arrangement(char32_t letter, View up, View down) override {
+    return Every(letter + (U"^{" + Text(up) + U"}_{" + Text(down) + U"}"));
+  }
+  std::optional<Emission> Arc(View /*content*/) override { return std::nullopt; }  // no LaTeX form: stays as typed
+  std::optional<Emission> Vector(View content) override { return Every(U"\\vec{" + Text(content) + U"}"); }
+  std::optional<Emission> System(const std::vector<Text>& equations) override {
+    Text joined;
+    for (std::size_t i = 0; i < equations.size(); ++i) joined += (i > 0 ? U" \\\\ " : U"") + equations[i];
+    return Every(U"\\left\\{ \\begin{align} " + joined + U" \\\\ \\end{align}\\right.");
+  }
+  std::optional<Emission> Overline(View c) override { return Every(U"\\overline{" + Text(c) + U"}"); }
+  std::optional<Emission> OverlineOfGroup(View content) override { return Overline(content); }
+
+ private:
+  static Emission Every(Text with) { return Emission::Everywhere(std::move(with)); }
+  Text Mark(View hidden) { return NewMark(marks_, hidden); }
+
+  LatexScriptMarks& marks_;
+};
 
 std::ptrdiff_t Index(int p) { return static_cast<std::ptrdiff_t>(p) - 1; }
 
 }  // namespace
+
+std::u32string FormulaToLatex(std::u32string_view text, const QuickEntryOptions& options, LatexScriptMarks& marks) {
+  Text t(text);
+  // A typed character that looks like a placeholder travels as a mark of its
+  // own, so that restoring gives it back unchanged.
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (IsMarkChar(t[i])) {
+      const Text mark = NewMark(marks, Text(1, t[i]));
+      t.replace(i, 1, mark);
+      i += mark.size() - 1;
+    }
+  }
+  LatexEmitter emitter(marks);
+  return quick::Convert(std::move(t), options, emitter);
+}
+
+std::u32string RestoreScriptMarks(std::u32string_view text, const LatexScriptMarks& marks) {
+  return Restore(text, marks);
+}
+
+std::u32string QuickEntryToLatex(std::u32string_view text, const QuickEntryOptions& options) {
+  LatexScriptMarks marks;
+  return Restore(FormulaToLatex(text, options, marks), marks);
+}
 
 LatexScriptMarks& LatexMarks() {
   static LatexScriptMarks marks;
@@ -313,20 +258,10 @@ LatexScriptMarks& LatexMarks() {
 void ResetLatexMarks() { LatexMarks() = LatexScriptMarks{}; }
 
 std::string FormulaToLatex(std::string_view text) {
-  Text t = qrt::ToUtf32(text);
-  // A typed character that looks like a placeholder travels as a mark of its
-  // own, so that restoring gives it back unchanged.
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (IsMarkChar(t[i])) {
-      const Text mark = NewMark(Text(1, t[i]));
-      t.replace(i, 1, mark);
-      i += mark.size() - 1;
-    }
-  }
-  return qrt::ToUtf8(Latex(std::move(t)));
+  return qrt::ToUtf8(FormulaToLatex(qrt::ToUtf32(text), QuickEntryOptionsFromPrefs(), LatexMarks()));
 }
 
-std::string RestoreScriptMarks(std::string_view text) { return qrt::ToUtf8(Restore(qrt::ToUtf32(text))); }
+std::string RestoreScriptMarks(std::string_view text) { return qrt::ToUtf8(Restore(qrt::ToUtf32(text), LatexMarks())); }
 
 std::string QuickEntryToLatex(std::string_view text) {
   ResetLatexMarks();

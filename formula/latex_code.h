@@ -1,28 +1,37 @@
 #pragma once
 // Quick-entry formulas rewritten into LaTeX for the renderer and for MathType.
-// Texts are UTF-8. LaTeX written during a conversion that holds a keyword
-// ("\sqrt", "^", "_") stands in the text as a placeholder until
-// RestoreScriptMarks, so later passes cannot take it for quick-entry syntax.
+// LaTeX written during a conversion that holds a keyword ("\sqrt", "^", "_")
+// stands in the text as a placeholder until RestoreScriptMarks, so later
+// passes cannot take it for quick-entry syntax.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "formula/quick_entry.h"
+
 namespace qformula {
 
 // The hidden texts and their placeholders, index k of one belonging to index k
-// of the other; entry 0 holds two empty texts. One pair of lists per process,
-// shared by a conversion and the conversions nested in it.
+// of the other; entry 0 holds two empty texts. A conversion and the
+// conversions nested in it share one pair of lists.
 struct LatexScriptMarks {
-  std::vector<std::string> LatexHiddenTexts{std::string()};
-  std::vector<std::string> LatexPlaceholders{std::string()};
+  std::vector<std::u32string> LatexHiddenTexts{std::u32string()};
+  std::vector<std::u32string> LatexPlaceholders{std::u32string()};
 };
-LatexScriptMarks& LatexMarks();
 
-// Every caller, once per formula: ResetLatexMarks, FormulaToLatex,
-// RestoreScriptMarks on its result (then wraps it in "$" itself).
+// Never fails; an occurrence no rule can rewrite (and "hu", which has no
+// LaTeX form) stays as typed. The result holds the placeholders of marks.
+std::u32string FormulaToLatex(std::u32string_view text, const QuickEntryOptions& options, LatexScriptMarks& marks);
+std::u32string RestoreScriptMarks(std::u32string_view text, const LatexScriptMarks& marks);
+// Both steps on marks of its own.
+std::u32string QuickEntryToLatex(std::u32string_view text, const QuickEntryOptions& options);
+
+// The same on UTF-8 text, with the options of the preferences and the
+// process's one pair of lists. Every caller, once per formula:
+// ResetLatexMarks, FormulaToLatex, RestoreScriptMarks on its result (then
+// wraps it in "$" itself).
+LatexScriptMarks& LatexMarks();
 void ResetLatexMarks();
-// Reads blFS and blPLZH from qcore::Prefs(). Never fails; an occurrence no
-// rule can rewrite (and "hu", which has no LaTeX form) stays as typed.
 std::string FormulaToLatex(std::string_view text);
 std::string RestoreScriptMarks(std::string_view text);
 // The three steps in one call.

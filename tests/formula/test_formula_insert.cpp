@@ -27,19 +27,19 @@ class InsertTest : public FormulaDocTest {
 
 TEST_F(InsertTest, OperatorTableAndGreekMarkers) {
   EXPECT_EQ(qformula::ToFullWidthOperators("a>=b<=c+d-e=f>g<h"), "a≥b≤c＋d－e＝f＞g＜h");
-  EXPECT_EQ(qformula::MarkGreekLetters("@a+@b-@"), "`+`-`");
-  EXPECT_EQ(qformula::GreekState().GreekMarks, (std::vector<std::string>{"a", "b", ""}));
+  EXPECT_EQ(qformula::MarkGreekLetters(U"@a+@b-@"), U"`+`-`");
+  EXPECT_EQ(qformula::GreekState().GreekMarks, (std::vector<std::u32string>{U"a", U"b", U""}));
   EXPECT_TRUE(qformula::GreekState().HasGreekMarks);
-  EXPECT_EQ(qformula::MarkGreekLetters("x"), "x");
+  EXPECT_EQ(qformula::MarkGreekLetters(U"x"), U"x");
   EXPECT_FALSE(qformula::GreekState().HasGreekMarks);
   EXPECT_TRUE(qformula::GreekState().GreekMarks.empty());
 }
 
 TEST_F(InsertTest, ScriptGroupsInTextOrderWithNestedOnesInside) {
-  EXPECT_EQ(qformula::ScriptGroups("EQ x\\S\\UP6(n+1)+a\\S\\DO(12)+y\\S(2)"),
-            (std::vector<std::string>{"\\S\\UP6(n+1)", "\\S\\DO(12)", "\\S(2)"}));
-  EXPECT_EQ(qformula::ScriptGroups("EQ x\\S\\UP8(a\\S(2))"), (std::vector<std::string>{"\\S\\UP8(a\\S(2))"}));
-  EXPECT_TRUE(qformula::ScriptGroups("EQ \\F(a,b)").empty());
+  EXPECT_EQ(qformula::ScriptGroups(U"EQ x\\S\\UP6(n+1)+a\\S\\DO(12)+y\\S(2)"),
+            (std::vector<std::u32string>{U"\\S\\UP6(n+1)", U"\\S\\DO(12)", U"\\S(2)"}));
+  EXPECT_EQ(qformula::ScriptGroups(U"EQ x\\S\\UP8(a\\S(2))"), (std::vector<std::u32string>{U"\\S\\UP8(a\\S(2))"}));
+  EXPECT_TRUE(qformula::ScriptGroups(U"EQ \\F(a,b)").empty());
 }
 
 TEST_F(InsertTest, EmbellishedPowerHasSmallScriptsAndTypesetLetters) {
@@ -126,6 +126,33 @@ TEST_F(InsertTest, GreekLettersComeBackInSymbolWithOrWithoutEmbellishment) {
     const qword::CharFormat a = FormatOf(U"a");
     EXPECT_EQ(a.fontName, "Symbol");
     EXPECT_EQ(a.italic, embellish);
+  }
+}
+
+// The character after a merged pair is passed over by the styling; a Greek
+// letter standing there still comes back, and the letters after it keep theirs.
+TEST_F(InsertTest, GreekLetterRightAfterAMergedPairStillComesBack) {
+  qcore::Prefs().EmbellishFormula = true;
+  struct Case {
+    std::string code;
+    std::string shown;
+    std::vector<std::pair<std::u32string, bool>> symbolItalic;  // letters in Symbol, and whether italic
+  };
+  const Case cases[] = {
+      {"EQ @a<>@b+@c", "EQ a≠b＋c", {{U"a", true}, {U"b", false}, {U"c", true}}},
+      {"EQ x+-@q=pi@w", "EQ x±q＝pw", {{U"q", false}, {U"p", true}, {U"w", false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Doc().Content().Delete();
+    Select(0, 0);
+    qformula::InsertEqField(c.code);
+    EXPECT_EQ(Code(), c.shown);
+    for (const auto& [letter, italic] : c.symbolItalic) {
+      const qword::CharFormat f = FormatOf(letter);
+      EXPECT_EQ(f.fontName, "Symbol") << qword::ToUtf8(letter);
+      EXPECT_EQ(f.italic, italic) << qword::ToUtf8(letter);
+    }
   }
 }
 

@@ -1,0 +1,113 @@
+// One long typed formula converted and inserted as an EQ field, with the
+// embellishment on and off: the whole path of "gs" after the dialog. The
+// figure to read is the CPU time per insertion.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/database.h"
+#include "core/preferences.h"
+#include "core/word_connection.h"
+#include "formula/insert.h"
+#include "platform/ui/prompter.h"
+#include "platform/system/system.h"
+#include "platform/ui/scripted_prompter.h"
+#include "platform/word/word.h"
+
+namespace {
+
+// The in-process host: one application with one empty document.
+class BenchHost : public qcore::WordHost {
+ public:
+  BenchHost() : app_(std::make_unique<qword::Application>()) {}
+  qword::Application& Attach() override { return *app_; }
+  qword::Application& Start() override { return *app_; }
+  void Commit() override {}
+  qword::Application& App() { return *app_; }
+
+ private:
+  std::unique_ptr<qword::Application> app_;
+};
+
+// A formula of n characters (code points) made of the pieces teachers type:
+// fractions, powers, indices, roots, Greek letters and merged operators.
+std::string LongFormula(std::size_t n) {
+  const std::u32string piece = U"x^(n+1)+(a+b)/(c-d)-@a_1+g2+-y^2/5+A(5,3)<>hu(AB)+xl(CD)+";
+  std::u32string out;
+  while (out.size() + piece.size() <= n) out += piece;
+  out.append(n - out.size(), U'z');
+  std::string utf8;
+  for (char32_t c : out) {
+    if (c < 0x80) {
+      utf8 += static_cast<char>(c);
+    } else {  // the pieces hold nothing beyond the first three planes of UTF-8
+      utf8 += static_cast<char>(0xE0 | (c >> 12));
+      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return utf8;
+}
+
+namespace fs = std::filesystem;
+
+// A program folder with the database schema, a data folder, and the host
+// attached as a command attaches it.
+void Attach(const std::shared_ptr<BenchHost>& host) {
+  const fs::path dir = fs::temp_directory_path() / ("bench-formula-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "prog" / "resources" / "db");
+  fs::copy_file(std::string(QUORBLEX_SOURCE_DIR) + "/resources/db/schema.sql", dir / "prog" / "resources" / "db" / "schema.sql");
+  std::ofstream(dir / "prog" / "Zentrivo.dot") << "template";
+  qsys::SetProgramFolder((dir / "prog").string());
+  setenv("QUORBLEX_DATA", (dir / "data").c_str(), 1);
+  setenv("QUORBLEX_WORD_HOME", (dir / "word").c_str(), 1);
+  host->App().AddDocument("").SetAttachedTemplate((dir / "prog" / "Zentrivo.dot").string());
+  qcore::SetWordHost(host);
+  qcore::Document_init();
+
+}
+
+BenchHost& AttachedHost() {
+  static const auto host = [] {
+    auto h = std::make_shared<BenchHost>();
+    qui::SetPrompter(std::make_shared<qui::ScriptedPrompter>());
+    Attach(h);
+    std::atexit([] {
+      qcore::CloseDatabase();
+      fs::remove_all(fs::temp_directory_path() / ("bench-formula-" + std::to_string(::getpid())));
+    });
+    return h;
+  }();
+  return *host;
+}
+
+void InsertLongFormula(benchmark::State& state, bool embellish) {
+  BenchHost& host = AttachedHost();
+  qcore::Prefs().EmbellishFormula = embellish;
+  const std::string formula = LongFormula(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Each round starts on an empty document.
+    qword::Doc doc = host.App().ActiveDocument();
+    doc.Content().SetText("");
+    doc.Range(0, 0).Select();
+    state.ResumeTiming();
+    qformula::InsertEqFormula(formula);
+  }
+}
+
+void BM_InsertEqFormulaEmbellished(benchmark::State& state) { InsertLongFormula(state, true); }
+void BM_InsertEqFormulaPlain(benchmark::State& state) { InsertLongFormula(state, false); }
+BENCHMARK(BM_InsertEqFormulaEmbellished)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertEqFormulaPlain)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
