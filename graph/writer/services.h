@@ -1,0 +1,104 @@
+#pragma once
+// The graph writer: every graph item drawn into the active document as named
+// shapes (curves, ovals, lines, text boxes with EQ fields), for the insert
+// button of the graph dialog. Other folders include this header only.
+//
+// Order of an insertion: PrepareGraphFrame (before any item), then one
+// writer per item line in list order (DrawAxes for the coordinate system),
+// then DrawTickLabels; the caller groups ShapeNames() afterwards.
+//
+// Shapes are anchored where the host anchors new shapes: the paragraph of
+// the selection. The writers leave the selection where they found it, so the
+// caller only has to put the insertion point there before the first item.
+//
+// No writer throws: a shape the host refuses, or a part of an item that
+// cannot be computed, is left out and the rest is drawn. Only shapes that
+// exist get a name in the shape-name list.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "graph/model/model.h"
+#include "graph/model/records.h"
+
+namespace qgraphw {
+
+// ---- page frame and sampling ----------------------------------------------
+
+// The preferences the writer reads, gathered in one place.
+struct WriterOptions {
+  int16_t intK = 5;   // the x range takes 1/intK of the page's smaller side
+  int16_t intKD = 8;  // a tick mark is GraphUnit/intKD long
+  bool blAutoKD = false;
+  bool blXkdUp = false, blYkdLeft = false;    // tick mark sides
+  bool blXtxtUp = false, blYtxtLeft = false;  // tick label sides
+  // The process's preferences (qcore::Prefs()); 0 or less for intK / intKD
+  // gives the defaults 5 / 8.
+  static WriterOptions FromPreferences();
+};
+
+// Page position of the graph origin and points per graph unit. GraphUnit is
+// 0 until a frame has been set; the writers draw nothing without a frame.
+struct WordGeometry {
+  int32_t GraphOriginX = 0;
+  int32_t GraphOriginY = 0;
+  double GraphUnit = 0;
+};
+WordGeometry& Geometry();
+
+// The frame for a page of w × h points and an x span: origin at the page
+// centre (halves to even), unit 2·min(origin)/(intK·span). nullopt for a
+// span or intK of 0 or less.
+std::optional<WordGeometry> FrameForPage(double pageWidth, double pageHeight, int32_t span, int16_t intK);
+
+// Sets Geometry() from the first page of the active document and the span.
+// Returns false (and keeps the previous frame) when no frame can be made.
+bool ComputeOriginAndUnit(int32_t span, const WriterOptions& opt);
+
+// The frame function the dialog calls before the first item of an
+// insertion, so items listed before (or without) the coordinate system are
+// drawn in this graph's frame.
+bool PrepareGraphFrame(const qgraph::CoordSystemRecord& coords, const WriterOptions& opt);
+
+// The step and row count of one sampled curve over [from, to]. The step runs
+// 0.5, 0.45, ... (subtracting 0.05 in double precision) down to
+// 0.05000000000000007 and stops at the first step giving more than 500
+// points; the count is then raised to the form 3k + 1. nullopt for a
+// reversed or non-finite range. A range whose count passes 32767 at step 0.5
+// gets a wider step instead, so the count stays 32767.
+struct SampleSizing {
+  double step = 0.5;
+  int rows = 0;
+};
+std::optional<SampleSizing> PrepareSampleArray(double from, double to);
+
+// Office dash style of a line-style index: 0, 1, 6 solid; 2 long dash;
+// 3 dash; 4 dash-dot; 5 dash-dot-dot; anything else solid.
+int DashStyleFromIndex(int16_t index);
+
+// ---- the writers -----------------------------------------------------------
+
+// The coordinate system: sets the frame, draws the axes with arrowheads, the
+// letters x, y and O and the tick marks. The view's x range sets the
+// automatic tick step.
+void DrawAxes(const qgraph::CoordSystemRecord& rec, double viewXMin, double viewXMax, const WriterOptions& opt);
+// The grid over the coordinate system's ranges.
+void DrawGrid(const qgraph::GridRecord& rec, const qgraph::CoordSystemRecord& coords);
+// The tick labels of the model's label lists (as the last preview redraw
+// left them): plain ones as text, formula ones as EQ fields.
+void DrawTickLabels(const qgraph::GraphModel& model, const WriterOptions& opt);
+
+void DrawGraphPoint(const qgraph::PointRecord& rec);
+void DrawLine(const qgraph::LineRecord& rec);
+void DrawTrigFunction(const qgraph::TrigRecord& rec);
+void DrawInverseProportion(const qgraph::InvPropRecord& rec);
+void DrawPowerFunction(const qgraph::PowerRecord& rec);
+void DrawExponentialFunction(const qgraph::ExpRecord& rec);
+void DrawLogFunction(const qgraph::LogRecord& rec);
+void DrawAnyFunction(const qgraph::AnyFuncRecord& rec);
+void DrawCircle(const qgraph::CircleRecord& rec);
+void DrawEllipse(const qgraph::EllipseRecord& rec);
+void DrawHyperbola(const qgraph::HyperbolaRecord& rec);
+void DrawParabola(const qgraph::ParabolaRecord& rec);
+
+}  // namespace qgraphw
