@@ -163,6 +163,17 @@ std::optional<std::string> ScriptFilePrompter::PickFolder(const std::string& tit
   return std::nullopt;
 }
 
+namespace {
+
+std::shared_ptr<qui::Prompter>& Installed() {
+  static std::shared_ptr<qui::Prompter> prompter;
+  return prompter;
+}
+
+}  // namespace
+
+std::shared_ptr<qui::Prompter> ProgramPrompter() { return Installed(); }
+
 void InstallProgramPrompter(bool haveDisplay) {
   const std::string script = qsys::Environ("QUORBLEX_PROMPT_SCRIPT");
   const std::string log = qsys::Environ("QUORBLEX_PROMPT_LOG");
@@ -176,10 +187,11 @@ void InstallProgramPrompter(bool haveDisplay) {
       std::_Exit(1);
     }
     if (prompter->Script() && QCoreApplication::instance()) prompter->Script()->Start();
-    qui::SetPrompter(prompter);
+    Installed() = prompter;
   } else if (!haveDisplay) {
-    qui::SetPrompter(std::make_shared<qui::ConsolePrompter>());
+    Installed() = std::make_shared<qui::ConsolePrompter>();
   }
+  if (Installed()) qui::SetPrompter(Installed());
 }
 
 }  // namespace qcore

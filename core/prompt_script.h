@@ -66,5 +66,7 @@ class ScriptFilePrompter : public qui::Prompter {
 // start with the event loop), the console prompter when there is no display,
 // else the default (dialogs). A script that cannot be read ends the process.
 void InstallProgramPrompter(bool haveDisplay);
+// The prompter InstallProgramPrompter installed, or nullptr for the default.
+std::shared_ptr<qui::Prompter> ProgramPrompter();
 
 }  // namespace qcore

@@ -1,6 +1,7 @@
 // The application: documents, templates and AutoText, the clipboard,
 // AutoCorrect, key bindings, command bars, add-ins and macros.
 #include <algorithm>
+#include <utility>
 
 #include "platform/runtime/failure.h"
 #include "platform/runtime/runtime.h"
@@ -397,6 +398,36 @@ Doc Application::OpenDocumentData(Document document) {
   active_ = d.get();
   docs_.push_back(std::move(d));
   return Doc(this, active_);
+}
+
+std::vector<TextEdit> Application::TakeEdits(const Doc& doc) {
+  if (doc.doc_ == nullptr) return {};
+  return std::exchange(doc.doc_->edits, {});
+}
+
+void Application::ReplaceDocumentData(const Doc& doc, Document fresh, const std::optional<std::vector<TextEdit>>& edits) {
+  OpenDocument& d = *doc.doc_;
+  // Live ranges follow the other processes' edits; the selection is theirs
+  // too (the live one, as the session keeps it).
+  auto& v = d.ranges;
+  v.erase(std::remove_if(v.begin(), v.end(), [](const std::weak_ptr<RangeSpan>& w) { return w.expired(); }), v.end());
+  for (auto& w : v) {
+    auto span = w.lock();
+    if (!span || span == d.sel) continue;
+    if (!edits) span->story = kLostStory;
+    else CarrySpan(*edits, *span);
+  }
+  d.pending.reset();
+  d.edits.clear();
+  d.data = std::move(fresh);
+  if (d.data.main.text.empty()) d.data.main = NewStory();
+  const SelectionState& st = d.data.selection;
+  StoryId story = st.story;
+  if (story != kMainStory && Locate(d.data, story).shape == nullptr) story = kMainStory;
+  const int len = StoryLength(d, story);
+  d.sel->story = story;
+  d.sel->start = std::clamp(std::min(st.start, st.end), 0, len);
+  d.sel->end = std::clamp(std::max(st.start, st.end), 0, len);
 }
 
 Doc Application::AddDocument(const std::string& templatePath) {

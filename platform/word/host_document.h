@@ -11,6 +11,11 @@
 
 namespace qword {
 
+// The story of a range whose text another process deleted; using it fails.
+inline constexpr StoryId kLostStory = -1;
+// Word's error for an object that no longer exists.
+inline constexpr int kErrObjectDeleted = 5825;
+
 struct OpenDocument {
   Document data;
   Application* app = nullptr;
@@ -23,7 +28,14 @@ struct OpenDocument {
   // at that same place.
   std::optional<CharFormat> pending;
   RangeSpan pendingAt;
+  // Text edits since the session last took them, for its journal.
+  std::vector<TextEdit> edits;
 };
+
+// A span carried through edits made elsewhere, in order. False when what it
+// named is gone: a non-empty span whose every character was deleted, or an
+// insertion point inside deleted text.
+bool CarrySpan(const std::vector<TextEdit>& edits, RangeSpan& span);
 
 // The story a StoryId names; fails (5941) for a shape without a text frame.
 Story& StoryOf(OpenDocument& doc, StoryId story);

@@ -25,6 +25,11 @@ namespace {
   qrt::Raise(kErrCorruptFile, "The file appears to be corrupted: " + label + ": " + why);
 }
 
+// A fault inside one part; whoever reads the package names the file.
+[[noreturn]] void PartError(const std::string& part, const std::string& why) {
+  qrt::Raise(kErrCorruptFile, part + ": " + why);
+}
+
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -133,12 +138,12 @@ pugi::xml_encoding XmlEncodingOf(std::string_view text, const std::string& part)
   if (at == std::string_view::npos) return pugi::encoding_utf8;
   const size_t q = decl.find_first_of("\"'", at);
   const size_t q2 = q == std::string_view::npos ? q : decl.find(decl[q], q + 1);
-  if (q2 == std::string_view::npos) Corrupt(part, "XML declaration without a closed encoding name");
+  if (q2 == std::string_view::npos) PartError(part, "XML declaration without a closed encoding name");
   const std::string name = Lower(std::string(decl.substr(q + 1, q2 - q - 1)));
   if (name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii") return pugi::encoding_utf8;
   if (name == "iso-8859-1" || name == "latin1" || name == "iso_8859-1" || name == "l1") return pugi::encoding_latin1;
   if (name == "utf-16" || name == "utf-16le" || name == "utf-16be") return pugi::encoding_auto;
-  Corrupt(part, "text in the encoding \"" + name + "\", which cannot be read");
+  PartError(part, "text in the encoding \"" + name + "\", which cannot be read");
 }
 
 // Text that is not UTF-8, and characters XML 1.0 forbids (raw or as a
@@ -150,7 +155,7 @@ void CheckXmlChars(std::string_view text, const std::string& part) {
     if (n == 0) {
       char buf[64];
       std::snprintf(buf, sizeof buf, "not UTF-8 text (byte 0x%02X at offset %zu)", static_cast<unsigned char>(text[i]), i);
-      Corrupt(part, buf);
+      PartError(part, buf);
     }
     char32_t bad = XmlChar(cp) ? 0 : cp + 0x80000000u;
     if (cp == '&') {
@@ -161,7 +166,7 @@ void CheckXmlChars(std::string_view text, const std::string& part) {
       char buf[64];
       std::snprintf(buf, sizeof buf, "character U+%04X, which XML does not allow, at offset %zu",
                     static_cast<unsigned>(bad - 0x80000000u), i);
-      Corrupt(part, buf);
+      PartError(part, buf);
     }
     i += n;
   }
@@ -206,13 +211,13 @@ void ParseXml(pugi::xml_document& doc, const std::string& text, const std::strin
   // nesting depth needs a cap before anyone walks the tree recursively.
   const pugi::xml_parse_result r =
       doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, encoding);
-  if (!r) Corrupt(part, std::string("XML error: ") + r.description());
+  if (!r) PartError(part, std::string("XML error: ") + r.description());
   int depth = 1;
   pugi::xml_node n = doc.first_child();
   while (n) {
     if (n.first_child()) {
       n = n.first_child();
-      if (++depth > max_depth) Corrupt(part, "XML nested too deeply");
+      if (++depth > max_depth) PartError(part, "XML nested too deeply");
       continue;
     }
     while (n && !n.next_sibling()) {
@@ -321,7 +326,7 @@ Package Package::FromBytes(std::string_view bytes, const PackageLimits& limits,
   try {
     pkg.LoadContentTypes();
   } catch (const qrt::RuntimeError& e) {
-    qrt::Raise(e.number(), e.description() + " (in " + label + ")");
+    qrt::Raise(e.number(), "The file appears to be corrupted: " + label + ": " + e.description());
   }
   return pkg;
 }
@@ -330,7 +335,7 @@ void Package::LoadContentTypes() {
   pugi::xml_document doc;
   ParseXml(doc, parts_.at(kContentTypesPart), kContentTypesPart, limits_.max_xml_depth);
   const pugi::xml_node types = doc.child("Types");
-  if (!types) Corrupt(kContentTypesPart, "no Types element");
+  if (!types) PartError(kContentTypesPart, "no Types element");
   for (pugi::xml_node n : types.children()) {
     const std::string tag = n.name();
     if (tag == "Default") {
@@ -376,7 +381,7 @@ bool Package::Has(const std::string& part) const { return parts_.count(part) != 
 
 const std::string& Package::Part(const std::string& part) const {
   auto it = parts_.find(part);
-  if (it == parts_.end()) Corrupt(part, "missing part");
+  if (it == parts_.end()) PartError(part, "missing part");
   return it->second;
 }
 

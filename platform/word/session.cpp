@@ -52,63 +52,6 @@ std::string ProcessName(long pid) {
   return name;
 }
 
-// Holds the host's lock for one transaction; the kernel drops it when the
-// process dies, so a killed process never leaves the host locked. The
-// holder of the exclusive lock writes its process id into the lock file, so
-// that a process that waits in vain can say who holds it.
-class HostLock {
- public:
-  HostLock(const std::string& folder, bool exclusive) {
-    qsys::CreateFolders(folder);
-    const std::string path = folder + "/lock";
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) qrt::Raise(qrt::kErrPermissionDenied, "Cannot lock the Word host: " + path + ": " + std::strerror(errno));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMs());
-    int pause_ms = 1;
-    while (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-      if (errno == EINTR) continue;
-      if (errno != EWOULDBLOCK) {
-        const std::string why = std::strerror(errno);
-        ::close(fd_);
-        qrt::Raise(qrt::kErrPermissionDenied, "Cannot lock the Word host: " + path + ": " + why);
-      }
-      if (std::chrono::steady_clock::now() >= deadline) {
-        const std::string holder = Holder();
-        ::close(fd_);
-        qrt::Raise(qrt::kErrPermissionDenied, "The Word host is busy: " + holder + " holds its lock (" + path +
-                                                  "); gave up after " + std::to_string(LockWaitMs()) + " ms");
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
-      pause_ms = std::min(pause_ms * 2, 20);
-    }
-    if (exclusive) {
-      const std::string pid = std::to_string(::getpid()) + "\n";
-      if (::ftruncate(fd_, 0) == 0) (void)!::pwrite(fd_, pid.data(), pid.size(), 0);
-      exclusive_ = true;
-    }
-  }
-  ~HostLock() {
-    if (fd_ < 0) return;
-    if (exclusive_) (void)!::ftruncate(fd_, 0);  // no stale holder named after we leave
-    ::close(fd_);
-  }
-  HostLock(const HostLock&) = delete;
-  HostLock& operator=(const HostLock&) = delete;
-
- private:
-  std::string Holder() const {
-    char buf[32] = {};
-    const ssize_t n = ::pread(fd_, buf, sizeof buf - 1, 0);
-    const long pid = n > 0 ? std::strtol(buf, nullptr, 10) : 0;
-    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) return "another process";
-    const std::string name = ProcessName(pid);
-    return "process " + std::to_string(pid) + (name.empty() ? "" : " (" + name + ")");
-  }
-
-  int fd_ = -1;
-  bool exclusive_ = false;
-};
-
 // A working-copy name from host.json is used only when it stays inside the
 // session folder: "docs/NAME.docx" or a top-level "NAME.docx", NAME of
 // letters, digits, '-', '_' and '.' and not starting with a dot.
@@ -345,6 +288,76 @@ void ApplyExtras(Document& d, const QJsonObject& o) {
   });
 }
 
+// The journal as host.json keeps it: [[version, story, at, removed,
+// inserted, story, at, ...], ...].
+QJsonArray JournalJson(const DocHistory& h) {
+  QJsonArray out;
+  for (const auto& [v, edits] : h.journal) {
+    QJsonArray entry{static_cast<double>(v)};
+    for (const TextEdit& e : edits) {
+      entry.append(e.story);
+      entry.append(e.at);
+      entry.append(e.removed);
+      entry.append(e.inserted);
+    }
+    out.append(entry);
+  }
+  return out;
+}
+
+DocHistory HistoryFrom(const QJsonObject& d) {
+  DocHistory h;
+  h.version = static_cast<int64_t>(d["version"].toDouble(0));
+  for (const auto& v : d["journal"].toArray()) {
+    const QJsonArray a = v.toArray();
+    if (a.isEmpty() || (a.size() - 1) % 4 != 0) return DocHistory{h.version, {}};  // damaged: no way back
+    std::vector<TextEdit> edits;
+    for (qsizetype i = 1; i + 3 < a.size(); i += 4)
+      edits.push_back({a[i].toInt(), a[i + 1].toInt(), a[i + 2].toInt(), a[i + 3].toInt()});
+    h.journal.emplace_back(static_cast<int64_t>(a[0].toDouble()), std::move(edits));
+  }
+  return h;
+}
+
+// How far back the journal reaches: enough for a process that waited at a
+// message box while others worked, small enough for host.json.
+constexpr size_t kJournalVersions = 128;
+constexpr size_t kJournalEdits = 4096;
+
+void Record(DocHistory& h, std::vector<TextEdit> edits) {
+  h.journal.emplace_back(++h.version, std::move(edits));
+  size_t total = 0;
+  for (const auto& [v, e] : h.journal) total += e.size();
+  while (!h.journal.empty() && (h.journal.size() > kJournalVersions || total > kJournalEdits)) {
+    total -= h.journal.front().second.size();
+    h.journal.erase(h.journal.begin());
+  }
+}
+
+// Edits that turn one version of each story into the next, where the
+// transaction did not record its own: the changed middle of each story as
+// one replacement. Exact for a single edit; for several, a range in between
+// is taken as changed.
+std::vector<TextEdit> DerivedEdits(const Document& before, const Document& after) {
+  std::map<StoryId, const Story*> old;
+  VisitStories(before, [&](StoryId id, const Story& st) { old[id] = &st; });
+  std::vector<TextEdit> out;
+  VisitStories(after, [&](StoryId id, const Story& st) {
+    auto it = old.find(id);
+    if (it == old.end() || it->second->text == st.text) return;
+    const std::u32string& a = it->second->text;
+    const std::u32string& b = st.text;
+    size_t prefix = 0;
+    while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) ++prefix;
+    size_t suffix = 0;
+    while (suffix < a.size() - prefix && suffix < b.size() - prefix && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
+      ++suffix;
+    out.push_back({id, static_cast<int>(prefix), static_cast<int>(a.size() - prefix - suffix),
+                   static_cast<int>(b.size() - prefix - suffix)});
+  });
+  return out;
+}
+
 Document WithoutSessionFields(Document d) {
   d.selection = {};
   d.saved = true;
@@ -355,6 +368,63 @@ Document WithoutSessionFields(Document d) {
 
 }  // namespace
 
+// Holds the host's lock for one transaction; the kernel drops it when the
+// process dies, so a killed process never leaves the host locked. The
+// holder of the exclusive lock writes its process id into the lock file, so
+// that a process that waits in vain can say who holds it.
+class HostLock {
+ public:
+  HostLock(const std::string& folder, bool exclusive) {
+    qsys::CreateFolders(folder);
+    const std::string path = folder + "/lock";
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) qrt::Raise(qrt::kErrPermissionDenied, "Cannot lock the Word host: " + path + ": " + std::strerror(errno));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMs());
+    int pause_ms = 1;
+    while (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) {
+        const std::string why = std::strerror(errno);
+        ::close(fd_);
+        qrt::Raise(qrt::kErrPermissionDenied, "Cannot lock the Word host: " + path + ": " + why);
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        const std::string holder = Holder();
+        ::close(fd_);
+        qrt::Raise(qrt::kErrPermissionDenied, "The Word host is busy: " + holder + " holds its lock (" + path +
+                                                  "); gave up after " + std::to_string(LockWaitMs()) + " ms");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+      pause_ms = std::min(pause_ms * 2, 20);
+    }
+    if (exclusive) {
+      const std::string pid = std::to_string(::getpid()) + "\n";
+      if (::ftruncate(fd_, 0) == 0) (void)!::pwrite(fd_, pid.data(), pid.size(), 0);
+      exclusive_ = true;
+    }
+  }
+  ~HostLock() {
+    if (fd_ < 0) return;
+    if (exclusive_) (void)!::ftruncate(fd_, 0);  // no stale holder named after we leave
+    ::close(fd_);
+  }
+  HostLock(const HostLock&) = delete;
+  HostLock& operator=(const HostLock&) = delete;
+
+ private:
+  std::string Holder() const {
+    char buf[32] = {};
+    const ssize_t n = ::pread(fd_, buf, sizeof buf - 1, 0);
+    const long pid = n > 0 ? std::strtol(buf, nullptr, 10) : 0;
+    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) return "another process";
+    const std::string name = ProcessName(pid);
+    return "process " + std::to_string(pid) + (name.empty() ? "" : " (" + name + ")");
+  }
+
+  int fd_ = -1;
+  bool exclusive_ = false;
+};
+
 Document& HostData::Active() {
   if (active < 0 || active >= static_cast<int>(documents.size()))
     qrt::Raise(4248, "This command is not available because no document is open.");
@@ -363,8 +433,12 @@ Document& HostData::Active() {
 
 Document& HostData::AddDocument(Document doc) {
   files.resize(documents.size());
+  histories.resize(documents.size());
+  edits.resize(documents.size());
   documents.push_back(std::move(doc));
   files.emplace_back();
+  histories.emplace_back();
+  edits.emplace_back();
   active = static_cast<int>(documents.size()) - 1;
   return documents.back();
 }
@@ -372,14 +446,38 @@ Document& HostData::AddDocument(Document doc) {
 void HostData::CloseDocument(int index) {
   if (index < 0 || index >= static_cast<int>(documents.size())) qrt::Raise(5941, "The requested member of the collection does not exist.");
   files.resize(documents.size());
+  histories.resize(documents.size());
+  edits.resize(documents.size());
   documents.erase(documents.begin() + index);
   files.erase(files.begin() + index);
+  histories.erase(histories.begin() + index);
+  edits.erase(edits.begin() + index);
   if (documents.empty()) {
     active = -1;
   } else if (active >= index) {
     active = std::max(0, active - 1);
   }
 }
+
+std::optional<std::vector<TextEdit>> DocHistory::EditsSince(int64_t from) const {
+  if (from == version) return std::vector<TextEdit>{};
+  if (from > version) return std::nullopt;
+  std::vector<TextEdit> out;
+  int64_t expected = from + 1;
+  for (const auto& [v, edits] : journal) {
+    if (v <= from) continue;
+    if (v != expected) return std::nullopt;  // a gap: the journal was cut
+    out.insert(out.end(), edits.begin(), edits.end());
+    ++expected;
+  }
+  if (expected != version + 1) return std::nullopt;
+  return out;
+}
+
+Session::Session() = default;
+Session::Session(Session&&) noexcept = default;
+Session& Session::operator=(Session&&) noexcept = default;
+Session::~Session() = default;
 
 std::string Session::Folder() { return qsys::WordHomeFolder(); }
 
@@ -496,6 +594,8 @@ void Session::Recover(HostData& data, const std::string& why) {
       doc.saved = false;
       data.documents.push_back(std::move(doc));
       data.files.push_back(entry.second);
+      data.histories.emplace_back();
+      data.edits.emplace_back();
       data.nextDocumentNumber = std::max(data.nextDocumentNumber, number + 1);
     } catch (const qrt::RuntimeError& e) {
       ReportProblem("The Word host cannot read a working copy: " + e.description());
@@ -558,6 +658,8 @@ void Session::Load(HostData& data) {
     ApplyExtras(doc, d["extras"].toObject());
     data.documents.push_back(std::move(doc));
     data.files.push_back(file);
+    data.histories.push_back(HistoryFrom(d));
+    data.edits.emplace_back();
   }
   if (data.active >= static_cast<int>(data.documents.size()) || (data.active < 0 && !data.documents.empty()))
     data.active = static_cast<int>(data.documents.size()) - 1;
@@ -600,6 +702,8 @@ void Session::Store(const HostData& before, HostData& after) {
   try {
     qsys::CreateFolders(folder_ + "/docs");
     after.files.resize(after.documents.size());
+    after.histories.resize(after.documents.size());
+    after.edits.resize(after.documents.size());
     std::map<std::string, const Document*> old;
     for (size_t i = 0; i < before.documents.size() && i < before.files.size(); ++i)
       old[before.files[i]] = &before.documents[i];
@@ -613,9 +717,14 @@ void Session::Store(const HostData& before, HostData& after) {
       const Document& doc = after.documents[i];
       bool write = file.empty();
       int number = file.empty() ? next_number++ : DocumentNumber(file);
+      DocHistory& history = after.histories[i];
       if (!file.empty()) {
         auto it = old.find(file);
         write = it == old.end() || !(WithoutSessionFields(*it->second) == WithoutSessionFields(doc));
+        if (write && it != old.end())
+          Record(history, after.edits[i] ? *after.edits[i] : DerivedEdits(*it->second, doc));
+      } else {
+        history = DocHistory{1, {}};
       }
       if (write) {
         if (number == 0) number = next_number++;
@@ -635,7 +744,9 @@ void Session::Store(const HostData& before, HostData& after) {
                               {"name", Q(doc.name)},
                               {"saved", doc.saved},
                               {"selection", SelectionJson(doc.selection)},
-                              {"extras", ExtrasJson(doc)}});
+                              {"extras", ExtrasJson(doc)},
+                              {"version", static_cast<double>(history.version)},
+                              {"journal", JournalJson(history)}});
     }
     // Working copies of documents closed in this transaction.
     for (const auto& [file, doc] : old)
@@ -690,6 +801,7 @@ void Session::Store(const HostData& before, HostData& after) {
     throw;
   }
   after.generation = gen;
+  for (auto& e : after.edits) e.reset();
   after.damagedFiles.clear();
   after.stateDamaged = false;
   for (const auto& f : obsolete) {
@@ -727,14 +839,48 @@ void Session::RemoveLeftovers(const HostData& current) {
   }
 }
 
-void Session::Transact(const std::function<void(HostData&)>& action) {
-  HostLock lock(folder_, true);
+void Session::RememberState() {
+  if (!Stamp(folder_ + "/" + kStateFile, seen_)) std::fill(seen_, seen_ + 3, 0);
+}
+
+bool Session::ChangedSinceSeen() const {
+  uint64_t now[3] = {0, 0, 0};
+  Stamp(folder_ + "/" + kStateFile, now);
+  return !std::equal(now, now + 3, seen_);
+}
+
+void Session::BeginStep() {
+  if (!step_lock_) step_lock_ = std::make_unique<HostLock>(folder_, true);
+}
+
+HostData Session::LoadStep() {
   HostData data;
   Load(data);
   RemoveLeftovers(data);
-  const HostData before = data;
-  action(data);
-  Store(before, data);
+  RememberState();
+  return data;
+}
+
+void Session::StoreStep(const HostData& before, HostData& after) {
+  Store(before, after);
+  RememberState();
+}
+
+void Session::EndStep() { step_lock_.reset(); }
+
+void Session::Transact(const std::function<void(HostData&)>& action) {
+  const bool own = !InStep();
+  BeginStep();
+  try {
+    HostData data = LoadStep();
+    const HostData before = data;
+    action(data);
+    StoreStep(before, data);
+  } catch (...) {
+    if (own) EndStep();
+    throw;
+  }
+  if (own) EndStep();
 }
 
 void Session::TransactWord(const std::function<void(Application&)>& action) {
@@ -742,23 +888,31 @@ void Session::TransactWord(const std::function<void(Application&)>& action) {
     Application app(h.host);
     app.SetTemplateLoader([](const std::string& path) { return std::move(*ReadDocx(path)); });
     // Documents are told apart by where the application keeps them.
-    std::map<const Document*, std::string> files;
+    std::map<const Document*, size_t> index;
     for (size_t i = 0; i < h.documents.size(); ++i) {
       Doc d = app.OpenDocumentData(h.documents[i]);
-      files[&d.Data()] = i < h.files.size() ? h.files[i] : std::string();
+      index[&d.Data()] = i;
     }
+    h.files.resize(h.documents.size());
+    h.histories.resize(h.documents.size());
     if (h.active >= 0 && h.active < app.DocumentsCount()) app.Documents(h.active + 1).Activate();
     action(app);
-    HostData out;
-    out.running = h.running;
-    out.nextDocumentNumber = h.nextDocumentNumber;
+    HostData out = h;  // the bookkeeping of the stored state
+    out.documents.clear();
+    out.files.clear();
+    out.histories.clear();
+    out.edits.clear();
+    out.active = -1;
     out.host = app.State();
     const Document* active = app.HasActiveDocument() ? &app.ActiveDocument().Data() : nullptr;
     for (int i = 1; i <= app.DocumentsCount(); ++i) {
-      Document& data = app.Documents(i).Data();
+      Doc doc = app.Documents(i);
+      Document& data = doc.Data();
       out.documents.push_back(data);
-      auto it = files.find(&data);
-      out.files.push_back(it != files.end() ? it->second : std::string());
+      auto it = index.find(&data);
+      out.files.push_back(it != index.end() ? h.files[it->second] : std::string());
+      out.histories.push_back(it != index.end() ? h.histories[it->second] : DocHistory{});
+      out.edits.emplace_back(app.TakeEdits(doc));
       if (&data == active) out.active = i - 1;
     }
     h = std::move(out);
@@ -766,7 +920,8 @@ void Session::TransactWord(const std::function<void(Application&)>& action) {
 }
 
 HostData Session::Snapshot() {
-  HostLock lock(folder_, false);
+  std::unique_ptr<HostLock> lock;
+  if (!InStep()) lock = std::make_unique<HostLock>(folder_, false);
   HostData data;
   Load(data);
   return data;

@@ -24,11 +24,28 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+#include <optional>
+
 #include "platform/word/model.h"
+#include "platform/word/word.h"
 
 namespace qword {
 
 class Application;
+class HostLock;
+
+// A document's place in the session's history: its version, and the text
+// edits that made each recent version, so that a process holding ranges
+// from an older version can carry them forward.
+struct DocHistory {
+  int64_t version = 0;
+  std::vector<std::pair<int64_t, std::vector<TextEdit>>> journal;  // oldest first
+
+  // The edits from `from` to the current version; nullopt when the journal
+  // no longer reaches back that far.
+  std::optional<std::vector<TextEdit>> EditsSince(int64_t from) const;
+};
 
 // GetObject on a Word that does not run.
 inline constexpr int kErrCannotCreateObject = 429;
@@ -41,6 +58,10 @@ struct HostData {
   // The working copy of each document in the host folder, in step with
   // documents; AddDocument and CloseDocument keep them so.
   std::vector<std::string> files;
+  // Also in step with documents: each one's history, and the text edits the
+  // current transaction made (nullopt: not known, worked out when storing).
+  std::vector<DocHistory> histories;
+  std::vector<std::optional<std::vector<TextEdit>>> edits;
   int active = -1;              // index into documents, -1 for none
   int nextDocumentNumber = 1;   // for "文档N"
   // Bookkeeping of the stored state: the generation host.json was written
@@ -85,6 +106,21 @@ class Session {
   void TransactWord(const std::function<void(Application&)>& action);
   // A consistent look without changing anything.
   HostData Snapshot();
+
+  // The steps of a process that keeps its object model between waits for
+  // the user. BeginStep takes the lock and keeps it until EndStep. Load and
+  // Store work under it; ChangedSinceSeen says whether another process
+  // committed since this session last loaded or stored.
+  void BeginStep();
+  bool InStep() const { return step_lock_ != nullptr; }
+  bool ChangedSinceSeen() const;
+  HostData LoadStep();
+  void StoreStep(const HostData& before, HostData& after);
+  void EndStep();
+
+  Session(Session&&) noexcept;
+  Session& operator=(Session&&) noexcept;
+  ~Session();
   // Word quits: the host stops running and its open documents are closed
   // (unsaved changes are dropped, as Quit(wdDoNotSaveChanges) does).
   void Quit();
@@ -99,7 +135,7 @@ class Session {
   static void SetProblemReporter(std::function<void(const std::string&)> reporter);
 
  private:
-  Session() = default;
+  Session();
   struct Cached {
     uint64_t stamp[3] = {0, 0, 0};
     Document doc;
@@ -109,9 +145,12 @@ class Session {
   Document ReadCached(const std::string& file);
   void Recover(HostData& data, const std::string& why);
   void RemoveLeftovers(const HostData& current);
+  void RememberState();
 
   std::string folder_;
   std::map<std::string, Cached> cache_;
+  std::unique_ptr<HostLock> step_lock_;
+  uint64_t seen_[3] = {0, 0, 0};  // host.json as last loaded or stored
 };
 
 }  // namespace qword

@@ -87,6 +87,8 @@ std::vector<Shape>& Collection(OpenDocument& doc, int parent) {
 
 Story& StoryOf(OpenDocument& doc, StoryId story) {
   if (story == kMainStory) return doc.data.main;
+  if (story == kLostStory)
+    qrt::Raise(kErrObjectDeleted, "Object has been deleted: the text this range referred to was deleted by another program.");
   Shape& s = ShapeData(doc, story);
   if (!s.hasTextFrame) {
     if (s.type != msoAutoShape && s.type != msoTextBox) qrt::Raise(kErrNoSuchItem, "This object does not support text.");
@@ -116,6 +118,7 @@ namespace {
 
 void AfterInsert(OpenDocument& doc, StoryId story, int at, int n) {
   if (n <= 0) return;
+  doc.edits.push_back({story, at, 0, n});
   ForEachSpan(doc, story, [&](int& s, int& e) {
     if (s > at) s += n;
     if (e > at) e += n;
@@ -130,6 +133,7 @@ void AfterInsert(OpenDocument& doc, StoryId story, int at, int n) {
 
 void AfterErase(OpenDocument& doc, StoryId story, int at, int n) {
   if (n <= 0) return;
+  doc.edits.push_back({story, at, n, 0});
   auto f = [&](int& p) { p = p <= at ? p : (p >= at + n ? p - n : at); };
   ForEachSpan(doc, story, [&](int& s, int& e) {
     f(s);
@@ -180,6 +184,31 @@ int EraseAt(OpenDocument& doc, StoryId story, int start, int end) {
   const int n = EraseText(s, start, end);
   AfterErase(doc, story, std::max(0, start), n);
   return n;
+}
+
+bool CarrySpan(const std::vector<TextEdit>& edits, RangeSpan& span) {
+  if (span.story == kLostStory) return false;
+  for (const TextEdit& e : edits) {
+    if (e.story != span.story) continue;
+    if (e.removed > 0) {
+      const int from = e.at, to = e.at + e.removed;
+      const bool gone = span.start < span.end ? (from <= span.start && span.end <= to)
+                                              : (from < span.start && span.start < to);
+      if (gone) {
+        span.story = kLostStory;
+        return false;
+      }
+      // As this process's own deletions move positions.
+      auto f = [&](int& p) { p = p <= from ? p : (p >= to ? p - e.removed : from); };
+      f(span.start);
+      f(span.end);
+    }
+    if (e.inserted > 0) {
+      if (span.start > e.at) span.start += e.inserted;
+      if (span.end > e.at) span.end += e.inserted;
+    }
+  }
+  return true;
 }
 
 int DefaultAnchor(OpenDocument& doc) {

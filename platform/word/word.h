@@ -46,6 +46,17 @@ struct RangeSpan {
   int end = 0;
 };
 
+// One change of a story's text: `removed` characters at `at` replaced by
+// `inserted` new ones. The session keeps them so that ranges held by one
+// process follow what another process typed or deleted.
+struct TextEdit {
+  StoryId story = kMainStory;
+  int at = 0;
+  int removed = 0;
+  int inserted = 0;
+  bool operator==(const TextEdit&) const = default;
+};
+
 // Font of a range (or the formatting the selection's insertion point will
 // type with). Reading a property that differs along the range gives
 // wdUndefined (9999999), or "" for a name. Boolean properties read -1 (True)
@@ -735,6 +746,14 @@ class Application {
   Doc AddDocument(const std::string& templatePath = "");
   // Takes a document loaded by the session; it becomes the active one.
   Doc OpenDocumentData(Document document);
+  // For the session's steps: the text edits made in a document since the
+  // last call, and a newer version of its data put in place with every live
+  // range carried through `edits` (the other processes' edits since the
+  // version it had; all ranges are lost when `edits` is nullopt, i.e.
+  // unknown). The selection becomes the one `fresh` holds. A range whose text
+  // was deleted fails with 5825 when used.
+  std::vector<TextEdit> TakeEdits(const Doc& doc);
+  void ReplaceDocumentData(const Doc& doc, Document fresh, const std::optional<std::vector<TextEdit>>& edits);
   void CloseDocument(const Doc& doc);
   Doc ActiveDocument();
   bool HasActiveDocument() const;

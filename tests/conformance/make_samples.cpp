@@ -106,6 +106,15 @@ int main(int argc, char** argv) {
   d.nextShapeId = id;
   WriteDocx(d, out + "/shapes.docx");
 
+  // Text no XML may carry (control characters, bytes that were not UTF-8)
+  // is left out or replaced when written, so every reader opens the file.
+  Document bad;
+  Text(bad.main, U"Kept" + std::u32string{0x1, 0x8, 0xFFFF} + U"text");
+  Para(bad.main);
+  Text(bad.main, U"raw" + std::u32string{0x10FFFF, 0x10FFFE} + U"bytes");
+  Para(bad.main);
+  WriteDocx(bad, out + "/badtext.docx");
+
   std::ofstream m(out + "/manifest.json");
   m << R"({"shapes.docx": {
   "anchors": 6,
@@ -114,7 +123,9 @@ int main(int argc, char** argv) {
           ["in canvas", 370, 170, 50, 50], ["triangle", 135, 660, 30, 30], ["thick line", 310, 448, 180, 4]],
   "blank": [["between", 250, 300, 80, 80], ["under the line", 310, 470, 180, 40]],
   "words": [["LABELTB", 350, 600, 150, 30, 3]]
-}}
+},
+"badtext.docx": {"anchors": 0, "paragraph": "Kepttext", "ink": [], "blank": [], "words": []}
+}
 )";
   return 0;
 }

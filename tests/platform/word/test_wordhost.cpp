@@ -1,6 +1,7 @@
 // Drives the wordhost program as a user's shell would, against a fresh host
 // folder, and reads what it saved.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,9 +10,12 @@
 #include <sstream>
 
 #include <QImage>
+#include <QImageReader>
 
 #include "platform/word/docx.h"
 #include "platform/word/package.h"
+#include "platform/word/session.h"
+#include "platform/runtime/failure.h"
 #include "test_docx_fixture.h"
 
 namespace fs = std::filesystem;
@@ -173,9 +177,17 @@ TEST_F(WordhostTest, BadInputGivesOneClearMessageAndChangesNothing) {
     std::ofstream(p, std::ios::binary) << content;
     return p;
   };
+  std::string xml = Package::Open(good).Part("word/document.xml");
+  xml.resize(xml.size() / 2);
+  const std::string broken_xml = (dir_ / "broken.docx").string();
+  {
+    Package pkg = Package::Open(good);
+    pkg.SetPart("word/document.xml", xml);
+    pkg.Save(broken_xml);
+  }
   struct Case {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
   } cases[] = {
       {{"open", (dir_ / "missing.docx").string()}, "File not found"},
       {{"open", write("text.docx", "plain text")}, "not a zip"},
@@ -184,7 +196,8 @@ TEST_F(WordhostTest, BadInputGivesOneClearMessageAndChangesNothing) {
       {{"new", "--template", (dir_ / "missing.dot").string()}, "File not found"},
       {{"select", "text", "no such words"}, "Text not found"},
       {{"select", "range", "5", "999"}, "outside the text"},
-      {{"save", (dir_ / "no-folder" / "x.docx").string()}, "x.docx"},
+      {{"save", (dir_ / "no-folder" / "x.docx").string()}, "Cannot save " + (dir_ / "no-folder" / "x.docx").string()},
+      {{"open", broken_xml}, broken_xml + ": word/document.xml: XML error"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args.back());
@@ -194,6 +207,8 @@ TEST_F(WordhostTest, BadInputGivesOneClearMessageAndChangesNothing) {
     EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    // Said once, naming the file.
+    EXPECT_EQ(r.err.find("corrupted"), r.err.rfind("corrupted")) << r.err;
     EXPECT_TRUE(HostFiles() == before);
   }
   EXPECT_FALSE(fs::exists(dir_ / "no-folder"));
@@ -230,4 +245,221 @@ TEST_F(WordhostTest, RendersAPageOfAFileToPng) {
   r = Run({"render", (dir_ / "absent.docx").string(), "1", (dir_ / "none.png").string()});
   EXPECT_EQ(r.code, 1);
   EXPECT_FALSE(fs::exists(dir_ / "none.png"));
+}
+
+namespace {
+
+// A copy of a package with one part replaced.
+void ReplacePart(const std::string& from, const std::string& to, const std::string& part, const std::string& bytes) {
+  Package pkg = Package::Open(from);
+  pkg.SetPart(part, bytes);
+  pkg.Save(to);
+}
+
+}  // namespace
+
+// Text that is not UTF-8, or holds characters XML forbids, never reaches a
+// document: typing refuses it, reading refuses or decodes it as declared.
+TEST_F(WordhostTest, TextThatCannotBeStoredIsRefused) {
+  ASSERT_EQ(Run({"new"}).code, 0);
+  ASSERT_EQ(Run({"type", "ok"}).code, 0);
+  struct Case {
+    std::string text;
+    const char* message;
+  } typed[] = {
+      {"a\xff\xfe" "b", "not UTF-8 (byte 0xFF at offset 1)"},
+      {"a\xed\xa0\x80", "not UTF-8"},       // an encoded surrogate
+      {"a\xc0\xaf", "not UTF-8"},           // an overlong slash
+      {"a\x01" "b", "U+0001"},
+      {"\x0b", "U+000B"},
+      {"x\xef\xbf\xbf", "U+FFFF"},
+  };
+  for (const auto& c : typed) {
+    SCOPED_TRACE(c.message);
+    const auto before = HostFiles();
+    const Result r = Run({"type", c.text});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nothing was typed"), std::string::npos) << r.err;
+    EXPECT_TRUE(HostFiles() == before);
+  }
+
+  // What a reader meets in a package part.
+  Document d;
+  Text(d.main, U"MARK");
+  Para(d.main);
+  const std::string good = (dir_ / "good.docx").string();
+  WriteDocx(d, good);
+  const std::string xml = Package::Open(good).Part("word/document.xml");
+  auto with = [&](const std::string& name, std::string decl, const std::string& mark) {
+    std::string x = xml;
+    if (!decl.empty()) x.replace(0, x.find("?>") + 2, decl);
+    x.replace(x.find("MARK"), 4, mark);
+    const std::string path = (dir_ / name).string();
+    ReplacePart(good, path, "word/document.xml", x);
+    return path;
+  };
+  const std::string latin1 =
+      with("latin1.docx", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>", "caf\xe9");
+  ASSERT_EQ(Run({"open", latin1}).code, 0);
+  EXPECT_NE(Run({"show"}).out.find("¶ café"), std::string::npos) << Run({"show"}).out;
+  struct Bad {
+    std::string path;
+    const char* message;
+  } bad[] = {
+      {with("gbk.docx", "<?xml version=\"1.0\" encoding=\"GBK\"?>", "\xb2\xe2"), "\"gbk\", which cannot be read"},
+      {with("bytes.docx", "", "a\xff" "b"), "not UTF-8 text (byte 0xFF"},
+      {with("control.docx", "", "a\x01" "b"), "U+0001"},
+      {with("reference.docx", "", "a&#1;b"), "U+0001"},
+      {with("hexref.docx", "", "a&#x13;b"), "U+0013"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.path);
+    const auto before = HostFiles();
+    const Result r = Run({"open", c.path});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("word/document.xml"), std::string::npos) << r.err;
+    EXPECT_TRUE(HostFiles() == before);
+  }
+}
+
+// Text the story holds but XML cannot carry is left out when written, so
+// the file stays readable; the rest is kept.
+TEST_F(WordhostTest, TheWriterNeverEmitsWhatXmlForbids) {
+  Document d;
+  Text(d.main, U"a" + std::u32string{0x1, 0x8, 0xFFFE, 0xFFFF} + U"b" + std::u32string{0x10FFFF} + U"c\tž");
+  Para(d.main);
+  const std::string path = (dir_ / "clean.docx").string();
+  WriteDocx(d, path);
+  EXPECT_EQ(ReadDocx(path)->main.text, U"ab\uFFFDc\tž\r");
+}
+
+// select range and select end act on the main text, whatever story the
+// selection was in; select text finds its text literally.
+TEST_F(WordhostTest, SelectActsOnTheMainTextAndFindsLiterally) {
+  Document d;
+  Text(d.main, U"x^2 and ^p here");
+  Para(d.main);
+  d.shapes = {TextBox(1, "box", 200, 300, 60, 20, U"inside")};
+  d.nextShapeId = 2;
+  const std::string path = (dir_ / "sel.docx").string();
+  WriteDocx(d, path);
+  ASSERT_EQ(Run({"open", path}).code, 0);
+  auto into_box = [&] {
+    ::setenv("QUORBLEX_WORD_HOME", home_.c_str(), 1);
+    Session::Attach().Transact([](HostData& h) { h.Active().selection = {1, 1, 3, {}, false, false}; });
+    ASSERT_NE(Run({"show"}).out.find("selection: 1-3 in a text box"), std::string::npos);
+  };
+  into_box();
+  Result r = Run({"select", "range", "4", "7"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Run({"show"}).out.find("selection: 4-7 in the text"), std::string::npos) << Run({"show"}).out;
+  into_box();
+  ASSERT_EQ(Run({"select", "end"}).code, 0);
+  EXPECT_NE(Run({"show"}).out.find("selection: 15-15 in the text"), std::string::npos) << Run({"show"}).out;
+
+  ASSERT_EQ(Run({"select", "range", "0", "0"}).code, 0);
+  r = Run({"select", "text", "^p"});  // the two characters, not a paragraph mark
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Run({"show"}).out.find("selection: 8-10 in the text"), std::string::npos) << Run({"show"}).out;
+  ASSERT_EQ(Run({"select", "range", "0", "0"}).code, 0);
+  ASSERT_EQ(Run({"select", "text", "^2"}).code, 0);
+  EXPECT_NE(Run({"show"}).out.find("selection: 1-3 in the text"), std::string::npos) << Run({"show"}).out;
+}
+
+// Saving as the word processor saves: never over a read-only file, through
+// a link into the file it names, keeping owner, group and mode.
+TEST_F(WordhostTest, SavingRespectsTheFileItReplaces) {
+  ASSERT_EQ(Run({"new"}).code, 0);
+  ASSERT_EQ(Run({"type", "saved"}).code, 0);
+  Document old;
+  Text(old.main, U"old");
+  Para(old.main);
+
+  const fs::path locked = dir_ / "locked.docx";
+  WriteDocx(old, locked.string());
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  Result r = Run({"save", locked.string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Cannot save " + locked.string() + ": the file is read-only"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadDocx(locked.string())->main.text, U"old\r");
+
+  const fs::path real = dir_ / "real.docx", link = dir_ / "link.docx";
+  WriteDocx(old, real.string());
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const bool root = ::geteuid() == 0;
+  if (root) ASSERT_EQ(::chown(real.c_str(), 4321, 5432), 0);
+  fs::create_symlink(real.filename(), link);
+  r = Run({"save", link.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadDocx(real.string())->main.text, U"saved\r");
+  struct stat st {};
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 5432u);
+  }
+
+  if (root) {
+    // An ordinary user may not replace another's file in a folder open to all.
+    const fs::path shared = dir_ / "shared";
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::all);
+    const fs::path theirs = shared / "theirs.docx";
+    WriteDocx(old, theirs.string());
+    fs::permissions(theirs, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+      Document mine;
+      Text(mine.main, U"mine");
+      Para(mine.main);
+      try {
+        WriteDocx(mine, theirs.string());
+      } catch (const qrt::RuntimeError& e) {
+        ::_exit(e.number() == qrt::kErrPermissionDenied &&
+                        e.description().find("read-only") != std::string::npos
+                    ? 0
+                    : 2);
+      }
+      ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadDocx(theirs.string())->main.text, U"old\r");
+  }
+}
+
+TEST_F(WordhostTest, RenderNeverDrawsOverItsInputAndSaysWhenItCapsTheDpi) {
+  Document d;
+  Text(d.main, U"page");
+  Para(d.main);
+  const std::string path = (dir_ / "page.docx").string();
+  WriteDocx(d, path);
+  const std::string bytes = Slurp(path);
+  for (const std::string& out : {path, (dir_ / "." / "page.docx").string()}) {
+    const Result r = Run({"render", path, "1", out});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("would overwrite the document"), std::string::npos) << r.err;
+    EXPECT_EQ(Slurp(path), bytes);
+  }
+  const std::string png = (dir_ / "big.png").string();
+  const Result r = Run({"render", path, "1", png, "--dpi", "5000"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("--dpi 5000"), std::string::npos) << r.err;
+  // The picture's size from its header: it is too large for a default load.
+  const QSize size = QImageReader(QString::fromStdString(png)).size();
+  const std::size_t at = r.err.find("drawn at ");
+  ASSERT_NE(at, std::string::npos);
+  const int capped = std::atoi(r.err.c_str() + at + 9);
+  EXPECT_GT(capped, 96);
+  // The dpi said is the one drawn at (whole dots per inch, rounded down).
+  const double pw = d.pageSetup.pageWidth;
+  EXPECT_GE(size.width(), pw * capped / 72.0 - 1);
+  EXPECT_LE(size.width(), pw * (capped + 1) / 72.0 + 1);
 }
