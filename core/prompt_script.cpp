@@ -1,6 +1,8 @@
 #include "core/prompt_script.h"
 
+#include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/system/system.h"
@@ -21,16 +23,72 @@ std::string OneLine(const std::string& text) {
   return out;
 }
 
+const struct {
+  const char* text;
+  qui::Answer answer;
+} kButtonNames[] = {{"OK", qui::kOK},       {"Cancel", qui::kCancel}, {"Yes", qui::kYes},       {"No", qui::kNo},
+                    {"Abort", qui::kAbort}, {"Retry", qui::kRetry},   {"Ignore", qui::kIgnore}};
+
+bool IsAnswer(const std::string& line) {
+  for (const auto& n : kButtonNames)
+    if (line == n.text) return true;
+  return line == "cancel-input" || line.rfind("input:", 0) == 0;
+}
+
+std::string Quoted(const qui::ScriptLine& line) {
+  return "line " + std::to_string(line.number) + " \"" + line.text + "\"";
+}
+
 }  // namespace
+
+qui::ScriptLine ParseScriptLine(const std::string& text, int number) {
+  qui::ScriptLine line{number, text, std::nullopt};
+  if (IsAnswer(text)) return line;
+  const size_t verbEnd = text.find(' ');
+  const std::string verb = text.substr(0, verbEnd);
+  if (!qui::IsDialogVerb(verb))
+    throw ScriptSyntaxError("line " + std::to_string(number) + " \"" + text +
+                            "\" is neither a box answer nor a dialog action");
+  const size_t targetStart = verbEnd == std::string::npos ? text.size() : verbEnd + 1;
+  const size_t targetEnd = std::min(text.find(' ', targetStart), text.size());
+  qui::DialogAction action;
+  action.line = number;
+  action.text = text;
+  action.verb = verb;
+  action.target = text.substr(targetStart, targetEnd - targetStart);
+  // The argument keeps its blanks: a text box may be given " a b ".
+  if (targetEnd < text.size()) action.argument = text.substr(targetEnd + 1);
+  if (action.target.empty())
+    throw ScriptSyntaxError("line " + std::to_string(number) + " \"" + text + "\" names no control");
+  const bool needsArgument = verb == "type" || verb == "key" || verb == "choose" || verb == "tab";
+  if (needsArgument && action.argument.empty())
+    throw ScriptSyntaxError("line " + std::to_string(number) + " \"" + text + "\" says no " +
+                            (verb == "key" ? "key" : verb == "type" ? "text" : "item"));
+  const bool takesNoArgument = verb == "tick" || verb == "untick" || verb == "close";
+  if (takesNoArgument && !action.argument.empty())
+    throw ScriptSyntaxError("line " + std::to_string(number) + " \"" + text + "\": " + verb +
+                            " takes nothing after the name");
+  line.action = std::move(action);
+  return line;
+}
+
+std::deque<qui::ScriptLine> ReadScript(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw ScriptSyntaxError("cannot read the script " + path);
+  std::deque<qui::ScriptLine> lines;
+  std::string text;
+  for (int number = 1; std::getline(in, text); ++number) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (!text.empty()) lines.push_back(ParseScriptLine(text, number));
+  }
+  return lines;
+}
 
 ScriptFilePrompter::ScriptFilePrompter(const std::string& scriptPath, std::string logPath)
     : logPath_(std::move(logPath)) {
-  std::ifstream in(scriptPath);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) answers_.push_back(line);
-  }
+  if (scriptPath.empty()) return;
+  script_ = std::make_unique<qui::DialogScript>(ReadScript(scriptPath));
+  script_->onAction = [this](const std::string& window, const qui::DialogAction& a) { Log("dialog", window, a.text); };
 }
 
 void ScriptFilePrompter::Log(const std::string& kind, const std::string& title, const std::string& prompt) {
@@ -43,32 +101,43 @@ void ScriptFilePrompter::Log(const std::string& kind, const std::string& title, 
   out << line;
 }
 
+std::optional<qui::ScriptLine> ScriptFilePrompter::TakeAnswer(const std::string& asked) {
+  const qui::ScriptLine* next = script_->Peek();
+  if (!next) {
+    script_->Fail("the script ran out while " + asked);
+    return std::nullopt;
+  }
+  if (next->action) {
+    script_->Fail(Quoted(*next) + " acts on a dialog, but " + asked);
+    return std::nullopt;
+  }
+  return script_->Take();
+}
+
 qui::Answer ScriptFilePrompter::MsgBox(const std::string& prompt, int style, const std::string& title) {
   Log("msgbox", title, prompt);
   const std::vector<qui::Answer> offered = qui::AnswersOf(style);
-  if (!answers_.empty()) {
-    static const struct {
-      const char* text;
-      qui::Answer answer;
-    } kNames[] = {{"OK", qui::kOK},     {"Cancel", qui::kCancel}, {"Yes", qui::kYes},       {"No", qui::kNo},
-                  {"Abort", qui::kAbort}, {"Retry", qui::kRetry},   {"Ignore", qui::kIgnore}};
-    const std::string answer = answers_.front();
-    answers_.pop_front();
-    for (const auto& n : kNames)
-      if (answer == n.text)
-        for (qui::Answer a : offered)
-          if (a == n.answer) return a;
-  }
+  if (!script_) return offered.front();
+  const std::string asked = "a message box asks \"" + OneLine(prompt) + "\"";
+  const std::optional<qui::ScriptLine> line = TakeAnswer(asked);
+  if (!line) return offered.front();
+  for (const auto& n : kButtonNames)
+    if (line->text == n.text)
+      for (qui::Answer a : offered)
+        if (a == n.answer) return a;
+  script_->Fail(Quoted(*line) + " is no button of the box: " + asked);
   return offered.front();
 }
 
 std::optional<std::string> ScriptFilePrompter::InputBox(const std::string& prompt, const std::string& title,
                                                         const std::string&) {
   Log("input", title, prompt);
-  if (answers_.empty()) return std::nullopt;
-  const std::string answer = answers_.front();
-  answers_.pop_front();
-  if (answer.rfind("input:", 0) == 0) return answer.substr(6);
+  if (!script_) return std::nullopt;
+  const std::string asked = "an input box asks \"" + OneLine(prompt) + "\"";
+  const std::optional<qui::ScriptLine> line = TakeAnswer(asked);
+  if (!line) return std::nullopt;
+  if (line->text.rfind("input:", 0) == 0) return line->text.substr(6);
+  if (line->text != "cancel-input") script_->Fail(Quoted(*line) + " answers no input box: " + asked);
   return std::nullopt;
 }
 
@@ -98,7 +167,16 @@ void InstallProgramPrompter(bool haveDisplay) {
   const std::string script = qsys::Environ("QUORBLEX_PROMPT_SCRIPT");
   const std::string log = qsys::Environ("QUORBLEX_PROMPT_LOG");
   if (!script.empty() || !log.empty()) {
-    qui::SetPrompter(std::make_shared<ScriptFilePrompter>(script, log));
+    std::shared_ptr<ScriptFilePrompter> prompter;
+    try {
+      prompter = std::make_shared<ScriptFilePrompter>(script, log);
+    } catch (const ScriptSyntaxError& e) {
+      std::fprintf(stderr, "dialog script: %s\n", e.what());
+      std::fflush(nullptr);
+      std::_Exit(1);
+    }
+    if (prompter->Script() && QCoreApplication::instance()) prompter->Script()->Start();
+    qui::SetPrompter(prompter);
   } else if (!haveDisplay) {
     qui::SetPrompter(std::make_shared<qui::ConsolePrompter>());
   }

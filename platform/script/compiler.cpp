@@ -2,7 +2,9 @@
 // postfix program of program.h. Precedence, loosest first: Xor, Or, And, Not,
 // comparisons, + -, Mod, \, * /, unary - +, ^ (left to right).
 #include <array>
+#include <atomic>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -281,6 +283,7 @@ class Parser {
   };
 
   void Emit(Op op, int pops, int pushes, uint32_t index = 0, double value = 0.0, uint8_t argc = 0) {
+    if (Fold(op, pops, argc)) return;
     Instr in;
     in.op = op;
     in.argc = argc;
@@ -289,6 +292,95 @@ class Parser {
     out_.code.push_back(in);
     stack_ += pushes - pops;
     if (stack_ > static_cast<long>(out_.max_stack)) out_.max_stack = static_cast<std::size_t>(stack_);
+  }
+
+  // Work the evaluation would repeat at every sample is done once here: an
+  // operation on constants becomes its value, and a power by a whole constant
+  // becomes the cheaper whole power. An operation that would raise stays, so
+  // the evaluation raises it in its turn.
+  bool Fold(Op op, int pops, uint8_t argc) {
+    switch (op) {
+      case Op::kConst: case Op::kVar: case Op::kFail: case Op::kCallName: case Op::kRnd:
+        return false;
+      default:
+        break;
+    }
+    auto& code = out_.code;
+    const std::size_t n = static_cast<std::size_t>(pops);
+    if (pops < 1 || code.size() < n) return false;
+    bool allConst = true;
+    for (std::size_t i = code.size() - n; i < code.size(); ++i) allConst = allConst && code[i].op == Op::kConst;
+    if (allConst) {
+      std::array<Instr, 3> run{};
+      if (n + 1 > run.size()) return false;
+      for (std::size_t i = 0; i < n; ++i) run[i] = code[code.size() - n + i];
+      run[n].op = op;
+      run[n].argc = argc;
+      std::array<double, 3> stack{};
+      double folded = 0.0;
+      try {
+        folded = Execute(run.data(), run.data() + n + 1, stack.data(), nullptr, nullptr);
+      } catch (const qrt::RuntimeError&) {
+        return false;
+      }
+      code.resize(code.size() - n);
+      stack_ -= pops;
+      Instr c;
+      c.op = Op::kConst;
+      c.value = folded;
+      code.push_back(c);
+      ++stack_;
+      return true;
+    }
+    if (op == Op::kPow && code.size() >= 2 && code.back().op == Op::kConst) {
+      const double e = code.back().value;
+      if (e == std::trunc(e) && std::fabs(e) <= 64.0) {
+        code.pop_back();
+        --stack_;
+        if (code.back().op == Op::kVar) {
+          code.back().op = Op::kVarPowInt;
+          code.back().value = e;
+        } else {
+          Instr p;
+          p.op = Op::kPowInt;
+          p.value = e;
+          code.push_back(p);
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // + - * / with the operands' places in the code: after folding, a right
+  // operand that is one constant or variable goes into the instruction, and
+  // so does a constant left operand (the operations stay exact: + and * are
+  // commutative, and - and / have their reversed forms).
+  void EmitBinary(Op op, std::size_t leftStart, std::size_t rightStart) {
+    if (Fold(op, 2, 0)) return;
+    Op withConst, withVar, reversedConst;
+    switch (op) {
+      case Op::kAdd: withConst = Op::kAddC; withVar = Op::kAddV; reversedConst = Op::kAddC; break;
+      case Op::kSub: withConst = Op::kSubC; withVar = Op::kSubV; reversedConst = Op::kRSubC; break;
+      case Op::kMul: withConst = Op::kMulC; withVar = Op::kMulV; reversedConst = Op::kMulC; break;
+      case Op::kDiv: withConst = Op::kDivC; withVar = Op::kDivV; reversedConst = Op::kRDivC; break;
+      default: Emit(op, 2, 1); return;
+    }
+    auto& code = out_.code;
+    if (code.size() - rightStart == 1 && (code.back().op == Op::kConst || code.back().op == Op::kVar)) {
+      code.back().op = code.back().op == Op::kConst ? withConst : withVar;
+      --stack_;
+      return;
+    }
+    if (rightStart - leftStart == 1 && code[leftStart].op == Op::kConst) {
+      Instr c = code[leftStart];
+      c.op = reversedConst;
+      code.erase(code.begin() + static_cast<std::ptrdiff_t>(leftStart));
+      code.push_back(c);
+      --stack_;
+      return;
+    }
+    Emit(op, 2, 1);
   }
 
   uint32_t Intern(const std::string& name) {
@@ -358,12 +450,14 @@ class Parser {
   }
 
   void ParseAdd() {
+    const std::size_t leftStart = out_.code.size();
     ParseMod();
     while (tok_.kind == Tok::kPlus || tok_.kind == Tok::kMinus) {
       const Op op = tok_.kind == Tok::kPlus ? Op::kAdd : Op::kSub;
       Advance();
+      const std::size_t rightStart = out_.code.size();
       ParseMod();
-      Emit(op, 2, 1);
+      EmitBinary(op, leftStart, rightStart);
     }
   }
 
@@ -386,12 +480,14 @@ class Parser {
   }
 
   void ParseMul() {
+    const std::size_t leftStart = out_.code.size();
     ParseUnary();
     while (tok_.kind == Tok::kStar || tok_.kind == Tok::kSlash) {
       const Op op = tok_.kind == Tok::kStar ? Op::kMul : Op::kDiv;
       Advance();
+      const std::size_t rightStart = out_.code.size();
       ParseUnary();
-      Emit(op, 2, 1);
+      EmitBinary(op, leftStart, rightStart);
     }
   }
 
@@ -507,7 +603,9 @@ class Parser {
 bool IsBuiltinName(std::string_view lower_name) { return FindBuiltin(lower_name) != nullptr; }
 
 void CompileExpression(std::string_view text, Program& out) {
+  static std::atomic<uint64_t> serials{0};
   out.Clear();
+  out.serial = ++serials;
   Parser parser(text, out);
   parser.ParseAll();
 }

@@ -22,6 +22,21 @@ enum class Op : uint8_t {
   kIntDiv,
   kMod,
   kPow,
+  kPowInt,  // ^ by a whole number written in the text (value holds it)
+  // The same operations with their right operand in the instruction: a
+  // constant (value) or a variable (index). kVarPowInt pushes a variable's
+  // whole power. They spare the evaluation one step per operand.
+  kAddC,
+  kSubC,
+  kMulC,
+  kDivC,
+  kRSubC,  // constant - top
+  kRDivC,  // constant / top
+  kAddV,
+  kSubV,
+  kMulV,
+  kDivV,
+  kVarPowInt,
   kEq,
   kNe,
   kLt,
@@ -64,6 +79,9 @@ class Program {
   std::vector<Instr> code;
   std::vector<std::string> names;  // lower case, each once
   std::size_t max_stack = 0;
+  // Told apart from every other compiled program of the process, so an
+  // engine can keep its variables bound to the program it ran last.
+  uint64_t serial = 0;
   // A blank expression: VBScript's Empty, which reads as 0.
   bool empty() const { return code.empty(); }
   void Clear() {
@@ -72,6 +90,18 @@ class Program {
     max_stack = 0;
   }
 };
+
+// The random source of Rnd: the engine's, which remembers the last value.
+class RndSource {
+ public:
+  virtual ~RndSource() = default;
+  virtual double Next(bool has_arg, double arg) = 0;
+};
+
+// Runs the instructions on a stack deep enough for them, with each name's
+// variable bound (nullptr: undefined). rnd may be null when the code holds no
+// Rnd. Returns the value left on the stack.
+double Execute(const Instr* begin, const Instr* end, double* stack, const double* const* bound, RndSource* rnd);
 
 // Nesting deeper than this raises 28 "Out of stack space" while compiling.
 inline constexpr int kMaxNesting = 256;

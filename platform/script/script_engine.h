@@ -43,6 +43,10 @@ class ScriptEngine {
   // Sets (or creates) a variable; a value that is not finite raises 6, as no
   // script value can hold it.
   void SetVariable(std::string_view name, double value);
+  // The variable's storage (created as 0 when new), for a caller that sets it
+  // at every sample without a look-up by name. Valid until Reset(); the
+  // caller writes only finite values into it.
+  double* Bind(std::string_view name);
 
  private:
   struct Impl;

@@ -207,6 +207,29 @@ std::string Unescape(const std::string& s) {
   return out;
 }
 
+// Typed text must be text a document can keep: UTF-8, without the control
+// characters XML forbids (tabs and new lines are typed as such).
+void CheckStorable(const std::string& text) {
+  const std::u32string cps = qrt::ToUtf32(text);
+  size_t offset = 0;
+  for (char32_t c : cps) {
+    const std::string bytes = qrt::ToUtf8(c);
+    if (c >= qrt::kRawByteBase + 0x80 && c <= qrt::kRawByteBase + 0xFF) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "The text is not UTF-8 (byte 0x%02X at offset %zu); nothing was typed",
+                    static_cast<unsigned>(c - qrt::kRawByteBase), offset);
+      qrt::Raise(qrt::kErrInvalidCall, buf);
+    }
+    if ((c < 0x20 && c != '\t' && c != '\n') || c == 0xFFFE || c == 0xFFFF) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "The text holds the control character U+%04X at offset %zu; nothing was typed",
+                    static_cast<unsigned>(c), offset);
+      qrt::Raise(qrt::kErrInvalidCall, buf);
+    }
+    offset += bytes.size();
+  }
+}
+
 // A shape by name at any depth: inside groups and canvases too, where a user
 // clicks it as well.
 std::optional<ShapeItem> FindShapeIn(const Shapes& shapes, const std::string& name) {
@@ -269,14 +292,25 @@ int Run(const std::vector<std::string>& args) {
     const int page = ToInt(args[2]);
     const double dpi = args.size() == 6 ? ToInt(args[5]) : 96;
     if (dpi <= 0) Usage("the dpi must be positive");
-    auto doc = ReadDocx(Absolute(args[1]));
+    const std::string input = Absolute(args[1]), output = Absolute(args[3]);
+    std::error_code ec;
+    if (std::filesystem::equivalent(input, output, ec))
+      qrt::Raise(qrt::kErrInvalidCall, "The picture would overwrite the document it is drawn from: " + output);
+    auto doc = ReadDocx(input);
+    if (dpi > MaxRenderDpi(*doc))
+      std::cerr << "wordhost: --dpi " << args[5] << " is more than a page of this size may take; drawn at "
+                << static_cast<int>(MaxRenderDpi(*doc)) << " dpi\n";
     const QImage img = RenderPage(*doc, page, dpi);
     if (img.isNull()) qrt::Raise(qrt::kErrInvalidCall, "There is no page " + args[2] + " in " + args[1]);
     QByteArray png;
     QBuffer buf(&png);
     buf.open(QIODevice::WriteOnly);
     if (!img.save(&buf, "PNG")) qrt::Raise(qrt::kErrInvalidCall, "Cannot encode the page as PNG");
-    qsys::WriteFileAtomic(Absolute(args[3]), std::string_view(png.constData(), static_cast<size_t>(png.size())));
+    try {
+      qsys::WriteFileAtomic(output, std::string_view(png.constData(), static_cast<size_t>(png.size())));
+    } catch (const qrt::RuntimeError& e) {
+      qrt::Raise(e.number(), "Cannot write " + output + ": " + e.description());
+    }
     std::cout << args[3] << "\n";
     return 0;
   }
@@ -303,9 +337,14 @@ int Run(const std::vector<std::string>& args) {
     if (args.size() < 2) Usage("select what?");
     const std::string how = args[1];
     if (how == "text" && args.size() == 3) {
+      CheckStorable(args[2]);
       s.TransactWord([&](Application& app) {
         FindArgs f;
-        f.findText = args[2];
+        // Literally: "^" is a caret here, not the start of a special code.
+        std::string literal;
+        for (char c : args[2]) literal += c == '^' ? std::string("^^") : std::string(1, c);
+        f.findText = literal;
+        f.matchWildcards = false;
         f.forward = true;
         f.wrap = wdFindContinue;
         f.matchCase = true;
@@ -319,7 +358,8 @@ int Run(const std::vector<std::string>& args) {
         if (a > b || b > len)
           qrt::Raise(qrt::kErrInvalidCall, "The range " + args[2] + "-" + args[3] + " is outside the text (0-" +
                                                std::to_string(len) + ")");
-        app.Selection().SetRange(a, b);
+        // Of the main text, even when the selection stands in a text box.
+        app.ActiveDocument().Range(a, b).Select();
       });
     } else if (how == "shape" && args.size() >= 3) {
       s.TransactWord([&](Application& app) {
@@ -328,7 +368,7 @@ int Run(const std::vector<std::string>& args) {
     } else if (how == "end" && args.size() == 2) {
       s.TransactWord([&](Application& app) {
         const int end = app.ActiveDocument().Content().End() - 1;
-        app.Selection().SetRange(end, end);
+        app.ActiveDocument().Range(end, end).Select();
       });
     } else {
       Usage("select text TEXT | range START END | shape NAME... | end");
@@ -338,6 +378,7 @@ int Run(const std::vector<std::string>& args) {
   if (cmd == "type") {
     if (args.size() != 2) Usage("type takes one text");
     const std::string text = Unescape(args[1]);
+    CheckStorable(text);
     s.TransactWord([&](Application& app) {
       qword::Selection sel = app.Selection();
       size_t start = 0;

@@ -1,14 +1,19 @@
 #include "platform/word/package.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "platform/runtime/failure.h"
 #include "platform/system/system.h"
@@ -65,15 +70,142 @@ const char* kContentTypesPart = "[Content_Types].xml";
 const char* kContentTypesNs = "http://schemas.openxmlformats.org/package/2006/content-types";
 const char* kRelsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 
+
+// One UTF-8 sequence at text[i]: its code point and length, or length 0
+// when the bytes are not UTF-8 (overlong forms and surrogates included).
+std::pair<char32_t, size_t> DecodeUtf8(std::string_view text, size_t i) {
+  const auto b = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char c = b(i);
+  if (c < 0x80) return {c, 1};
+  size_t n = 0;
+  char32_t cp = 0;
+  if ((c & 0xE0) == 0xC0) n = 2, cp = c & 0x1F;
+  else if ((c & 0xF0) == 0xE0) n = 3, cp = c & 0x0F;
+  else if ((c & 0xF8) == 0xF0) n = 4, cp = c & 0x07;
+  else return {0, 0};
+  if (i + n > text.size()) return {0, 0};
+  for (size_t k = 1; k < n; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return {0, 0};
+    cp = (cp << 6) | (b(i + k) & 0x3F);
+  }
+  static const char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+  return {cp, n};
+}
+
+// The characters XML 1.0 allows.
+bool XmlChar(char32_t c) {
+  if (c < 0x20) return c == 0x9 || c == 0xA || c == 0xD;
+  return !(c >= 0xD800 && c <= 0xDFFF) && c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
+}
+
+// The value of a character reference "&#N;" / "&#xN;" at text[i], with its
+// length; length 0 when there is none.
+std::pair<char32_t, size_t> CharReference(std::string_view text, size_t i) {
+  if (text.compare(i, 2, "&#") != 0) return {0, 0};
+  size_t k = i + 2;
+  const bool hex = k < text.size() && text[k] == 'x';
+  if (hex) ++k;
+  uint64_t v = 0;
+  const size_t digits = k;
+  for (; k < text.size() && std::isxdigit(static_cast<unsigned char>(text[k])) && k - digits < 9; ++k) {
+    const char d = text[k];
+    if (!hex && !std::isdigit(static_cast<unsigned char>(d))) break;
+    v = v * (hex ? 16 : 10) + static_cast<uint64_t>(std::isdigit(static_cast<unsigned char>(d)) ? d - '0' : (std::tolower(d) - 'a' + 10));
+  }
+  if (k == digits || k >= text.size() || text[k] != ';') return {0, 0};
+  return {static_cast<char32_t>(std::min<uint64_t>(v, 0x7FFFFFFF)), k + 1 - i};
+}
+
+// The encoding a part's bytes are in: a byte-order mark, else the
+// declaration's encoding; UTF-8 when neither says. Encodings the parser
+// cannot convert are refused rather than read as the wrong characters.
+pugi::xml_encoding XmlEncodingOf(std::string_view text, const std::string& part) {
+  if (text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF')))
+    return pugi::encoding_auto;  // UTF-16 (or UTF-32) with its mark
+  if (text.size() >= 4 && (text.substr(0, 4) == std::string_view("\0<\0?", 4) ||
+                           text.substr(0, 4) == std::string_view("<\0?\0", 4)))
+    return pugi::encoding_auto;  // UTF-16 without a mark
+  if (text.rfind("<?xml", 0) != 0) return pugi::encoding_utf8;
+  const size_t end = text.find("?>");
+  const std::string_view decl = text.substr(0, end == std::string_view::npos ? 0 : end);
+  const size_t at = decl.find("encoding");
+  if (at == std::string_view::npos) return pugi::encoding_utf8;
+  const size_t q = decl.find_first_of("\"'", at);
+  const size_t q2 = q == std::string_view::npos ? q : decl.find(decl[q], q + 1);
+  if (q2 == std::string_view::npos) Corrupt(part, "XML declaration without a closed encoding name");
+  const std::string name = Lower(std::string(decl.substr(q + 1, q2 - q - 1)));
+  if (name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii") return pugi::encoding_utf8;
+  if (name == "iso-8859-1" || name == "latin1" || name == "iso_8859-1" || name == "l1") return pugi::encoding_latin1;
+  if (name == "utf-16" || name == "utf-16le" || name == "utf-16be") return pugi::encoding_auto;
+  Corrupt(part, "text in the encoding \"" + name + "\", which cannot be read");
+}
+
+// Text that is not UTF-8, and characters XML 1.0 forbids (raw or as a
+// reference), make a part unreadable: guessing would put wrong text, or
+// field marks, into the story.
+void CheckXmlChars(std::string_view text, const std::string& part) {
+  for (size_t i = 0; i < text.size();) {
+    const auto [cp, n] = DecodeUtf8(text, i);
+    if (n == 0) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "not UTF-8 text (byte 0x%02X at offset %zu)", static_cast<unsigned char>(text[i]), i);
+      Corrupt(part, buf);
+    }
+    char32_t bad = XmlChar(cp) ? 0 : cp + 0x80000000u;
+    if (cp == '&') {
+      const auto [ref, len] = CharReference(text, i);
+      if (len > 0 && !XmlChar(ref)) bad = ref + 0x80000000u;
+    }
+    if (bad != 0) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "character U+%04X, which XML does not allow, at offset %zu",
+                    static_cast<unsigned>(bad - 0x80000000u), i);
+      Corrupt(part, buf);
+    }
+    i += n;
+  }
+}
+
+}  // namespace
+
+std::string CleanXmlText(std::string_view text) {
+  // What the story may hold but XML may not: bytes kept from text that was
+  // not UTF-8 become U+FFFD, forbidden control characters (raw, or as the
+  // references the serializer writes for them) are dropped.
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto [cp, n] = DecodeUtf8(text, i);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    if (cp == '&') {
+      const auto [ref, len] = CharReference(text, i);
+      if (len > 0 && !XmlChar(ref)) {
+        i += len;
+        continue;
+      }
+    }
+    if (XmlChar(cp)) out.append(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+namespace {
 }  // namespace
 
 void ParseXml(pugi::xml_document& doc, const std::string& text, const std::string& part,
               int max_depth) {
+  const pugi::xml_encoding encoding = XmlEncodingOf(text, part);
+  if (encoding == pugi::encoding_utf8) CheckXmlChars(text, part);
   // pugixml parses without recursion and expands no DTD entities, so only the
   // nesting depth needs a cap before anyone walks the tree recursively.
   const pugi::xml_parse_result r =
-      doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
-                      pugi::encoding_utf8);
+      doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, encoding);
   if (!r) Corrupt(part, std::string("XML error: ") + r.description());
   int depth = 1;
   pugi::xml_node n = doc.first_child();
@@ -98,8 +230,33 @@ void ParseXml(pugi::xml_document& doc, const std::string& text, const std::strin
 std::string XmlText(const pugi::xml_document& doc) {
   std::ostringstream out;
   doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-  return out.str();
+  return CleanXmlText(out.str());
 }
+
+namespace {
+
+// Every claimed size checked before anything is inflated; returns the
+// number of entries.
+zip_int64_t CheckEntries(zip_t* z, const PackageLimits& limits, const std::string& label) {
+  const zip_int64_t count = zip_get_num_entries(z, 0);
+  if (count < 0 || static_cast<uint64_t>(count) > limits.max_entries) Corrupt(label, "too many entries");
+  uint64_t claimed_total = 0;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t s;
+    if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &s) != 0) Corrupt(label, "unreadable entry");
+    const std::string name = s.name ? s.name : "";
+    if (!SafeEntryName(name)) Corrupt(label, "unsafe entry name \"" + name + "\"");
+    if (!name.empty() && name.back() == '/') continue;
+    if (s.size > limits.max_part_bytes) Corrupt(label, "entry \"" + name + "\" too large");
+    if (s.size > limits.ratio_floor && s.size / std::max<uint64_t>(s.comp_size, 1) > limits.max_ratio)
+      Corrupt(label, "entry \"" + name + "\" compressed beyond any plausible ratio");
+    claimed_total += s.size;
+    if (claimed_total > limits.max_total_uncompressed) Corrupt(label, "uncompressed size beyond the limit");
+  }
+  return count;
+}
+
+}  // namespace
 
 Package Package::Open(const std::string& path, const PackageLimits& limits) {
   struct stat st {};
@@ -133,22 +290,7 @@ Package Package::FromBytes(std::string_view bytes, const PackageLimits& limits,
 
   Package pkg;
   pkg.limits_ = limits;
-  const zip_int64_t count = zip_get_num_entries(z.get(), 0);
-  if (count < 0 || static_cast<uint64_t>(count) > limits.max_entries) Corrupt(label, "too many entries");
-  // Check every claimed size before inflating anything.
-  uint64_t claimed_total = 0;
-  for (zip_int64_t i = 0; i < count; ++i) {
-    zip_stat_t s;
-    if (zip_stat_index(z.get(), static_cast<zip_uint64_t>(i), 0, &s) != 0) Corrupt(label, "unreadable entry");
-    const std::string name = s.name ? s.name : "";
-    if (!SafeEntryName(name)) Corrupt(label, "unsafe entry name \"" + name + "\"");
-    if (!name.empty() && name.back() == '/') continue;
-    if (s.size > limits.max_part_bytes) Corrupt(label, "entry \"" + name + "\" too large");
-    if (s.size > limits.ratio_floor && s.size / std::max<uint64_t>(s.comp_size, 1) > limits.max_ratio)
-      Corrupt(label, "entry \"" + name + "\" compressed beyond any plausible ratio");
-    claimed_total += s.size;
-    if (claimed_total > limits.max_total_uncompressed) Corrupt(label, "uncompressed size beyond the limit");
-  }
+  const zip_int64_t count = CheckEntries(z.get(), limits, label);
   uint64_t total = 0;
   std::vector<char> chunk(64 * 1024);
   for (zip_int64_t i = 0; i < count; ++i) {
@@ -389,12 +531,60 @@ std::string Package::ToBytes() const {
   return out;
 }
 
-// The system layer writes beside the target, flushes, then renames over it.
-void Package::Save(const std::string& path) const {
+void Package::CheckReadable(std::string_view bytes, const std::string& path) {
+  // What the reader would refuse is never written: the file would open no
+  // more, and with it the session that keeps it.
+  const PackageLimits limits;
+  auto refuse = [&](const std::string& why) {
+    qrt::Raise(kErrTooLargeToSave, "Cannot save " + path + ": the document is too large to be read back (" + why + ")");
+  };
+  if (bytes.size() > limits.max_file_bytes) refuse("file of " + std::to_string(bytes.size() >> 20) + " MB");
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+  std::unique_ptr<zip_t, ZipCloser> z(src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr);
+  if (!z) {
+    if (src) zip_source_free(src);
+    zip_error_fini(&err);
+    refuse("not a readable package");
+  }
+  zip_error_fini(&err);
   try {
-    qsys::WriteFileAtomic(path, ToBytes());
+    CheckEntries(z.get(), limits, path);
   } catch (const qrt::RuntimeError& e) {
-    qrt::Raise(e.number(), "Cannot save " + path + ": " + e.description());
+    const std::string prefix = "The file appears to be corrupted: " + path + ": ";
+    const std::string& d = e.description();
+    refuse(d.rfind(prefix, 0) == 0 ? d.substr(prefix.size()) : d);
+  }
+}
+
+// The system layer writes beside the target, flushes, then renames over it.
+// As a word processor saves: through a symbolic link into the file it names,
+// never over a read-only file, keeping the replaced file's owner and group
+// (the mode is kept by the system layer).
+void Package::Save(const std::string& path) const {
+  std::string target = path;
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+    if (ec) qrt::Raise(qrt::kErrPathNotFound, "Cannot save " + path + ": the link leads nowhere (" + ec.message() + ")");
+    target = resolved.string();
+  }
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  if (replacing && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+    qrt::Raise(qrt::kErrPermissionDenied, "Cannot save " + target + ": the file is read-only");
+  const std::string bytes = ToBytes();
+  CheckReadable(bytes, target);
+  try {
+    qsys::WriteFileAtomic(target, bytes);
+  } catch (const qrt::RuntimeError& e) {
+    qrt::Raise(e.number(), "Cannot save " + target + ": " + e.description());
+  }
+  if (replacing && ::chown(target.c_str(), old.st_uid, old.st_gid) != 0) {
+    // Only the owner or root may give a file away; the new file is then the
+    // saver's, as when the word processor saves a copy.
   }
 }
 

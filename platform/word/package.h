@@ -16,6 +16,8 @@ namespace qword {
 
 // Word's own number for a document it cannot read.
 inline constexpr int kErrCorruptFile = 5792;
+// A save refused because the reader could not open the result.
+inline constexpr int kErrTooLargeToSave = 7;
 
 struct PackageLimits {
   uint64_t max_file_bytes = 256ull << 20;          // the .docx itself
@@ -47,8 +49,10 @@ class Package {
 
   // The zip bytes, [Content_Types].xml first.
   std::string ToBytes() const;
-  // Atomic: a save cut short leaves the previous file whole.
+  // Atomic: a save cut short leaves the previous file whole. Refuses
+  // (kErrTooLargeToSave, nothing written) bytes that Open would refuse.
   void Save(const std::string& path) const;
+  static void CheckReadable(std::string_view bytes, const std::string& path);
 
   bool Has(const std::string& part) const;
   const std::string& Part(const std::string& part) const;  // throws when absent
@@ -83,11 +87,16 @@ class Package {
   std::map<std::string, std::string> overrides_;  // part name -> type
 };
 
-// Parses XML from a part; a parse failure or nesting beyond the limit throws
+// Parses XML from a part in its declared encoding (UTF-8, UTF-16 or
+// ISO-8859-1); a parse failure, another encoding, bytes that are not text in
+// it, a character XML forbids or nesting beyond the limit throws
 // kErrCorruptFile naming the part.
 void ParseXml(pugi::xml_document& doc, const std::string& text, const std::string& part,
               int max_depth = PackageLimits{}.max_xml_depth);
+// Serializes a part; never emits text that is not UTF-8 or a character XML
+// 1.0 forbids (see CleanXmlText).
 std::string XmlText(const pugi::xml_document& doc);
+std::string CleanXmlText(std::string_view text);
 // Adds the declaration every part starts with (UTF-8, standalone).
 void AddXmlDeclaration(pugi::xml_document& doc);
 

@@ -461,14 +461,19 @@ std::optional<std::pair<float, float>> FormulaExtent(const Story& story, int beg
 
 void PaintShape(QPainter& painter, const Shape& shape) { PaintShapeAt(painter, shape, 0); }
 
+double MaxRenderDpi(const Document& doc) {
+  const double pw = std::clamp(static_cast<double>(doc.pageSetup.pageWidth), 1.0, 22 * 72.0);
+  const double ph = std::clamp(static_cast<double>(doc.pageSetup.pageHeight), 1.0, 22 * 72.0);
+  return std::sqrt(4e7 / (pw * ph / (72.0 * 72.0)));
+}
+
 QImage RenderPage(const Document& doc, int page, double dpi) {
   if (page < 1 || !(dpi > 0) || !qmath::EnsureGuiApplication()) return {};
   const StoryLayout layout = Layout(doc);
   if (page > layout.pages) return {};
   const double pw = std::clamp(static_cast<double>(doc.pageSetup.pageWidth), 1.0, 22 * 72.0);
   const double ph = std::clamp(static_cast<double>(doc.pageSetup.pageHeight), 1.0, 22 * 72.0);
-  const double maxDpi = std::sqrt(4e7 / (pw * ph / (72.0 * 72.0)));
-  dpi = std::min(dpi, maxDpi);
+  dpi = std::min(dpi, MaxRenderDpi(doc));
   const double scale = dpi / 72.0;
   const int w = std::max(1, static_cast<int>(std::lround(pw * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(ph * scale)));

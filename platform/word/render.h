@@ -17,6 +17,8 @@ namespace qword {
 // beyond the document, or a non-positive dpi, gives a null image. The dpi is
 // capped so that no page image exceeds about 40 million pixels (an A4 page at 600 dpi).
 QImage RenderPage(const Document& doc, int page, double dpi);
+// The dpi beyond which RenderPage draws no finer for this page size.
+double MaxRenderDpi(const Document& doc);
 
 // One shape (and its children and text) painted with the painter's units in
 // points of the page; exposed for previews of single shapes.

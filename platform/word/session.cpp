@@ -1,6 +1,7 @@
 #include "platform/word/session.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +10,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
 
 #include "platform/runtime/failure.h"
 #include "platform/system/registry.h"
@@ -27,8 +35,27 @@ const char* kStateFile = "host.json";
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QJsonValue& v) { return v.toString().toStdString(); }
 
+// How long a transaction waits for another process's lock before it gives up.
+int LockWaitMs() {
+  const char* v = std::getenv("QUORBLEX_WORD_LOCK_WAIT_MS");
+  if (!v || !*v) return 5000;
+  char* end = nullptr;
+  const long ms = std::strtol(v, &end, 10);
+  return (*end || ms < 0) ? 5000 : static_cast<int>(std::min<long>(ms, 600000));
+}
+
+// The program name of a process, for the busy message.
+std::string ProcessName(long pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(in, name);
+  return name;
+}
+
 // Holds the host's lock for one transaction; the kernel drops it when the
-// process dies, so a killed process never leaves the host locked.
+// process dies, so a killed process never leaves the host locked. The
+// holder of the exclusive lock writes its process id into the lock file, so
+// that a process that waits in vain can say who holds it.
 class HostLock {
  public:
   HostLock(const std::string& folder, bool exclusive) {
@@ -36,21 +63,94 @@ class HostLock {
     const std::string path = folder + "/lock";
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) qrt::Raise(qrt::kErrPermissionDenied, "Cannot lock the Word host: " + path + ": " + std::strerror(errno));
-    while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMs());
+    int pause_ms = 1;
+    while (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
       if (errno == EINTR) continue;
-      ::close(fd_);
-      qrt::Raise(qrt::kErrPermissionDenied, "Cannot lock the Word host: " + std::string(std::strerror(errno)));
+      if (errno != EWOULDBLOCK) {
+        const std::string why = std::strerror(errno);
+        ::close(fd_);
+        qrt::Raise(qrt::kErrPermissionDenied, "Cannot lock the Word host: " + path + ": " + why);
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        const std::string holder = Holder();
+        ::close(fd_);
+        qrt::Raise(qrt::kErrPermissionDenied, "The Word host is busy: " + holder + " holds its lock (" + path +
+                                                  "); gave up after " + std::to_string(LockWaitMs()) + " ms");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+      pause_ms = std::min(pause_ms * 2, 20);
+    }
+    if (exclusive) {
+      const std::string pid = std::to_string(::getpid()) + "\n";
+      if (::ftruncate(fd_, 0) == 0) (void)!::pwrite(fd_, pid.data(), pid.size(), 0);
+      exclusive_ = true;
     }
   }
   ~HostLock() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    if (exclusive_) (void)!::ftruncate(fd_, 0);  // no stale holder named after we leave
+    ::close(fd_);
   }
   HostLock(const HostLock&) = delete;
   HostLock& operator=(const HostLock&) = delete;
 
  private:
+  std::string Holder() const {
+    char buf[32] = {};
+    const ssize_t n = ::pread(fd_, buf, sizeof buf - 1, 0);
+    const long pid = n > 0 ? std::strtol(buf, nullptr, 10) : 0;
+    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) return "another process";
+    const std::string name = ProcessName(pid);
+    return "process " + std::to_string(pid) + (name.empty() ? "" : " (" + name + ")");
+  }
+
   int fd_ = -1;
+  bool exclusive_ = false;
 };
+
+// A working-copy name from host.json is used only when it stays inside the
+// session folder: "docs/NAME.docx" or a top-level "NAME.docx", NAME of
+// letters, digits, '-', '_' and '.' and not starting with a dot.
+bool SafeStateName(const std::string& name, bool in_docs) {
+  std::string base = name;
+  if (in_docs) {
+    if (name.rfind("docs/", 0) != 0) return false;
+    base = name.substr(5);
+  }
+  if (base.empty() || base[0] == '.' || base.size() > 200) return false;
+  if (base.size() < 6 || base.compare(base.size() - 5, 5, ".docx") != 0) return false;
+  for (char c : base)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.')) return false;
+  return true;
+}
+
+// The document number of a working copy ("docs/7-12.docx" or "docs/7.docx"
+// is 7), 0 when the name has none.
+int DocumentNumber(const std::string& file) {
+  if (file.rfind("docs/", 0) != 0) return 0;
+  const char* p = file.c_str() + 5;
+  char* end = nullptr;
+  const long n = std::strtol(p, &end, 10);
+  return (end == p || n <= 0 || n > 1000000000) ? 0 : static_cast<int>(n);
+}
+
+void ReportToStderr(const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); }
+
+std::function<void(const std::string&)>& ProblemReporter() {
+  static std::function<void(const std::string&)> reporter = ReportToStderr;
+  return reporter;
+}
+
+std::set<std::string>& Told() {
+  static std::set<std::string> told;
+  return told;
+}
+
+void ReportProblem(const std::string& message) {
+  if (!Told().insert(message).second) return;
+  if (ProblemReporter()) ProblemReporter()(message);
+}
 
 bool Stamp(const std::string& path, uint64_t out[3]) {
   struct stat st {};
@@ -354,10 +454,15 @@ Document Session::NewDocument(HostData& data, const std::string& templatePath) {
   return d;
 }
 
+void Session::SetProblemReporter(std::function<void(const std::string&)> reporter) {
+  ProblemReporter() = reporter ? std::move(reporter) : ReportToStderr;
+  Told().clear();
+}
+
 Document Session::ReadCached(const std::string& file) {
   const std::string path = folder_ + "/" + file;
   uint64_t stamp[3];
-  if (!Stamp(path, stamp)) qrt::Raise(qrt::kErrFileNotFound, "The Word host lost a document: " + path);
+  if (!Stamp(path, stamp)) qrt::Raise(qrt::kErrFileNotFound, "File not found: " + path);
   auto it = cache_.find(file);
   if (it != cache_.end() && std::equal(stamp, stamp + 3, it->second.stamp)) return it->second.doc;
   Cached c;
@@ -367,132 +472,266 @@ Document Session::ReadCached(const std::string& file) {
   return c.doc;
 }
 
+// A host.json that cannot be read: the working copies still in docs/ are
+// opened again (the newest copy of each document), so no typed work is lost;
+// the application state starts afresh.
+void Session::Recover(HostData& data, const std::string& why) {
+  data = HostData{};
+  data.stateDamaged = true;
+  std::map<int, std::pair<int64_t, std::string>> newest;  // document number -> (generation, file)
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder_ + "/docs", ec)) {
+    const std::string file = "docs/" + e.path().filename().string();
+    const int number = DocumentNumber(file);
+    if (!SafeStateName(file, true) || number == 0) continue;
+    const auto dash = file.find('-', 5);
+    const int64_t gen = dash == std::string::npos ? 0 : std::strtoll(file.c_str() + dash + 1, nullptr, 10);
+    auto& slot = newest[number];
+    if (slot.second.empty() || gen > slot.first) slot = {gen, file};
+  }
+  for (const auto& [number, entry] : newest) {
+    try {
+      Document doc = ReadCached(entry.second);
+      doc.name = "文档" + std::to_string(number);
+      doc.saved = false;
+      data.documents.push_back(std::move(doc));
+      data.files.push_back(entry.second);
+      data.nextDocumentNumber = std::max(data.nextDocumentNumber, number + 1);
+    } catch (const qrt::RuntimeError& e) {
+      ReportProblem("The Word host cannot read a working copy: " + e.description());
+    }
+  }
+  data.running = !data.documents.empty();
+  data.active = data.documents.empty() ? -1 : 0;
+  data.host.version = "11.0";
+  ReportProblem("The Word host's state is damaged: " + folder_ + "/" + kStateFile + " (" + why + "); " +
+                std::to_string(data.documents.size()) + " document(s) were opened again from their working copies");
+}
+
 void Session::Load(HostData& data) {
   data = HostData{};
   const std::string state_path = folder_ + "/" + kStateFile;
   if (!qsys::FileExists(state_path)) return;
-  const std::string bytes = qsys::ReadFileBytes(state_path);
+  std::string bytes;
+  try {
+    bytes = qsys::ReadFileBytes(state_path);
+  } catch (const qrt::RuntimeError& e) {
+    qrt::Raise(e.number(), "Cannot read the Word host's state " + state_path + ": " + e.description());
+  }
   QJsonParseError err{};
   const QJsonDocument json = QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), &err);
-  if (err.error != QJsonParseError::NoError || !json.isObject())
-    qrt::Raise(kErrCorruptFile, "The Word host's state is damaged: " + state_path);
+  if (err.error != QJsonParseError::NoError || !json.isObject()) {
+    Recover(data, err.error != QJsonParseError::NoError ? err.errorString().toStdString() : "not an object");
+    return;
+  }
   const QJsonObject o = json.object();
   data.running = o["running"].toBool();
   data.nextDocumentNumber = o["nextDocumentNumber"].toInt(1);
   data.active = o["active"].toInt(-1);
+  data.generation = static_cast<int64_t>(o["generation"].toDouble(0));
   data.host = HostFrom(o["host"].toObject());
+  const int listed_active = data.active;
+  int index = 0;
   for (const auto& v : o["documents"].toArray()) {
     const QJsonObject d = v.toObject();
-    Document doc = ReadCached(S(d["file"]));
+    const std::string file = S(d["file"]);
+    const std::string name = S(d["name"]);
+    const int at = index++;
+    Document doc;
+    try {
+      if (!SafeStateName(file, true))
+        qrt::Raise(kErrCorruptFile, "\"" + file + "\" is not a working copy of the host (" + state_path + ")");
+      doc = ReadCached(file);
+    } catch (const qrt::RuntimeError& e) {
+      // The rest of the session stays usable; the copy is set aside by the
+      // next transaction rather than deleted.
+      ReportProblem("The Word host lost document \"" + name + "\": " + e.description());
+      if (SafeStateName(file, true)) data.damagedFiles.push_back(file);
+      if (listed_active == at) data.active = -1;
+      else if (listed_active > at && data.active > 0) --data.active;
+      continue;
+    }
     doc.fullName = S(d["fullName"]);
-    doc.name = S(d["name"]);
+    doc.name = name;
     doc.saved = d["saved"].toBool(true);
     doc.selection = SelectionFrom(d["selection"].toObject());
     ApplyExtras(doc, d["extras"].toObject());
     data.documents.push_back(std::move(doc));
-    data.files.push_back(S(d["file"]));
+    data.files.push_back(file);
   }
-  if (data.active >= static_cast<int>(data.documents.size())) data.active = static_cast<int>(data.documents.size()) - 1;
+  if (data.active >= static_cast<int>(data.documents.size()) || (data.active < 0 && !data.documents.empty()))
+    data.active = static_cast<int>(data.documents.size()) - 1;
+  auto rich_part = [&](const char* key, const char* legacy, bool wanted, const char* what) {
+    std::string file = o.contains(key) ? S(o[key]) : (wanted ? legacy : "");
+    std::map<std::string, RichText> out;
+    if (!wanted || file.empty()) return std::pair{std::string(), out};
+    try {
+      if (!SafeStateName(file, false))
+        qrt::Raise(kErrCorruptFile, "\"" + file + "\" is not a file of the host (" + state_path + ")");
+      out = ReadRich(folder_ + "/" + file);
+    } catch (const qrt::RuntimeError& e) {
+      ReportProblem(std::string("The Word host lost its ") + what + ": " + e.description());
+      if (SafeStateName(file, false)) data.damagedFiles.push_back(file);
+      file.clear();
+    }
+    return std::pair{file, out};
+  };
   if (data.host.clipboardFilled) {
-    auto rich = ReadRich(folder_ + "/clipboard.docx");
-    data.host.clipboard = rich["clipboard"];
+    auto [file, rich] = rich_part("clipboardFile", "clipboard.docx", true, "clipboard");
+    data.clipboardFile = file;
+    if (file.empty()) data.host.clipboardFilled = false;
+    else data.host.clipboard = rich["clipboard"];
   }
   bool any_rich = false;
   for (const auto& e : data.host.autoCorrect.entries) any_rich |= e.richText;
   if (any_rich) {
-    auto rich = ReadRich(folder_ + "/autocorrect.docx");
+    auto [file, rich] = rich_part("autoCorrectFile", "autocorrect.docx", true, "formatted AutoCorrect entries");
+    data.autoCorrectFile = file;
     for (auto& e : data.host.autoCorrect.entries)
       if (e.richText) e.rich = rich[e.name];
   }
 }
 
 void Session::Store(const HostData& before, HostData& after) {
-  qsys::CreateFolders(folder_ + "/docs");
-  after.files.resize(after.documents.size());
-  std::map<std::string, const Document*> old;
-  for (size_t i = 0; i < before.documents.size() && i < before.files.size(); ++i)
-    old[before.files[i]] = &before.documents[i];
-  QJsonArray docs;
-  for (size_t i = 0; i < after.documents.size(); ++i) {
-    std::string& file = after.files[i];
-    const Document& doc = after.documents[i];
-    bool write = file.empty();
-    if (file.empty()) {
-      // A name no open document and no leftover file holds.
-      for (int n = 1;; ++n) {
-        file = "docs/" + std::to_string(n) + ".docx";
-        bool taken = qsys::FileExists(folder_ + "/" + file);
-        for (const auto& f : after.files) taken |= (&f != &file && f == file);
-        if (!taken) break;
+  const int64_t gen = before.generation + 1;
+  const std::string tag = "-" + std::to_string(gen) + ".docx";
+  std::vector<std::string> written;  // removed again when the transaction fails
+  std::vector<std::string> obsolete;  // removed once the new host.json stands
+  try {
+    qsys::CreateFolders(folder_ + "/docs");
+    after.files.resize(after.documents.size());
+    std::map<std::string, const Document*> old;
+    for (size_t i = 0; i < before.documents.size() && i < before.files.size(); ++i)
+      old[before.files[i]] = &before.documents[i];
+    int next_number = 1;
+    for (const auto& f : before.files) next_number = std::max(next_number, DocumentNumber(f) + 1);
+    for (const auto& f : after.files) next_number = std::max(next_number, DocumentNumber(f) + 1);
+    for (const auto& f : before.damagedFiles) next_number = std::max(next_number, DocumentNumber(f) + 1);
+    QJsonArray docs;
+    for (size_t i = 0; i < after.documents.size(); ++i) {
+      std::string& file = after.files[i];
+      const Document& doc = after.documents[i];
+      bool write = file.empty();
+      int number = file.empty() ? next_number++ : DocumentNumber(file);
+      if (!file.empty()) {
+        auto it = old.find(file);
+        write = it == old.end() || !(WithoutSessionFields(*it->second) == WithoutSessionFields(doc));
       }
-    } else {
-      auto it = old.find(file);
-      write = it == old.end() || !(WithoutSessionFields(*it->second) == WithoutSessionFields(doc));
+      if (write) {
+        if (number == 0) number = next_number++;
+        const std::string target = "docs/" + std::to_string(number) + tag;
+        const std::string path = folder_ + "/" + target;
+        written.push_back(target);
+        PackageFromDocument(doc, IsTemplatePath(doc.fullName)).Save(path);
+        if (old.count(file)) obsolete.push_back(file);
+        file = target;
+        Cached c;
+        Stamp(path, c.stamp);
+        c.doc = doc;
+        cache_[file] = std::move(c);
+      }
+      docs.append(QJsonObject{{"file", Q(file)},
+                              {"fullName", Q(doc.fullName)},
+                              {"name", Q(doc.name)},
+                              {"saved", doc.saved},
+                              {"selection", SelectionJson(doc.selection)},
+                              {"extras", ExtrasJson(doc)}});
     }
-    if (write) {
-      const std::string path = folder_ + "/" + file;
-      PackageFromDocument(doc, IsTemplatePath(doc.fullName)).Save(path);
-      Cached c;
-      Stamp(path, c.stamp);
-      c.doc = doc;
-      cache_[file] = std::move(c);
-    }
-    docs.append(QJsonObject{{"file", Q(file)},
-                            {"fullName", Q(doc.fullName)},
-                            {"name", Q(doc.name)},
-                            {"saved", doc.saved},
-                            {"selection", SelectionJson(doc.selection)},
-                            {"extras", ExtrasJson(doc)}});
-  }
-  // Working copies of documents closed in this transaction.
-  for (const auto& [file, doc] : old) {
-    if (std::find(after.files.begin(), after.files.end(), file) != after.files.end()) continue;
-    ::unlink((folder_ + "/" + file).c_str());
-    cache_.erase(file);
-  }
-  if (after.host.clipboardFilled &&
-      (!before.host.clipboardFilled || !(before.host.clipboard == after.host.clipboard)))
-    WriteRich(folder_ + "/clipboard.docx", {{"clipboard", after.host.clipboard}});
-  std::vector<std::pair<std::string, RichText>> rich_before, rich_after;
-  for (const auto& e : before.host.autoCorrect.entries)
-    if (e.richText) rich_before.emplace_back(e.name, e.rich);
-  for (const auto& e : after.host.autoCorrect.entries)
-    if (e.richText) rich_after.emplace_back(e.name, e.rich);
-  if (rich_after != rich_before && !rich_after.empty()) WriteRich(folder_ + "/autocorrect.docx", rich_after);
+    // Working copies of documents closed in this transaction.
+    for (const auto& [file, doc] : old)
+      if (std::find(after.files.begin(), after.files.end(), file) == after.files.end()) obsolete.push_back(file);
 
-  const QJsonObject o{{"running", after.running},
-                      {"nextDocumentNumber", after.nextDocumentNumber},
-                      {"active", after.active},
-                      {"documents", docs},
-                      {"host", HostJson(after.host)}};
-  const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Indented);
-  qsys::WriteFileAtomic(folder_ + "/" + kStateFile, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    auto rich = [&](const std::string& stem, std::string& file, const std::string& old_file, bool changed,
+                    const std::vector<std::pair<std::string, RichText>>& items) {
+      if (items.empty()) {
+        file.clear();
+      } else if (changed || old_file.empty()) {
+        file = stem + tag;
+        written.push_back(file);
+        WriteRich(folder_ + "/" + file, items);
+      } else {
+        file = old_file;
+      }
+      if (!old_file.empty() && old_file != file) obsolete.push_back(old_file);
+    };
+    std::vector<std::pair<std::string, RichText>> clip;
+    if (after.host.clipboardFilled) clip.emplace_back("clipboard", after.host.clipboard);
+    rich("clipboard", after.clipboardFile, before.clipboardFile,
+         !before.host.clipboardFilled || !(before.host.clipboard == after.host.clipboard), clip);
+    std::vector<std::pair<std::string, RichText>> rich_before, rich_after;
+    for (const auto& e : before.host.autoCorrect.entries)
+      if (e.richText) rich_before.emplace_back(e.name, e.rich);
+    for (const auto& e : after.host.autoCorrect.entries)
+      if (e.richText) rich_after.emplace_back(e.name, e.rich);
+    rich("autocorrect", after.autoCorrectFile, before.autoCorrectFile, rich_after != rich_before, rich_after);
+
+    QJsonObject o{{"running", after.running},
+                  {"generation", static_cast<double>(gen)},
+                  {"nextDocumentNumber", after.nextDocumentNumber},
+                  {"active", after.active},
+                  {"documents", docs},
+                  {"host", HostJson(after.host)}};
+    if (!after.clipboardFile.empty()) o["clipboardFile"] = Q(after.clipboardFile);
+    if (!after.autoCorrectFile.empty()) o["autoCorrectFile"] = Q(after.autoCorrectFile);
+    const std::string state_path = folder_ + "/" + kStateFile;
+    // A damaged state file is kept beside for whoever wants to look at it.
+    if (before.stateDamaged) ::rename(state_path.c_str(), (state_path + ".damaged").c_str());
+    const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Indented);
+    try {
+      qsys::WriteFileAtomic(state_path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    } catch (const qrt::RuntimeError& e) {
+      qrt::Raise(e.number(), "Cannot save " + state_path + ": " + e.description());
+    }
+  } catch (...) {
+    for (const auto& f : written) {
+      ::unlink((folder_ + "/" + f).c_str());
+      cache_.erase(f);
+    }
+    throw;
+  }
+  after.generation = gen;
+  after.damagedFiles.clear();
+  after.stateDamaged = false;
+  for (const auto& f : obsolete) {
+    ::unlink((folder_ + "/" + f).c_str());
+    cache_.erase(f);
+  }
+  for (const auto& f : before.damagedFiles) ::rename((folder_ + "/" + f).c_str(), (folder_ + "/" + f + ".damaged").c_str());
 }
 
-// Half-written files of a process killed while saving: only the session
-// writes these names, and only under the lock, so none of them is live now.
-void RemoveLeftovers(const std::string& folder) {
-  auto leftover = [](const std::string& name, const std::string& stem) {
-    return name.size() == stem.size() + 7 && name.compare(0, stem.size() + 1, stem + ".") == 0;
+// What the current host.json does not name: copies a killed process wrote
+// but never committed, its half-written temporary files, and an old
+// generation a process died before removing. Only the session writes these
+// names, and only under the lock, so none of them is live now.
+void Session::RemoveLeftovers(const HostData& current) {
+  if (current.stateDamaged) return;  // the copies are what the recovery reads
+  std::set<std::string> keep(current.files.begin(), current.files.end());
+  keep.insert(current.damagedFiles.begin(), current.damagedFiles.end());
+  if (!current.clipboardFile.empty()) keep.insert(current.clipboardFile);
+  if (!current.autoCorrectFile.empty()) keep.insert(current.autoCorrectFile);
+  auto ours = [](const std::string& name) {
+    if (name.size() > 8 && name.compare(name.size() - 8, 8, ".damaged") == 0) return false;
+    return true;
   };
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(folder + "/docs", ec)) {
-    const std::string name = e.path().filename().string();
-    const auto dot = name.find(".docx.");
-    if (dot != std::string::npos && leftover(name, name.substr(0, dot + 5))) std::filesystem::remove(e.path(), ec);
+  for (const auto& e : std::filesystem::directory_iterator(folder_ + "/docs", ec)) {
+    const std::string name = "docs/" + e.path().filename().string();
+    if (e.is_regular_file(ec) && ours(name) && !keep.count(name)) std::filesystem::remove(e.path(), ec);
   }
-  for (const char* stem : {kStateFile, "clipboard.docx", "autocorrect.docx"}) {
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
-      if (leftover(e.path().filename().string(), stem)) std::filesystem::remove(e.path(), ec);
-    }
+  for (const auto& e : std::filesystem::directory_iterator(folder_, ec)) {
+    const std::string name = e.path().filename().string();
+    const bool rich = name.rfind("clipboard", 0) == 0 || name.rfind("autocorrect", 0) == 0;
+    const bool state_temp = name.rfind(std::string(kStateFile) + ".", 0) == 0;
+    if (e.is_regular_file(ec) && (rich || state_temp) && ours(name) && !keep.count(name))
+      std::filesystem::remove(e.path(), ec);
   }
 }
 
 void Session::Transact(const std::function<void(HostData&)>& action) {
   HostLock lock(folder_, true);
-  RemoveLeftovers(folder_);
   HostData data;
   Load(data);
+  RemoveLeftovers(data);
   const HostData before = data;
   action(data);
   Store(before, data);

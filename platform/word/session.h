@@ -7,8 +7,17 @@
 // AutoCorrect entries as .docx, and the lock file.
 //
 // Every change runs as one transaction: lock, reload what another process
-// changed, apply, save atomically, unlock. A process that dies loses only its
-// own unfinished action.
+// changed, apply, save all-or-nothing, unlock. A transaction writes the
+// working copies it changed under new names beside the old ones, then
+// replaces host.json (which names the current files) with one atomic rename,
+// and only then removes the files the old host.json named. A process that
+// dies loses only its own unfinished action; what it left half-written is
+// removed by the next transaction.
+//
+// Waiting for the lock has a limit (QUORBLEX_WORD_LOCK_WAIT_MS, default five
+// seconds); the message then names the process that holds it. A working copy
+// that cannot be read is reported with its name and left out, so the rest of
+// the session stays usable.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -34,6 +43,14 @@ struct HostData {
   std::vector<std::string> files;
   int active = -1;              // index into documents, -1 for none
   int nextDocumentNumber = 1;   // for "文档N"
+  // Bookkeeping of the stored state: the generation host.json was written
+  // at, the files of the rich parts it names, and what the load found
+  // damaged (set aside by the next transaction).
+  int64_t generation = 0;
+  std::string clipboardFile;
+  std::string autoCorrectFile;
+  std::vector<std::string> damagedFiles;
+  bool stateDamaged = false;
 
   // Fails with 4248 "This command is not available because no document is
   // open." when there is none.
@@ -76,6 +93,11 @@ class Session {
   // kept parts; not its AutoText), attached to it, named "文档N".
   static Document NewDocument(HostData& data, const std::string& templatePath);
 
+  // Where problems found while loading go (a damaged or missing working
+  // copy, a damaged host.json): each message once per process. Defaults to
+  // standard error.
+  static void SetProblemReporter(std::function<void(const std::string&)> reporter);
+
  private:
   Session() = default;
   struct Cached {
@@ -85,6 +107,8 @@ class Session {
   void Load(HostData& data);
   void Store(const HostData& before, HostData& after);
   Document ReadCached(const std::string& file);
+  void Recover(HostData& data, const std::string& why);
+  void RemoveLeftovers(const HostData& current);
 
   std::string folder_;
   std::map<std::string, Cached> cache_;

@@ -4,12 +4,19 @@
 // user runs them without touching anything outside the test's folder.
 // Message boxes are answered from QUORBLEX_PROMPT_SCRIPT and recorded in
 // QUORBLEX_PROMPT_LOG.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +49,39 @@ class HostFixture : public ::testing::Test {
   static int Run(std::vector<std::string> argv) {
     argv[0] = Bin(argv[0]);
     return qsys::WaitProcess(qsys::StartProcess(argv));
+  }
+  // Runs a program of the program folder with its standard error going to
+  // `errors`. A run that outlasts the limit is killed and fails the test
+  // (status -1), so a program that waits for a person cannot hang the suite.
+  int RunWithin(std::vector<std::string> argv, int seconds, std::string* errors = nullptr) {
+    argv[0] = Bin(argv[0]);
+    const std::string errorFile = (dir / "stderr.txt").string();
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int fd = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) ::dup2(fd, 2);
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ADD_FAILURE() << argv[0] << " still ran after " << seconds << " s";
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (errors) {
+      std::ifstream in(errorFile);
+      errors->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   // The answers the next message and input boxes get, one a line.
   void Answers(const std::string& lines) { std::ofstream(dir / "answers.txt") << lines; }

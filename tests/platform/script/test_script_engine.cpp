@@ -410,6 +410,89 @@ TEST(ScriptCompile, SetVariableRefusesWhatNoScriptCouldHold) {
   EXPECT_EQ(ErrorOf([&] { engine.Eval("x"); }), 500);
 }
 
+
+// Constants are folded and operands taken into the instructions while
+// compiling; values and failures must stay those of the plain evaluation.
+TEST(ScriptCompile, FoldedAndFusedFormsKeepValuesAndFailures) {
+  struct Case {
+    const char* expr;
+    double x;
+    double expected;  // used when error is 0
+    int error;
+  };
+  const Case cases[] = {
+      {"3*x^5-2*x^4+5*x^3-x^2+7*x-4", 2, 3 * 32 - 2 * 16 + 5 * 8 - 4 + 14 - 4, 0},
+      {"1/(x+1)+1/(x+3)", 1, 0.5 + 0.25, 0},
+      {"2-x", 5, -3, 0},
+      {"2/x", 4, 0.5, 0},
+      {"x/2", 3, 1.5, 0},
+      {"(2+3)*x", 2, 10, 0},
+      {"x^-2", 2, 0.25, 0},
+      {"(-x)^3", 2, -8, 0},
+      {"x^64", 2, 18446744073709551616.0, 0},
+      {"-2^2+x", 0, -4, 0},
+      {"2^-3^2", 0, 1.0 / 64, 0},
+      {"2/x", 0, 0, 11},
+      {"0/x", 0, 0, 6},
+      {"x/0", 1, 0, 11},
+      {"x^-1", 0, 0, 5},
+      {"0^-1", 0, 0, 5},
+      {"x^2", 1e200, 0, 6},
+      {"(1/0) + y", 0, 0, 11},  // the left failure comes first, folded or not
+      {"y + 1/0", 0, 0, 500},
+      {"x*y", 1, 0, 500},
+      {"sqr(-1) * x", 1, 0, 5},
+      {"2 \\ 0 + x", 1, 0, 11},
+  };
+  for (const Case& c : cases) {
+    ScriptEngine engine;
+    engine.SetVariable("x", c.x);
+    const auto program = engine.Compile(c.expr);
+    if (c.error != 0) {
+      EXPECT_EQ(ErrorOf([&] { engine.Evaluate(*program); }), c.error) << c.expr;
+    } else {
+      EXPECT_EQ(engine.Evaluate(*program), c.expected) << c.expr;
+    }
+  }
+}
+
+TEST(ScriptCompile, WholePowersAgreeWithTheGeneralPower) {
+  ScriptEngine engine;
+  for (int n = -8; n <= 12; ++n) {
+    const auto program = engine.Compile("x^" + std::to_string(n));
+    for (int i = -300; i <= 300; ++i) {
+      const double x = i * 0.0371 + 0.003;
+      engine.SetVariable("x", x);
+      const double got = engine.Evaluate(*program);
+      const double want = std::pow(x, n);
+      if (n == 2) {
+        EXPECT_EQ(got, x * x);
+      } else {
+        // One rounding, as the general power: at most one unit in the last place apart.
+        EXPECT_LE(std::fabs(got - want), std::fabs(std::nextafter(want, 0.0) - want)) << x << "^" << n;
+      }
+    }
+  }
+}
+
+TEST(ScriptCompile, BoundVariablesFollowWritesAndResets) {
+  ScriptEngine engine;
+  double* x = engine.Bind("X");
+  const auto program = engine.Compile("x*x + y");
+  engine.SetVariable("y", 1);
+  *x = 3;
+  EXPECT_EQ(engine.Evaluate(*program), 10);
+  engine.SetVariable("z", 5);  // a new variable keeps the others where they are
+  *x = 4;
+  EXPECT_EQ(engine.Evaluate(*program), 17);
+  engine.Reset();
+  EXPECT_EQ(ErrorOf([&] { engine.Evaluate(*program); }), 500);
+  engine.ExecuteStatement("x = 2");
+  engine.ExecuteStatement("y = 0");
+  EXPECT_EQ(engine.Evaluate(*program), 4);
+  EXPECT_EQ(ErrorOf([&] { engine.Bind("sin"); }), 501);
+}
+
 TEST(ScriptCompile, EvaluatingDoesNotAllocate) {
   ScriptEngine engine;
   const auto program = engine.Compile("sin(2*x)+x^2/3 + (x > 1) * sqr(abs(x))");

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "platform/runtime/failure.h"
+#include "platform/runtime/utf8.h"
 #include "platform/system/registry.h"
 #include "platform/word/docx.h"
 #include "platform/word/session.h"
@@ -281,9 +288,275 @@ TEST_F(SessionTest, AProcessKilledMidActionLosesOnlyThatAction) {
     // No half-written file of the killed process is left behind.
     for (const auto& e : fs::recursive_directory_iterator(home_)) {
       const std::string name = e.path().filename().string();
+      const bool copy = e.path().parent_path().filename() == "docs" && name.rfind("1-", 0) == 0 &&
+                        name.find(".docx") == name.size() - 5;
       EXPECT_TRUE(name == "host.json" || name == "lock" || name == "registry.ini" || name == "registry.ini.lock" ||
-                  name == "1.docx" || e.is_directory())
+                  copy || e.is_directory())
           << name;
     }
   }
+}
+
+namespace {
+
+// Every file of the host folder but the lock, with its bytes: what "the
+// session as before" means on disk.
+std::map<std::string, std::string> FolderContents(const fs::path& home) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(home)) {
+    if (!e.is_regular_file() || e.path().filename() == "lock") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    out[fs::relative(e.path(), home).string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
+
+// The step the full-disk test cuts short: it writes the document, the
+// clipboard, the rich AutoCorrect entries and host.json.
+void BusyStep(HostData& h) {
+  Document& d = h.Active();
+  d.shapes.push_back(Box(d.nextShapeId, "sq" + std::to_string(d.nextShapeId), msoAutoShape, 10, 10, 5, 5));
+  ++d.nextShapeId;
+  h.host.clipboardFilled = true;
+  h.host.clipboard.story = Story{};
+  Text(h.host.clipboard.story, U"copied " + std::u32string(200, U'x') + qrt::ToUtf32(std::to_string(h.Active().nextShapeId)));
+  AutoCorrectEntry rich{"r" + std::to_string(h.Active().nextShapeId), "", true, {}};
+  FieldChars(rich.rich.story, U" EQ \\F(a,b) ");
+  h.host.autoCorrect.entries.push_back(rich);
+}
+
+// Mounts a small tmpfs at `dir` in a mount namespace of this (child)
+// process: as root directly, else in a user namespace. False when neither
+// is allowed.
+bool MountSmallTmpfs(const fs::path& dir, const char* size) {
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  if (uid != 0) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+  } else if (::unshare(CLONE_NEWNS) != 0) {
+    return false;
+  }
+  if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  return ::mount("tmpfs", dir.c_str(), "tmpfs", 0, size) == 0;
+}
+
+// Fills the file system of `dir` so that about `free_bytes` stay free.
+void Fill(const fs::path& dir, uint64_t free_bytes) {
+  struct statvfs v {};
+  ::statvfs(dir.c_str(), &v);
+  const uint64_t avail = static_cast<uint64_t>(v.f_bavail) * v.f_bsize;
+  std::ofstream out(dir / "filler", std::ios::binary);
+  const std::string block(4096, '\0');
+  for (uint64_t n = 0; n + free_bytes < avail && out; n += block.size()) out.write(block.data(), block.size());
+}
+
+}  // namespace
+
+// A disk that fills up at any write of a step leaves the session exactly as
+// it was before the step; once there is room again the step goes through.
+TEST_F(SessionTest, AFullDiskAtAnyWriteOfAStepLeavesTheSessionAsBefore) {
+  const fs::path mnt = base_ / "mnt";
+  fs::create_directories(mnt);
+  const fs::path pipe_path = base_ / "report";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!MountSmallTmpfs(mnt, "size=1m")) ::_exit(77);
+    std::ofstream report(pipe_path);
+    int code = 0;
+    auto fail = [&](const std::string& why) {
+      report << why << "\n";
+      code = 1;
+    };
+    try {
+      ::setenv("QUORBLEX_WORD_HOME", (mnt / "word").c_str(), 1);
+      Session::Start();
+      Session s = Session::Attach();
+      s.Transact(BusyStep);
+      std::set<std::string> failed_files;
+      bool succeeded = false;
+      for (uint64_t free_bytes = 0; free_bytes < 512 * 1024 && !succeeded; free_bytes += 2048) {
+        const auto before_files = FolderContents(mnt / "word");
+        const HostData before = s.Snapshot();
+        Fill(mnt, free_bytes);
+        std::string what;
+        const int err = ErrorOf([&] { s.Transact(BusyStep); }, &what);
+        fs::remove(mnt / "filler");
+        if (err == 0) {
+          succeeded = true;
+          const HostData after = s.Snapshot();
+          if (after.documents.at(0).shapes.size() != before.documents.at(0).shapes.size() + 1)
+            fail("the step that went through is not whole");
+          if (after.host.autoCorrect.entries.size() != before.host.autoCorrect.entries.size() + 1)
+            fail("the step that went through lost its AutoCorrect entry");
+          break;
+        }
+        if (err != 61) fail("unexpected error " + std::to_string(err) + ": " + what);
+        const auto at = what.find(mnt.string() + "/word/");
+        if (at == std::string::npos) fail("the message names no file: " + what);
+        else failed_files.insert(fs::path(what.substr(at, what.find(':', at) - at)).filename().string().substr(0, 5));
+        if (FolderContents(mnt / "word") != before_files) fail("files changed after: " + what);
+        const HostData after = s.Snapshot();
+        if (!(after.documents == before.documents) || !(after.host == before.host)) fail("state changed after: " + what);
+      }
+      if (!succeeded) fail("the step never went through");
+      // The document, the clipboard ("clipb"), the AutoCorrect part ("autoc")
+      // and host.json each failed once.
+      for (const char* stem : {"clipb", "autoc", "host."})
+        if (!failed_files.count(stem)) fail(std::string("no failure while writing ") + stem);
+      if (failed_files.size() < 4) fail("too few places of failure: " + std::to_string(failed_files.size()));
+    } catch (const std::exception& e) {
+      fail(std::string("exception: ") + e.what());
+    }
+    report.close();
+    ::umount(mnt.c_str());
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
+  std::ifstream in(pipe_path);
+  const std::string report(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(WEXITSTATUS(status), 0) << report;
+}
+
+// A process stopped while it holds the lock makes the next transaction, and
+// the next look, fail within the limit, naming it; once it is gone the host
+// is free again.
+TEST_F(SessionTest, AStoppedHolderIsNamedWithinTheWaitLimit) {
+  Session::Start();
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Session::Attach().Transact([](HostData& h) {
+      AddSquare(h);
+      ::raise(SIGSTOP);
+    });
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  ::setenv("QUORBLEX_WORD_LOCK_WAIT_MS", "300", 1);
+  for (bool look : {false, true}) {
+    std::string what;
+    const auto t0 = std::chrono::steady_clock::now();
+    const int err = ErrorOf(
+        [&] {
+          if (look) Session::Attach().Snapshot();
+          else Session::Attach().Transact(AddSquare);
+        },
+        &what);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(err, qrt::kErrPermissionDenied) << what;
+    EXPECT_NE(what.find("process " + std::to_string(pid)), std::string::npos) << what;
+    EXPECT_NE(what.find("busy"), std::string::npos) << what;
+    EXPECT_GE(waited, 0.25);
+    EXPECT_LT(waited, 30.0);  // the limit, not for ever
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  ::unsetenv("QUORBLEX_WORD_LOCK_WAIT_MS");
+  // The killed holder's unfinished step is gone; the lock is free.
+  Session::Attach().Transact(AddSquare);
+  EXPECT_EQ(Session::Attach().Snapshot().documents.at(0).shapes.size(), 1u);
+}
+
+// Each damaged or missing file of the session is reported with its name; the
+// rest of the session stays usable and nothing outside the folder is touched.
+TEST_F(SessionTest, DamagedSessionFilesAreNamedAndTheRestStaysUsable) {
+  struct Case {
+    const char* label;
+    std::function<void(const fs::path& home, const HostData& h)> damage;
+    const char* named;    // what the report must name
+    size_t documents;     // documents left open
+  };
+  const fs::path victim = base_ / "victim.docx";
+  auto edit_state = [](const fs::path& home, const std::function<void(std::string&)>& f) {
+    std::ifstream in(home / "host.json");
+    std::string json(std::istreambuf_iterator<char>(in), {});
+    in.close();
+    f(json);
+    std::ofstream(home / "host.json", std::ios::trunc) << json;
+  };
+  const std::vector<Case> cases = {
+      {"missing copy", [](const fs::path& home, const HostData& h) { fs::remove(home / h.files.at(0)); }, "docs/",
+       1},
+      {"truncated copy",
+       [](const fs::path& home, const HostData& h) { fs::resize_file(home / h.files.at(0), 100); }, "docs/", 1},
+      {"truncated host.json",
+       [](const fs::path& home, const HostData&) {
+         fs::resize_file(home / "host.json", fs::file_size(home / "host.json") / 2);
+       },
+       "host.json", 2},
+      {"path outside the folder",
+       [&](const fs::path& home, const HostData& h) {
+         edit_state(home, [&](std::string& json) {
+           const auto at = json.find(h.files.at(0));
+           json.replace(at, h.files.at(0).size(), "../victim.docx");
+         });
+       },
+       "../victim.docx", 1},
+      {"damaged clipboard",
+       [&](const fs::path& home, const HostData& h) { fs::resize_file(home / h.clipboardFile, 10); }, "clipboard",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(home_);
+    WriteDocx(Document{}, victim.string());
+    const auto victim_bytes = fs::file_size(victim);
+    Session::Start();
+    Session::Attach().Transact([](HostData& h) {
+      AddSquare(h);
+      h.AddDocument(Session::NewDocument(h, ""));
+      AddSquare(h);
+      AddSquare(h);
+      h.host.clipboardFilled = true;
+      Text(h.host.clipboard.story, U"clip");
+    });
+    c.damage(home_, Session::Attach().Snapshot());
+
+    std::vector<std::string> reports;
+    Session::SetProblemReporter([&](const std::string& m) { reports.push_back(m); });
+    HostData h = Session::Attach().Snapshot();
+    Session::SetProblemReporter(nullptr);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_NE(reports[0].find(c.named), std::string::npos) << reports[0];
+    EXPECT_EQ(h.documents.size(), c.documents);
+    EXPECT_GE(h.active, 0);
+
+    // The session goes on: a step commits, and Word quits cleanly.
+    Session::Attach().Transact(AddSquare);
+    EXPECT_EQ(Session::Attach().Snapshot().documents.size(), c.documents);
+    Session::Attach().Quit();
+    EXPECT_FALSE(Session::IsRunning());
+    ASSERT_TRUE(fs::exists(victim));
+    EXPECT_EQ(fs::file_size(victim), victim_bytes);
+  }
+}
+
+// A save that the reader could not open again is refused and writes nothing.
+TEST_F(SessionTest, NothingIsSavedThatCouldNotBeReadBack) {
+  const fs::path target = base_ / "big.docx";
+  Document small;
+  Text(small.main, U"small");
+  Para(small.main);
+  WriteDocx(small, target.string());
+  const auto before = fs::file_size(target);
+
+  Package pkg = PackageFromDocument(small, false);
+  // Three megabytes of one character: deflate packs it beyond the ratio the
+  // reader believes.
+  pkg.SetPart("word/media/blank.bin", std::string(3u << 20, 'a'), "application/octet-stream");
+  std::string what;
+  EXPECT_EQ(ErrorOf([&] { pkg.Save(target.string()); }, &what), kErrTooLargeToSave);
+  EXPECT_NE(what.find(target.string()), std::string::npos) << what;
+  EXPECT_NE(what.find("blank.bin"), std::string::npos) << what;
+  EXPECT_EQ(fs::file_size(target), before);
+  EXPECT_EQ(ReadDocx(target.string())->main.text, U"small\r");
 }

@@ -1,0 +1,308 @@
+#pragma once
+// Shared by the .docx mapper's translation units: the names and value tables
+// of WordprocessingML, small XML helpers, and the writer and reader of one
+// story part. Nothing outside platform/word/docx*.cpp includes this.
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "platform/word/model.h"
+#include "platform/word/package.h"
+
+namespace qword::docx_internal {
+
+// ---- names -----------------------------------------------------------------
+
+inline constexpr const char* kNsW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+inline constexpr const char* kNsR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+inline constexpr const char* kRelOfficeDocument = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+inline constexpr const char* kRelCore = "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
+inline constexpr const char* kRelApp = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
+inline constexpr const char* kRelImage = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+inline constexpr const char* kRelGlossary = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/glossaryDocument";
+inline constexpr const char* kRelSettings = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings";
+inline constexpr const char* kRelStyles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+inline constexpr const char* kRelAttachedTemplate =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/attachedTemplate";
+inline constexpr const char* kCtDocument = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+inline constexpr const char* kCtTemplate = "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";
+inline constexpr const char* kCtGlossary = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.glossary+xml";
+inline constexpr const char* kCtSettings = "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml";
+inline constexpr const char* kCtStyles = "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";
+inline constexpr const char* kCtCore = "application/vnd.openxmlformats-package.core-properties+xml";
+inline constexpr const char* kCtApp = "application/vnd.openxmlformats-officedocument.extended-properties+xml";
+inline constexpr const char* kUriShape = "http://schemas.microsoft.com/office/word/2010/wordprocessingShape";
+inline constexpr const char* kUriGroup = "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup";
+inline constexpr const char* kUriCanvas = "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas";
+inline constexpr const char* kUriPicture = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+
+inline constexpr std::pair<const char*, const char*> kRootNamespaces[] = {
+    {"xmlns:wpc", "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"},
+    {"xmlns:mc", "http://schemas.openxmlformats.org/markup-compatibility/2006"},
+    {"xmlns:o", "urn:schemas-microsoft-com:office:office"},
+    {"xmlns:r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"},
+    {"xmlns:m", "http://schemas.openxmlformats.org/officeDocument/2006/math"},
+    {"xmlns:v", "urn:schemas-microsoft-com:vml"},
+    {"xmlns:wp14", "http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing"},
+    {"xmlns:wp", "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"},
+    {"xmlns:w10", "urn:schemas-microsoft-com:office:word"},
+    {"xmlns:w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main"},
+    {"xmlns:w14", "http://schemas.microsoft.com/office/word/2010/wordml"},
+    {"xmlns:wpg", "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"},
+    {"xmlns:wps", "http://schemas.microsoft.com/office/word/2010/wordprocessingShape"},
+    {"xmlns:a", "http://schemas.openxmlformats.org/drawingml/2006/main"},
+    {"xmlns:pic", "http://schemas.openxmlformats.org/drawingml/2006/picture"},
+    {"mc:Ignorable", "w14 wp14"},
+};
+
+// ---- units and small helpers -------------------------------------------------
+
+long long Emu(double pt);
+float PtFromEmu(long long emu);
+long long Twips(double pt);
+float PtFromTwips(long long tw);
+std::string Num(long long v);
+// VML wants plain decimals; drop trailing zeros for readability.
+std::string PtText(double v);
+std::string HexColor(Rgb c);
+Rgb ParseHexColor(const std::string& hex, Rgb fallback);
+pugi::xml_node Add(pugi::xml_node parent, const char* name);
+void Set(pugi::xml_node n, const char* attr, const std::string& value);
+void SetVal(pugi::xml_node n, const std::string& value);
+bool OnOff(pugi::xml_node n);
+std::string NodeXml(pugi::xml_node n);
+// Appends verbatim XML (a sequence of elements) under parent.
+void AppendRaw(pugi::xml_node parent, const std::string& xml);
+// Child elements in the order the schema demands: known ones first by their
+// rank, the model's verbatim ones merged in by theirs.
+void SortChildren(pugi::xml_node parent, const std::vector<std::string>& order);
+
+extern const std::vector<std::string> kRunPropOrder;
+extern const std::vector<std::string> kParaPropOrder;
+extern const std::vector<std::string> kSectPropOrder;
+extern const std::vector<std::string> kSettingsOrder;
+
+// ---- value tables ------------------------------------------------------------
+
+struct Named {
+  int value;
+  const char* name;
+};
+
+template <size_t N>
+const char* NameOf(const Named (&table)[N], int value, const char* fallback) {
+  for (const auto& e : table)
+    if (e.value == value) return e.name;
+  return fallback;
+}
+template <size_t N>
+int ValueOf(const Named (&table)[N], const std::string& name, int fallback) {
+  for (const auto& e : table)
+    if (name == e.name) return e.value;
+  return fallback;
+}
+
+inline constexpr Named kPresetShapes[] = {
+    {msoShapeRectangle, "rect"},
+    {msoShapeParallelogram, "parallelogram"},
+    {msoShapeTrapezoid, "trapezoid"},
+    {msoShapeDiamond, "diamond"},
+    {msoShapeRoundedRectangle, "roundRect"},
+    {msoShapeOctagon, "octagon"},
+    {msoShapeIsoscelesTriangle, "triangle"},
+    {msoShapeRightTriangle, "rtTriangle"},
+    {msoShapeOval, "ellipse"},
+    {msoShapeHexagon, "hexagon"},
+    {msoShapeCross, "plus"},
+    {msoShapeRegularPentagon, "pentagon"},
+    {msoShapeCan, "can"},
+    {msoShapeCube, "cube"},
+    {msoShapeArc, "arc"},
+    {msoShapeFlowchartProcess, "flowChartProcess"},
+    {msoShapeFlowchartDecision, "flowChartDecision"},
+    {msoShapeFlowchartData, "flowChartInputOutput"},
+    {msoShapeFlowchartTerminator, "flowChartTerminator"},
+};
+
+inline constexpr Named kDashes[] = {
+    {msoLineSolid, "solid"},       {msoLineRoundDot, "sysDot"},     {msoLineSquareDot, "sysDash"},
+    {msoLineDash, "dash"},         {msoLineDashDot, "dashDot"},     {msoLineDashDotDot, "sysDashDotDot"},
+    {msoLineLongDash, "lgDash"},   {msoLineLongDashDot, "lgDashDot"},
+};
+inline constexpr Named kVmlDashes[] = {
+    {msoLineSolid, "solid"},       {msoLineRoundDot, "1 1"},        {msoLineSquareDot, "shortdot"},
+    {msoLineDash, "dash"},         {msoLineDashDot, "dashDot"},     {msoLineDashDotDot, "shortdashdotdot"},
+    {msoLineLongDash, "longDash"}, {msoLineLongDashDot, "longDashDot"},
+};
+inline constexpr Named kArrows[] = {
+    {msoArrowheadNone, "none"},       {msoArrowheadTriangle, "triangle"}, {msoArrowheadOpen, "arrow"},
+    {msoArrowheadStealth, "stealth"}, {msoArrowheadDiamond, "diamond"},   {msoArrowheadOval, "oval"},
+};
+inline constexpr Named kVmlArrows[] = {
+    {msoArrowheadNone, "none"},       {msoArrowheadTriangle, "block"}, {msoArrowheadOpen, "open"},
+    {msoArrowheadStealth, "classic"}, {msoArrowheadDiamond, "diamond"}, {msoArrowheadOval, "oval"},
+};
+inline constexpr Named kArrowSizes[] = {{1, "sm"}, {2, "med"}, {3, "lg"}};
+inline constexpr Named kVmlArrowWidths[] = {{1, "narrow"}, {2, "medium"}, {3, "wide"}};
+inline constexpr Named kVmlArrowLengths[] = {{1, "short"}, {2, "medium"}, {3, "long"}};
+
+// Office pattern codes 1..48 in order, as DrawingML presets.
+inline constexpr const char* kPatterns[] = {
+    "pct5",       "pct10",      "pct20",      "pct25",      "pct30",     "pct40",     "pct50",      "pct60",
+    "pct70",      "pct75",      "pct80",      "pct90",      "dkHorz",    "dkVert",    "dkDnDiag",   "dkUpDiag",
+    "smCheck",    "trellis",    "ltHorz",     "ltVert",     "ltDnDiag",  "ltUpDiag",  "smGrid",     "dotDmnd",
+    "wdDnDiag",   "wdUpDiag",   "dashUpDiag", "dashDnDiag", "narVert",   "narHorz",   "dashVert",   "dashHorz",
+    "lgConfetti", "lgGrid",     "horzBrick",  "lgCheck",    "smConfetti", "zigZag",   "solidDmnd",  "diagBrick",
+    "openDmnd",   "plaid",      "sphere",     "weave",      "dotGrid",   "divot",     "shingle",    "wave"};
+
+inline constexpr Named kAlignments[] = {{wdAlignParagraphLeft, "left"},
+                             {wdAlignParagraphCenter, "center"},
+                             {wdAlignParagraphRight, "right"},
+                             {wdAlignParagraphJustify, "both"}};
+
+inline constexpr Named kPictureFormats[] = {{0, "png"}, {1, "jpeg"}, {2, "gif"}, {3, "bmp"}, {4, "emf"}, {5, "wmf"}, {6, "tiff"}};
+
+int PatternCode(const std::string& prst);
+std::string MediaContentType(const std::string& ext);
+std::string FormatOfExtension(std::string ext);
+
+// ---- writing -------------------------------------------------------------------
+
+// Relationships and media of one part being written.
+struct PartOut {
+  std::string part;  // "word/document.xml"
+  std::vector<Relationship> rels;
+  std::set<std::string> usedIds;
+  int* mediaCounter = nullptr;
+  Package* pkg = nullptr;
+  const std::map<std::string, PackagePart>* others = nullptr;
+
+  std::string NewId() {
+    for (int n = 1;; ++n) {
+      std::string id = "rIdQb" + std::to_string(n);
+      if (!usedIds.count(id)) {
+        usedIds.insert(id);
+        return id;
+      }
+    }
+  }
+  std::string AddRel(const std::string& type, const std::string& target, bool external = false) {
+    Relationship r{NewId(), type, target, external};
+    rels.push_back(r);
+    return r.id;
+  }
+  std::string AddPicture(const Picture& pic) {
+    std::string ext = pic.format.empty() ? "png" : pic.format;
+    std::string name;
+    do {
+      name = "word/media/qbimage" + std::to_string(++*mediaCounter) + "." + ext;
+    } while (others->count(name) || pkg->Has(name));
+    pkg->SetDefaultContentType(ext, MediaContentType(ext));
+    pkg->SetPart(name, pic.bytes, MediaContentType(ext));
+    return AddRel(kRelImage, Package::RelativeTarget(part, name));
+  }
+};
+
+struct Marker {
+  int pos;
+  int kind;  // 0 bookmark end, 1 bookmark start, 2 end of an empty bookmark, 3 shape
+  std::string name;
+  int id;
+  const Shape* shape;
+};
+
+class Writer {
+ public:
+  Writer(const Document& doc, PartOut& out) : doc_(doc), out_(out) {}
+
+  void WriteStory(pugi::xml_node parent, const Story& story, StoryId sid, const std::vector<const Shape*>& shapes,
+                  bool with_bookmarks);
+
+ private:
+  void WriteRunProps(pugi::xml_node r, const CharFormat& f, const CharFormat& base);
+  pugi::xml_node NewRun(pugi::xml_node p, const Story& story, size_t pos);
+  void WriteShapeRun(pugi::xml_node p, const Shape& s);
+  void WriteAnchor(pugi::xml_node drawing, const Shape& s);
+  void WriteDrawingML(pugi::xml_node parent, const Shape& s, double ox, double oy, bool top);
+  void WriteSpPr(pugi::xml_node spPr, const Shape& s, double ox, double oy, bool top, bool picture);
+  void WriteFill(pugi::xml_node parent, const FillFormat& f);
+  void WriteLine(pugi::xml_node parent, const LineFormat& l);
+  void WriteVml(pugi::xml_node parent, const Shape& s, bool top, int z);
+  void WriteVmlCommon(pugi::xml_node v, const Shape& s, bool top, int z, bool line);
+
+  const Document& doc_;
+  PartOut& out_;
+  bool hasStyles_ = false;
+  std::map<const Picture*, std::string> pictureIds_;
+
+ public:
+  void SetHasStyles(bool v) { hasStyles_ = v; }
+};
+
+// ---- reading -------------------------------------------------------------------
+
+struct PartIn {
+  std::string part;
+  std::map<std::string, Relationship> rels;
+  std::set<std::string> consumed;  // relationship ids the model took over
+};
+
+// Maps child coordinates (EMU) of a container to page points.
+struct Frame {
+  double ox = 0, oy = 0;        // page position of the child origin
+  double chx = 0, chy = 0;      // child offset that lands on (ox, oy)
+  double sx = 1, sy = 1;        // child EMU -> page EMU
+  double X(double cx) const { return ox + (cx - chx) * sx / 12700.0; }
+  double Y(double cy) const { return oy + (cy - chy) * sy / 12700.0; }
+};
+
+class Reader {
+ public:
+  Reader(const Package& pkg, Document& doc, PartIn& in) : pkg_(pkg), doc_(doc), in_(in) {}
+
+  void ReadStory(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes);
+  CharFormat defaults;
+
+ private:
+  void ReadParagraph(pugi::xml_node p, Story& story, StoryId sid, std::vector<Shape>* shapes);
+  void ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, std::vector<Shape>* shapes);
+  void ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes);
+  CharFormat ReadRunProps(pugi::xml_node rPr) const;
+  uint32_t FormatIndex(Story& story, const CharFormat& f);
+  void Push(Story& story, char32_t c, const CharFormat& f);
+  bool ReadDrawing(pugi::xml_node drawing, Story& story, std::vector<Shape>* shapes);
+  bool ReadAnchor(pugi::xml_node anchor, std::vector<Shape>* shapes, int pos);
+  // A floating drawing the model cannot take: kept verbatim as a shape with
+  // its name, so it keeps its place in the drawing order.
+  void KeepRawShape(pugi::xml_node content, pugi::xml_node anchor, Story& story, std::vector<Shape>* shapes) {
+    Shape s;
+    s.raw = NodeXml(content);
+    s.type = msoAutoShape;
+    s.id = anchor.child("wp:docPr").attribute("id").as_int();
+    s.name = anchor.child("wp:docPr").attribute("name").as_string();
+    s.anchor = static_cast<int>(story.text.size());
+    s.width = PtFromEmu(anchor.child("wp:extent").attribute("cx").as_llong());
+    s.height = PtFromEmu(anchor.child("wp:extent").attribute("cy").as_llong());
+    zorder.emplace_back(anchor.attribute("relativeHeight").as_llong(), shapes->size());
+    shapes->push_back(std::move(s));
+  }
+  bool ReadDrawingML(pugi::xml_node node, Shape& s, const Frame& frame, bool top, double left, double top_,
+                     double width, double height);
+  void ReadSpPr(pugi::xml_node spPr, Shape& s, const Frame& frame, bool top, double left, double top_,
+                double width, double height, bool* known_geometry);
+  bool ReadPicture(pugi::xml_node pic, Picture& out);
+
+  const Package& pkg_;
+  Document& doc_;
+  PartIn& in_;
+  std::map<std::string, std::pair<std::string, Bookmark>> pendingBookmarks_;
+
+ public:
+  std::vector<std::pair<long long, size_t>> zorder;  // relativeHeight, index in doc shapes
+};
+
+}  // namespace qword::docx_internal

@@ -1,0 +1,182 @@
+// Writing a story: paragraphs, runs, fields, bookmarks and the anchors of
+// its shapes.
+#include "platform/word/docx_internal.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/runtime/utf8.h"
+
+namespace qword::docx_internal {
+
+void Writer::WriteRunProps(pugi::xml_node r, const CharFormat& f, const CharFormat& base) {
+  pugi::xml_node rPr = Add(r, "w:rPr");
+  // With a styles part the story's default is the document default, so only
+  // differences need saying; without one everything is said explicitly.
+  const bool all = !hasStyles_;
+  if (all || f.fontName != base.fontName || f.eastAsiaFontName != base.eastAsiaFontName) {
+    pugi::xml_node fonts = Add(rPr, "w:rFonts");
+    Set(fonts, "w:ascii", f.fontName);
+    Set(fonts, "w:hAnsi", f.fontName);
+    Set(fonts, "w:eastAsia", f.eastAsiaFontName);
+  }
+  if (f.bold) Add(rPr, "w:b");
+  if (f.italic) Add(rPr, "w:i");
+  if (f.color != wdColorAutomatic) SetVal(Add(rPr, "w:color"), HexColor(f.color));
+  if (f.scaling != 100) SetVal(Add(rPr, "w:w"), Num(f.scaling));
+  if (f.position != 0) SetVal(Add(rPr, "w:position"), Num(std::lround(f.position * 2)));
+  if (all || f.size != base.size) {
+    SetVal(Add(rPr, "w:sz"), Num(std::lround(f.size * 2)));
+    SetVal(Add(rPr, "w:szCs"), Num(std::lround(f.size * 2)));
+  }
+  if (f.superscript) SetVal(Add(rPr, "w:vertAlign"), "superscript");
+  if (f.subscript) SetVal(Add(rPr, "w:vertAlign"), "subscript");
+  AppendRaw(rPr, f.rawRunProps);
+  SortChildren(rPr, kRunPropOrder);
+  if (!rPr.first_child()) r.remove_child(rPr);
+}
+
+pugi::xml_node Writer::NewRun(pugi::xml_node p, const Story& story, size_t pos) {
+  pugi::xml_node r = Add(p, "w:r");
+  const uint32_t fi = pos < story.format.size() ? story.format[pos] : 0;
+  const CharFormat& f = fi < story.formats.size() ? story.formats[fi] : story.formats.at(0);
+  WriteRunProps(r, f, story.formats.at(0));
+  return r;
+}
+
+void Writer::WriteStory(pugi::xml_node parent, const Story& story, StoryId sid,
+                        const std::vector<const Shape*>& shapes, bool with_bookmarks) {
+  const std::u32string& text = story.text;
+  std::vector<Marker> markers;
+  if (with_bookmarks) {
+    int id = 0;
+    for (const auto& [name, bm] : doc_.bookmarks) {
+      ++id;
+      if (bm.story != sid) continue;
+      markers.push_back({bm.start, 1, name, id, nullptr});
+      markers.push_back({bm.end, bm.end == bm.start ? 2 : 0, name, id, nullptr});
+    }
+  }
+  for (const Shape* s : shapes) markers.push_back({s->anchor, 3, {}, 0, s});
+  std::stable_sort(markers.begin(), markers.end(), [](const Marker& a, const Marker& b) {
+    return a.pos != b.pos ? a.pos < b.pos : a.kind < b.kind;
+  });
+  size_t next_marker = 0;
+  auto emit_markers = [&](pugi::xml_node p, long upto) {
+    while (next_marker < markers.size() && markers[next_marker].pos <= upto) {
+      const Marker& m = markers[next_marker++];
+      if (m.kind == 3) {
+        WriteShapeRun(p, *m.shape);
+      } else {
+        pugi::xml_node b = Add(p, m.kind == 1 ? "w:bookmarkStart" : "w:bookmarkEnd");
+        Set(b, "w:id", Num(m.id));
+        if (m.kind == 1) Set(b, "w:name", m.name);
+      }
+    }
+  };
+
+  size_t para = 0;
+  std::vector<bool> in_code;  // per open field: still in its code part
+  size_t inline_index = 0;
+  size_t pos = 0;
+  const long last = static_cast<long>(text.size()) - 1;
+  do {
+    const Paragraph pinfo = para < story.paragraphs.size() ? story.paragraphs[para] : Paragraph{};
+    AppendRaw(parent, pinfo.rawBefore);
+    pugi::xml_node p = Add(parent, "w:p");
+    pugi::xml_node pPr = Add(p, "w:pPr");
+    bool ended = false;
+    while (pos < text.size()) {
+      // Anything at or beyond the end belongs to the last paragraph.
+      const bool final_mark = static_cast<long>(pos) == last && text[pos] == kParagraphMark;
+      emit_markers(p, final_mark ? std::numeric_limits<int>::max() : static_cast<long>(pos));
+      const char32_t c = text[pos];
+      const uint32_t fi = story.format[pos];
+      if (c == kParagraphMark) {
+        const CharFormat& mark = story.formats.at(fi);
+        pugi::xml_node mr = Add(pPr, "w:rPr");
+        pugi::xml_node tmp = Add(p, "w:r");
+        WriteRunProps(tmp, mark, story.formats.at(0));
+        if (pugi::xml_node rp = tmp.child("w:rPr")) {
+          for (pugi::xml_node k : rp.children()) mr.append_copy(k);
+        }
+        p.remove_child(tmp);
+        if (!mr.first_child()) pPr.remove_child(mr);
+        ++pos;
+        ended = true;
+        break;
+      }
+      const bool code = !in_code.empty() && in_code.back();
+      if (c == kFieldBegin || c == kFieldSeparator || c == kFieldEnd) {
+        pugi::xml_node r = NewRun(p, story, pos);
+        Set(Add(r, "w:fldChar"), "w:fldCharType", c == kFieldBegin ? "begin" : c == kFieldSeparator ? "separate" : "end");
+        if (c == kFieldBegin) in_code.push_back(true);
+        if (c == kFieldSeparator && !in_code.empty()) in_code.back() = false;
+        if (c == kFieldEnd && !in_code.empty()) in_code.pop_back();
+      } else if (c == kTab) {
+        Add(NewRun(p, story, pos), "w:tab");
+      } else if (c == kLineBreak) {
+        Add(NewRun(p, story, pos), "w:br");
+      } else if (c == kInlineObject) {
+        if (inline_index < story.inlines.size()) {
+          const InlineObject& io = story.inlines[inline_index];
+          if (io.kind == InlineObject::kRaw) {
+            AppendRaw(p, io.raw);
+          } else {
+            pugi::xml_node r = NewRun(p, story, pos);
+            pugi::xml_node inl = Add(Add(r, "w:drawing"), "wp:inline");
+            for (const char* a : {"distT", "distB", "distL", "distR"}) Set(inl, a, "0");
+            pugi::xml_node ext = Add(inl, "wp:extent");
+            Set(ext, "cx", Num(Emu(io.width)));
+            Set(ext, "cy", Num(Emu(io.height)));
+            pugi::xml_node dp = Add(inl, "wp:docPr");
+            Set(dp, "id", Num(100000 + static_cast<long long>(inline_index)));
+            Set(dp, "name", "Picture " + std::to_string(inline_index + 1));
+            pugi::xml_node gd = Add(Add(inl, "a:graphic"), "a:graphicData");
+            Set(gd, "uri", kUriPicture);
+            Shape s;
+            s.type = msoPicture;
+            s.width = io.width;
+            s.height = io.height;
+            s.picture = io.picture;
+            s.name = "Picture " + std::to_string(inline_index + 1);
+            WriteDrawingML(gd, s, 0, 0, true);
+          }
+        }
+        ++inline_index;
+      } else if (!story.formats.at(fi).symbolFont.empty()) {
+        pugi::xml_node sym = Add(NewRun(p, story, pos), "w:sym");
+        Set(sym, "w:font", story.formats.at(fi).symbolFont);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(c));
+        Set(sym, "w:char", buf);
+      } else if (c == 12) {
+        Set(Add(NewRun(p, story, pos), "w:br"), "w:type", "page");
+      } else if (c < 0x20) {
+        // Other control characters have no place in XML text.
+      } else {
+        // The longest stretch of plain text in one format with nothing
+        // (bookmark, shape) in between becomes one run.
+        size_t end = pos + 1;
+        while (end < text.size() && story.format[end] == fi && text[end] >= 0x20 &&
+               !(next_marker < markers.size() && markers[next_marker].pos <= static_cast<long>(end)))
+          ++end;
+        pugi::xml_node t = Add(NewRun(p, story, pos), code ? "w:instrText" : "w:t");
+        Set(t, "xml:space", "preserve");
+        t.text().set(qrt::ToUtf8(text.substr(pos, end - pos)).c_str());
+        pos = end;
+        continue;
+      }
+      ++pos;
+    }
+    if (!ended) emit_markers(p, std::numeric_limits<int>::max());
+    if (pinfo.alignment != wdAlignParagraphLeft) SetVal(Add(pPr, "w:jc"), NameOf(kAlignments, pinfo.alignment, "left"));
+    AppendRaw(pPr, pinfo.rawProps);
+    SortChildren(pPr, kParaPropOrder);
+    if (!pPr.first_child()) p.remove_child(pPr);
+    ++para;
+  } while (pos < text.size());
+  AppendRaw(parent, story.rawTail);
+}
+
+}  // namespace qword::docx_internal
