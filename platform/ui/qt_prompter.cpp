@@ -33,6 +33,20 @@ QMessageBox::StandardButton ButtonFor(Answer a) {
   return QMessageBox::Ok;
 }
 
+// The buttons as the program's users know them, whatever Qt's own language.
+QString CaptionFor(Answer a) {
+  switch (a) {
+    case kOK: return QStringLiteral("确定");
+    case kCancel: return QStringLiteral("取消");
+    case kAbort: return QStringLiteral("中止");
+    case kRetry: return QStringLiteral("重试");
+    case kIgnore: return QStringLiteral("忽略");
+    case kYes: return QStringLiteral("是");
+    case kNo: return QStringLiteral("否");
+  }
+  return QStringLiteral("确定");
+}
+
 QMessageBox::Icon IconFor(int style) {
   switch (IconOf(style)) {
     case kCritical: return QMessageBox::Critical;
@@ -88,6 +102,7 @@ Answer QtPrompter::MsgBox(const std::string& prompt, int style, const std::strin
   QMessageBox::StandardButtons buttons;
   for (Answer a : answers) buttons |= ButtonFor(a);
   box.setStandardButtons(buttons);
+  for (Answer a : answers) box.button(ButtonFor(a))->setText(CaptionFor(a));
   box.setDefaultButton(ButtonFor(answers.front()));
   if (hasCancel)
     box.setEscapeButton(QMessageBox::Cancel);
@@ -102,10 +117,15 @@ Answer QtPrompter::MsgBox(const std::string& prompt, int style, const std::strin
 
 std::optional<std::string> QtPrompter::InputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& defaultText) {
-  bool ok = false;
-  QString text = QInputDialog::getText(nullptr, Q(title), PromptText(prompt), QLineEdit::Normal, Q(defaultText), &ok);
-  if (!ok) return std::nullopt;
-  return text.toStdString();
+  QInputDialog box;
+  box.setWindowTitle(Q(title));
+  box.setLabelText(PromptText(prompt));
+  box.setInputMode(QInputDialog::TextInput);
+  box.setTextValue(Q(defaultText));
+  box.setOkButtonText(CaptionFor(kOK));
+  box.setCancelButtonText(CaptionFor(kCancel));
+  if (box.exec() != QDialog::Accepted) return std::nullopt;
+  return box.textValue().toStdString();
 }
 
 std::optional<uint32_t> QtPrompter::PickColor(uint32_t initial) {

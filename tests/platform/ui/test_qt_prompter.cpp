@@ -188,6 +188,49 @@ TEST_F(QtPrompterTest, InputBoxReturnsTheTextOrNothingOnCancel) {
   EXPECT_EQ(prompter.InputBox("p", "t", "1"), "");
 }
 
+TEST_F(QtPrompterTest, BoxButtonsSpeakChinese) {
+  struct Case {
+    int style;
+    QStringList captions;  // in the order of the box's answers
+  };
+  const Case cases[] = {
+      {qui::kOKOnly, {"确定"}},
+      {qui::kOKCancel, {"确定", "取消"}},
+      {qui::kYesNo, {"是", "否"}},
+      {qui::kYesNoCancel, {"是", "否", "取消"}},
+      {qui::kAbortRetryIgnore, {"中止", "重试", "忽略"}},
+      {qui::kRetryCancel, {"重试", "取消"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    QStringList shown;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      const std::vector<qui::Answer> answers = qui::AnswersOf(c.style);
+      for (qui::Answer a : answers) {
+        const QMessageBox::StandardButton b = a == qui::kOK ? QMessageBox::Ok : a == qui::kCancel ? QMessageBox::Cancel
+                                              : a == qui::kYes ? QMessageBox::Yes : a == qui::kNo ? QMessageBox::No
+                                              : a == qui::kAbort ? QMessageBox::Abort : a == qui::kRetry
+                                              ? QMessageBox::Retry : QMessageBox::Ignore;
+        shown << (box->button(b) ? box->button(b)->text() : QString("(missing)"));
+      }
+      // The box shows no button beyond those.
+      if (box->buttons().size() != static_cast<int>(answers.size())) shown << "(extra)";
+      box->buttons().front()->click();
+    });
+    prompter.MsgBox("?", c.style, "t");
+    EXPECT_EQ(shown, c.captions);
+  }
+
+  QStringList inputButtons;
+  WhenShown<QInputDialog>([&](QInputDialog* d) {
+    for (QPushButton* b : d->findChildren<QPushButton*>()) inputButtons << b->text();
+    d->reject();
+  });
+  prompter.InputBox("p", "t", "");
+  inputButtons.sort();
+  EXPECT_EQ(inputButtons, (QStringList{"取消", "确定"}));
+}
+
 TEST_F(QtPrompterTest, ColourPickerSpeaksBgr) {
   QColor initial;
   WhenShown<QColorDialog>([&](QColorDialog* d) {
