@@ -20,11 +20,11 @@ void ApplyRow(const std::string& key, qdb::Recordset& rows) {
   auto whole = [&] { return qrt::CInt(rows.Fields("intvalue").Value().AsDouble()); };
   if (key == "EmbedTrueTypeFonts") {
     if (flag()) {
-      qword::Document& doc = WordApp().ActiveDocument().Data();
-      doc.options.embedTrueTypeFonts = true;
-      doc.options.saveSubsetFonts = true;
-      doc.options.doNotEmbedSystemFonts = true;
-      doc.saved = false;
+      qword::Doc doc = WordApp().ActiveDocument();
+      doc.SetEmbedTrueTypeFonts(true);
+      doc.SetSaveSubsetFonts(true);
+      doc.SetDoNotEmbedSystemFonts(true);
+      doc.SetSaved(false);
     }
   } else if (key == "AutoCreateNewDrawings") {
     const bool v = flag();

@@ -13,10 +13,12 @@ namespace {
 
 constexpr size_t kNameLimit = 32;
 
-void CollectNames(const std::vector<qword::Shape>& shapes, std::set<std::string>& names) {
-  for (const auto& s : shapes) {
-    names.insert(s.name);
-    CollectNames(s.children, names);
+void CollectNames(const qword::Shapes& shapes, std::set<std::string>& names) {
+  for (int i = 1; i <= shapes.Count(); ++i) {
+    const qword::ShapeItem s = shapes.Item(i);
+    names.insert(s.Name());
+    if (s.Type() == qword::msoGroup) CollectNames(s.GroupItems(), names);
+    if (s.Type() == qword::msoCanvas) CollectNames(s.CanvasItems(), names);
   }
 }
 
@@ -24,7 +26,7 @@ void CollectNames(const std::vector<qword::Shape>& shapes, std::set<std::string>
 std::set<std::string> DocumentNames() {
   std::set<std::string> names;
   try {
-    if (HasWordApp() && WordApp().HasActiveDocument()) CollectNames(WordApp().ActiveDocument().Data().shapes, names);
+    if (HasWordApp() && WordApp().HasActiveDocument()) CollectNames(WordApp().ActiveDocument().Shapes(), names);
   } catch (...) {
     // The generator never fails; without a document only this process's names count.
   }

@@ -6,7 +6,7 @@
 #include "core/error_report.h"
 #include "core/word_connection.h"
 #include "formula/insert.h"
-#include "formula/word_steps.h"
+#include "core/doc_steps.h"
 #include "platform/word/word.h"
 
 namespace qformula {
@@ -19,7 +19,7 @@ void Restyle(qword::Selection& sel, qword::Range& area) {
   for (const OperatorPair& p : FullWidthOperatorTable()) {
     area.Select();
     qword::Find find = sel.Find();
-    PrepareFind(find, std::string(p.typed));
+    qcore::PrepareFind(find, std::string(p.typed));
     find.Replacement().SetText(std::string(p.sign));
     find.Execute(qword::FindArgs{.replace = qword::wdReplaceAll});
   }
@@ -39,7 +39,7 @@ void Restyle(qword::Selection& sel, qword::Range& area) {
   auto restyle = [&](const char* code, bool italic) {
     area.Select();
     qword::Find find = sel.Find();
-    PrepareFind(find, code);
+    qcore::PrepareFind(find, code);
     find.Replacement().Font().SetName("Times New Roman");
     find.Replacement().Font().SetItalic(italic ? -1 : 0);
     find.Execute(qword::FindArgs{.replace = qword::wdReplaceAll});
@@ -58,7 +58,7 @@ void Restyle(qword::Selection& sel, qword::Range& area) {
 void BeautifyFormulas() {
   qword::Application& app = qcore::WordApp();
   {
-    ScreenUpdatingOff screen(app);
+    qcore::ScreenUpdatingOff screen(app);
     qword::Selection sel = app.Selection();
     if (sel.Range().End() - sel.Start() < 2) app.ActiveDocument().BookmarkRange("\\Page").Select();
     const bool fields = sel.Fields().Count() >= 1;

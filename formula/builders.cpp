@@ -10,7 +10,7 @@
 #include "core/word_connection.h"
 #include "formula/gs_command.h"
 #include "formula/insert.h"
-#include "formula/word_steps.h"
+#include "core/doc_steps.h"
 #include "platform/runtime/failure.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/prompter.h"
@@ -65,11 +65,11 @@ class FieldBuilder {
       std::vector<std::pair<int, int>> gone = removals_;
       std::sort(gone.begin(), gone.end(), std::greater<>());
       for (const auto& [a, b] : gone) {
-        Step([&, a = a, b = b] { At(Shift(a, true) + 1, Shift(b, false) + 1).Delete(); });
+        qcore::Step([&, a = a, b = b] { At(Shift(a, true) + 1, Shift(b, false) + 1).Delete(); });
       }
       return field;
     } catch (const qrt::RuntimeError& e) {
-      for (auto it = undo.rbegin(); it != undo.rend(); ++it) Step(*it);
+      for (auto it = undo.rbegin(); it != undo.rend(); ++it) qcore::Step(*it);
       qcore::ReportError(e, qcore::LineText(tag, 0));
       return std::nullopt;
     }
@@ -113,7 +113,7 @@ class FieldBuilder {
     }
   }
 
-  qword::Range At(int start, int end) const { return StoryRange(doc_, story_, start, end); }
+  qword::Range At(int start, int end) const { return qcore::StoryRange(doc_, story_, start, end); }
 
   qword::Doc doc_;
   qword::StoryId story_;
@@ -132,16 +132,16 @@ void DropFinalParagraphMark(qword::Selection& sel) {
 
 // The first "/" inside [start, end): its start and end, or nullopt.
 std::optional<std::pair<int, int>> FindSlash(qword::Doc doc, qword::StoryId story, int start, int end) {
-  qword::Range r = StoryRange(doc, story, start, end);
+  qword::Range r = qcore::StoryRange(doc, story, start, end);
   qword::Find find = r.Find();
-  PrepareFind(find, "/");
+  qcore::PrepareFind(find, "/");
   if (!find.Execute()) return std::nullopt;
   return std::make_pair(r.Start(), r.End());
 }
 
 void PlaceAfter(qword::Doc doc, qword::Field& field) {
   const qword::Range all = field.All();
-  StoryRange(doc, all.Story(), all.End(), all.End()).Select();
+  qcore::StoryRange(doc, all.Story(), all.End(), all.End()).Select();
 }
 
 std::optional<std::string> Ask(const std::string& prompt) {
@@ -178,12 +178,12 @@ void MakeSignField(const SignKind& kind) {
   if (sel.Range().End() - sel.Range().Start() < 1) {
     const std::optional<std::string> answer = Ask(kind.prompt);
     if (!answer) return;
-    ScreenUpdatingOff screen(app);
-    const std::string t = HalfWidthText(*answer);
+    qcore::ScreenUpdatingOff screen(app);
+    const std::string t = qcore::HalfWidthText(*answer);
     InsertEqField(SignCode(kind, kind.trimTyped ? qrt::Trim(t) : t));
   } else {
     DropFinalParagraphMark(sel);
-    ScreenUpdatingOff screen(app);
+    qcore::ScreenUpdatingOff screen(app);
     qword::Range r = sel.Range();
     qword::Doc doc = app.ActiveDocument();
     if (r.Fields().Count() >= 1) {
@@ -196,11 +196,11 @@ void MakeSignField(const SignKind& kind) {
         // The sign comes from the product's template; without the entry the
         // field holds the letters alone.
         const int at = field->Code().Start() + Length(kind.skeleton);
-        Step([&] { app.AutoTextEntry(kind.entry).Insert(StoryRange(doc, r.Story(), at, at), true); });
+        qcore::Step([&] { app.AutoTextEntry(kind.entry).Insert(qcore::StoryRange(doc, r.Story(), at, at), true); });
         PlaceAfter(doc, *field);
       }
     } else {
-      InsertEqField(SignCode(kind, qrt::Trim(HalfWidthText(r.Text()))));
+      InsertEqField(SignCode(kind, qrt::Trim(qcore::HalfWidthText(r.Text()))));
     }
   }
   qcore::exitQuorblex();
@@ -232,7 +232,7 @@ void MakeFractionField() {
   qword::Selection sel = app.Selection();
   qword::Doc doc = app.ActiveDocument();
   {
-    ScreenUpdatingOff screen(app);
+    qcore::ScreenUpdatingOff screen(app);
     if (sel.End() - sel.Start() < 3) {
       app.SetScreenUpdating(true);
       Show(Dialogs().showFraction);
@@ -268,7 +268,7 @@ void MakeRadicalField() {
   qword::Selection sel = app.Selection();
   qword::Doc doc = app.ActiveDocument();
   {
-    ScreenUpdatingOff screen(app);
+    qcore::ScreenUpdatingOff screen(app);
     if (sel.End() - sel.Start() < 1) {
       app.SetScreenUpdating(true);
       Show(Dialogs().showRadical);
@@ -303,20 +303,20 @@ void MakeEquationSystemField() {
   if (sel.Range().End() - sel.Range().Start() < 3) {
     const std::optional<std::string> answer = Ask("请输入方程组的各方程，方程之间用“，”隔开：");
     if (!answer) return;
-    ScreenUpdatingOff screen(app);
-    InsertSystem(SystemText(HalfWidthText(*answer)));
+    qcore::ScreenUpdatingOff screen(app);
+    InsertSystem(SystemText(qcore::HalfWidthText(*answer)));
   } else {
     DropFinalParagraphMark(sel);
-    ScreenUpdatingOff screen(app);
+    qcore::ScreenUpdatingOff screen(app);
     qword::Range r = sel.Range();
     if (r.Fields().Count() == 0) {
       ScriptFormattingToMarkup(r);
-      InsertSystem(SystemText(qrt::Trim(HalfWidthText(r.Text()))));
+      InsertSystem(SystemText(qrt::Trim(qcore::HalfWidthText(r.Text()))));
     } else {
       const int start = r.Start();
       const int end = r.End();
       const std::u32string original = qword::FromUtf8(r.Text());
-      const std::u32string t = qword::FromUtf8(HalfWidthText(r.Text()));
+      const std::u32string t = qword::FromUtf8(qcore::HalfWidthText(r.Text()));
       // Commas inside the code or result of a field belong to that field.
       std::vector<int> commas;
       int depth = 0;
@@ -394,8 +394,8 @@ void ConvertPermutationCombination() {
     Show(Dialogs().showPermutation);
     return;
   }
-  Step([&] { DropFinalParagraphMark(sel); });
-  Step([&] { InsertEqFormula(sel.Text()); });
+  qcore::Step([&] { DropFinalParagraphMark(sel); });
+  qcore::Step([&] { InsertEqFormula(sel.Text()); });
   qcore::exitQuorblex();
 }
 

@@ -14,7 +14,7 @@
 #include "formula/eq_code.h"
 #include "formula/gs_command.h"
 #include "formula/insert.h"
-#include "formula/word_steps.h"
+#include "core/doc_steps.h"
 #include "platform/runtime/failure.h"
 #include "platform/system/system.h"
 
@@ -166,7 +166,7 @@ bool FrmGS::eventFilter(QObject* watched, QEvent* event) {
 
 void FrmGS::cmdOK_Click() {
   if (txtGS_->text().isEmpty()) return;
-  const std::string text = HalfWidthText(txtGS_->text().toStdString());
+  const std::string text = qcore::HalfWidthText(txtGS_->text().toStdString());
   try {
     if (qcore::Prefs().blMathType) {
       InsertMathTypeFormula(text);

@@ -7,7 +7,7 @@
 #include "formula/frm_gs.h"
 #include "formula/insert.h"
 #include "formula/latex_code.h"
-#include "formula/word_steps.h"
+#include "core/doc_steps.h"
 #include "platform/word/story.h"
 #include "platform/word/word.h"
 
@@ -62,7 +62,7 @@ void ScriptFormattingToMarkup(qword::Range& rng) {
 
 void InsertMathTypeFormula(const std::string& text) {
   qword::Application& app = qcore::WordApp();
-  ScreenUpdatingOff screen(app);
+  qcore::ScreenUpdatingOff screen(app);
   qword::Selection sel = app.Selection();
   const qword::StoryId story = sel.Range().Story();
   const int start = sel.Range().Start();
@@ -70,7 +70,7 @@ void InsertMathTypeFormula(const std::string& text) {
   const std::string latex = "$" + RestoreScriptMarks(FormulaToLatex(text)) + "$";
   sel.TypeText(latex);
   const int length = static_cast<int>(qword::FromUtf8(latex).size());
-  StoryRange(app.ActiveDocument(), story, start, start + length).Select();
+  qcore::StoryRange(app.ActiveDocument(), story, start, start + length).Select();
   app.Run(kMathTypeTexToggle);
 }
 

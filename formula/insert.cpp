@@ -9,7 +9,7 @@
 #include "core/word_connection.h"
 #include "formula/eq_code.h"
 #include "formula/formula_scan.h"
-#include "formula/word_steps.h"
+#include "core/doc_steps.h"
 #include "platform/ui/prompter.h"
 #include "platform/word/story.h"
 #include "platform/word/word.h"
@@ -61,7 +61,7 @@ void Embellish(qword::Range& field) {
   const int n = field.CharactersCount();
   for (int i = 1; i <= n; ++i) {
     bool merged = false;
-    Step([&] {
+    qcore::Step([&] {
       qword::Range c = field.Characters(i);
       const Text ch = U32(c.Text());
       const Text all = U32(field.Text());
@@ -110,7 +110,7 @@ void Embellish(qword::Range& field) {
     if (merged) ++i;
   }
   // A blank that ends the code would show as a gap after the formula.
-  Step([&] {
+  qcore::Step([&] {
     const int m = field.CharactersCount();
     qword::Range last = field.Characters(m - 1);
     if (last.Text() == " ") last.Delete();
@@ -123,7 +123,7 @@ void RestoreGreek(qword::Range& field) {
   const std::vector<std::string>& marks = GreekState().GreekMarks;
   std::size_t marker = 0;
   for (int i = 1; i <= field.CharactersCount() && marker < marks.size(); ++i) {
-    Step([&] {
+    qcore::Step([&] {
       qword::Range c = field.Characters(i);
       if (c.Text() != "`") return;
       const std::string letter = marks[marker++];
@@ -211,11 +211,11 @@ void InsertEqField(const std::string& givenCode) {
   qword::Application& app = qcore::WordApp();
   const std::string code = ToFullWidthOperators(MarkGreekLetters(givenCode));
   const std::vector<std::string> groups = ScriptGroups(code);
-  ScreenUpdatingOff screen(app);
+  qcore::ScreenUpdatingOff screen(app);
 
   std::optional<qword::Field> field;
   qword::Range all;
-  Step([&] {
+  qcore::Step([&] {
     qword::Selection sel = app.Selection();
     field = app.ActiveDocument().Fields().Add(sel.Range(), qword::wdFieldEmpty, code, false);
     all = field->All();
@@ -228,10 +228,10 @@ void InsertEqField(const std::string& givenCode) {
   qword::Range codeRange = field->Code();
   int from = codeRange.Start();
   for (const std::string& group : groups) {
-    Step([&] {
-      qword::Range r = StoryRange(app.ActiveDocument(), codeRange.Story(), from, codeRange.End());
+    qcore::Step([&] {
+      qword::Range r = qcore::StoryRange(app.ActiveDocument(), codeRange.Story(), from, codeRange.End());
       qword::Find find = r.Find();
-      PrepareFind(find, LiteralFindText(group));
+      qcore::PrepareFind(find, qcore::LiteralFindText(group));
       if (!find.Execute()) return;
       for (int i = 1; i <= r.CharactersCount(); ++i) {
         qword::Font f = r.Characters(i).Font();
@@ -246,8 +246,8 @@ void InsertEqField(const std::string& givenCode) {
   } else {
     RestoreGreek(all);
   }
-  Step([&] { field->SetShowCodes(false); });
-  Step([&] { all.Select(); });
+  qcore::Step([&] { field->SetShowCodes(false); });
+  qcore::Step([&] { all.Select(); });
 }
 
 }  // namespace qformula

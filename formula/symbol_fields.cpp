@@ -5,7 +5,7 @@
 
 #include "core/word_connection.h"
 #include "formula/insert.h"
-#include "formula/word_steps.h"
+#include "core/doc_steps.h"
 #include "platform/runtime/runtime.h"
 #include "platform/word/story.h"
 #include "platform/word/word.h"
@@ -30,14 +30,14 @@ void ReplaceIn(qword::Range& rng, std::size_t offset, std::size_t length, const 
 
 void InsertSymbolFieldText(qword::Range& rng) {
   qword::Application* app = nullptr;
-  Step([&] { app = &qcore::WordApp(); });
+  qcore::Step([&] { app = &qcore::WordApp(); });
   if (app == nullptr) return;
-  ScreenUpdatingOff screen(*app);
+  qcore::ScreenUpdatingOff screen(*app);
 
   // The markers and their field texts, one entry per marker in text order.
   std::vector<std::string> markers;
   std::vector<std::string> fieldTexts;
-  Step([&] {
+  qcore::Step([&] {
     const std::u32string t = qword::FromUtf8(rng.Text());
     for (std::size_t i = 0; i < t.size(); ++i) {
       if (t[i] != U'@') continue;
@@ -49,14 +49,14 @@ void InsertSymbolFieldText(qword::Range& rng) {
     }
   });
   for (std::size_t k = 0; k < markers.size(); ++k) {
-    Step([&] {
+    qcore::Step([&] {
       const std::u32string t = qword::FromUtf8(rng.Text());
       const std::u32string marker = qword::FromUtf8(markers[k]);
       const auto at = t.find(marker);
       if (at != std::u32string::npos) ReplaceIn(rng, at, marker.size(), fieldTexts[k]);
     });
   }
-  Step([&] {
+  qcore::Step([&] {
     for (const OperatorPair& p : FullWidthOperatorTable()) {
       const std::u32string typed = qword::FromUtf8(p.typed);
       std::size_t from = 0;
@@ -70,7 +70,7 @@ void InsertSymbolFieldText(qword::Range& rng) {
   });
 
   qword::Selection sel = app->Selection();
-  Step([&] {
+  qcore::Step([&] {
     rng.Select();
     sel.Collapse(qword::wdCollapseStart);
   });
@@ -80,34 +80,34 @@ void InsertSymbolFieldText(qword::Range& rng) {
     // A "}" right at the insertion point moves it by nothing and is found all
     // the same (the brace after an inner field that ends the outer one).
     bool found = false;
-    Step([&] {
+    qcore::Step([&] {
       sel.MoveUntil("}");
       const qword::Range next = sel.Next();
       found = sel.Start() == sel.End() && next.IsValid() && next.Text() == "}";
     });
     if (!found) break;
     if (sel.End() > rng.End()) break;
-    Step([&] { sel.Delete(); });
-    Step([&] { sel.MoveStartUntil("{", qword::wdBackward); });
-    Step([&] { app->ActiveDocument().Fields().Add(sel.Range(), qword::wdFieldEmpty, std::nullopt, false); });
-    Step([&] {
+    qcore::Step([&] { sel.Delete(); });
+    qcore::Step([&] { sel.MoveStartUntil("{", qword::wdBackward); });
+    qcore::Step([&] { app->ActiveDocument().Fields().Add(sel.Range(), qword::wdFieldEmpty, std::nullopt, false); });
+    qcore::Step([&] {
       sel.MoveStartUntil("{", qword::wdBackward);
       qword::Range brace = sel.Previous();
       brace.Delete();
     });
-    Step([&] {
+    qcore::Step([&] {
       const bool lone = sel.Text().find("symbol") != std::string::npos && sel.Fields().Count() <= 1;
       sel.Font().SetItalic(lone ? -1 : 0);
     });
-    Step([&] {
+    qcore::Step([&] {
       // An empty selection would make the search run on to the story's end.
       if (sel.Start() == sel.End()) return;
       qword::Find find = sel.Find();
-      PrepareFind(find, " {2,}", true);
+      qcore::PrepareFind(find, " {2,}", true);
       find.Execute(qword::FindArgs{.replaceWith = std::string(" "), .replace = qword::wdReplaceAll});
     });
   }
-  Step([&] { sel.Fields().ToggleShowCodes(); });
+  qcore::Step([&] { sel.Fields().ToggleShowCodes(); });
 }
 
 }  // namespace qformula

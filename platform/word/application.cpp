@@ -193,6 +193,8 @@ bool Doc::SaveSubsetFonts() const { return doc_->data.options.saveSubsetFonts; }
 void Doc::SetSaveSubsetFonts(bool v) { doc_->data.options.saveSubsetFonts = v; }
 bool Doc::DoNotEmbedSystemFonts() const { return doc_->data.options.doNotEmbedSystemFonts; }
 void Doc::SetDoNotEmbedSystemFonts(bool v) { doc_->data.options.doNotEmbedSystemFonts = v; }
+bool Doc::Saved() const { return doc_->data.saved; }
+void Doc::SetSaved(bool v) { doc_->data.saved = v; }
 std::string Doc::AttachedTemplate() const {
   return doc_->data.attachedTemplate.empty() ? app_->State().normalTemplate : doc_->data.attachedTemplate;
 }

@@ -183,25 +183,39 @@ void MoveShape(Shape& s, float dx, float dy) {
 
 // ---- ShapeLine, ShapeFill, ShapeTextFrame, ShapeNodes -------------------------
 
-const LineFormat& ShapeLine::First() const {
+template <typename Format, Format Shape::*Part>
+const Format& ShapeFormat<Format, Part>::First() const {
   if (ids_.empty()) NoSuchItem();
-  return ShapeData(*doc_, ids_[0]).line;
+  return ShapeData(*doc_, ids_[0]).*Part;
 }
-void ShapeLine::Each(const std::function<void(LineFormat&)>& f) {
-  for (int id : ids_) f(ShapeData(*doc_, id).line);
+template <typename Format, Format Shape::*Part>
+void ShapeFormat<Format, Part>::Each(const std::function<void(Format&)>& f) {
+  for (int id : ids_) f(ShapeData(*doc_, id).*Part);
   doc_->data.saved = false;
 }
-bool ShapeLine::Visible() const { return First().visible; }
-void ShapeLine::SetVisible(bool v) {
-  Each([&](LineFormat& l) { l.visible = v; });
+template <typename Format, Format Shape::*Part>
+bool ShapeFormat<Format, Part>::Visible() const {
+  return First().visible;
 }
-Rgb ShapeLine::ForeColor() const { return First().foreColor; }
-void ShapeLine::SetForeColor(Rgb rgb) {
-  Each([&](LineFormat& l) {
-    l.foreColor = rgb;
-    l.visible = true;
+template <typename Format, Format Shape::*Part>
+void ShapeFormat<Format, Part>::SetVisible(bool v) {
+  Each([&](Format& f) { f.visible = v; });
+}
+template <typename Format, Format Shape::*Part>
+Rgb ShapeFormat<Format, Part>::ForeColor() const {
+  return First().foreColor;
+}
+template <typename Format, Format Shape::*Part>
+void ShapeFormat<Format, Part>::SetForeColor(Rgb rgb) {
+  Each([&](Format& f) {
+    f.foreColor = rgb;
+    f.visible = true;
   });
 }
+
+template class ShapeFormat<LineFormat, &Shape::line>;
+template class ShapeFormat<FillFormat, &Shape::fill>;
+
 float ShapeLine::Weight() const { return First().weight; }
 void ShapeLine::SetWeight(float w) {
   if (w < 0) NotAvailable("The line weight cannot be negative.");
@@ -243,25 +257,6 @@ void ShapeLine::SetEndArrowheadWidth(int v) {
   Each([&](LineFormat& l) { l.endArrowheadWidth = v; });
 }
 
-const FillFormat& ShapeFill::First() const {
-  if (ids_.empty()) NoSuchItem();
-  return ShapeData(*doc_, ids_[0]).fill;
-}
-void ShapeFill::Each(const std::function<void(FillFormat&)>& f) {
-  for (int id : ids_) f(ShapeData(*doc_, id).fill);
-  doc_->data.saved = false;
-}
-bool ShapeFill::Visible() const { return First().visible; }
-void ShapeFill::SetVisible(bool v) {
-  Each([&](FillFormat& f) { f.visible = v; });
-}
-Rgb ShapeFill::ForeColor() const { return First().foreColor; }
-void ShapeFill::SetForeColor(Rgb rgb) {
-  Each([&](FillFormat& f) {
-    f.foreColor = rgb;
-    f.visible = true;
-  });
-}
 Rgb ShapeFill::BackColor() const { return First().backColor; }
 void ShapeFill::SetBackColor(Rgb rgb) {
   Each([&](FillFormat& f) { f.backColor = rgb; });
@@ -286,6 +281,7 @@ void ShapeFill::Patterned(int pattern) {
     f.visible = true;
   });
 }
+
 
 TextFrame& ShapeTextFrame::Get() const {
   Shape& s = ShapeData(*doc_, id_);
@@ -362,7 +358,7 @@ void ShapeNodes::SetSegmentType(int index, int segmentType) {
   doc_->data.saved = false;
 }
 
-// ---- ShapeItem ------------------------------------------------------------------
+// ---- ShapeItem, ShapeRange ----------------------------------------------------------
 
 namespace {
 
@@ -375,29 +371,22 @@ float CanvasOffsetY(OpenDocument& doc, int id) {
   return (l.parent != nullptr && l.parent->type == msoCanvas) ? l.parent->top : 0;
 }
 
-}  // namespace
+float ShapeLeft(OpenDocument& doc, int id) { return ShapeData(doc, id).left - CanvasOffsetX(doc, id); }
+float ShapeTop(OpenDocument& doc, int id) { return ShapeData(doc, id).top - CanvasOffsetY(doc, id); }
 
-bool ShapeItem::IsValid() const { return doc_ != nullptr && Locate(doc_->data, id_).shape != nullptr; }
-std::string ShapeItem::Name() const { return ShapeData(*doc_, id_).name; }
-void ShapeItem::SetName(const std::string& name) {
+void RenameShape(OpenDocument& doc, int id, const std::string& name) {
   if (name.empty()) NotAvailable("A shape name cannot be empty.");
-  Shape& s = ShapeData(*doc_, id_);
+  Shape& s = ShapeData(doc, id);
   const std::string old = s.name;
-  s.name = UniqueName(doc_->data, name, id_);
-  for (std::string& n : doc_->data.selection.shapes) {
+  s.name = UniqueName(doc.data, name, id);
+  for (std::string& n : doc.data.selection.shapes) {
     if (n == old) n = s.name;
   }
-  doc_->data.saved = false;
+  doc.data.saved = false;
 }
-int ShapeItem::Type() const { return ShapeData(*doc_, id_).type; }
-int ShapeItem::AutoShapeType() const { return ShapeData(*doc_, id_).autoShapeType; }
-float ShapeItem::Left() const { return ShapeData(*doc_, id_).left - CanvasOffsetX(*doc_, id_); }
-void ShapeItem::SetLeft(float v) { IncrementLeft(v - Left()); }
-float ShapeItem::Top() const { return ShapeData(*doc_, id_).top - CanvasOffsetY(*doc_, id_); }
-void ShapeItem::SetTop(float v) { IncrementTop(v - Top()); }
-float ShapeItem::Width() const { return ShapeData(*doc_, id_).width; }
-void ShapeItem::SetWidth(float v) {
-  Shape& s = ShapeData(*doc_, id_);
+
+void SetShapeWidth(OpenDocument& doc, int id, float v) {
+  Shape& s = ShapeData(doc, id);
   if (v < 0) NotAvailable("The width cannot be negative.");
   const float sx = s.width > 0 ? v / s.width : 1;
   const float h = s.height;
@@ -415,11 +404,11 @@ void ShapeItem::SetWidth(float v) {
       ScaleShape(s, s.left, s.top, 1, sy);
     }
   }
-  doc_->data.saved = false;
+  doc.data.saved = false;
 }
-float ShapeItem::Height() const { return ShapeData(*doc_, id_).height; }
-void ShapeItem::SetHeight(float v) {
-  Shape& s = ShapeData(*doc_, id_);
+
+void SetShapeHeight(OpenDocument& doc, int id, float v) {
+  Shape& s = ShapeData(doc, id);
   if (v < 0) NotAvailable("The height cannot be negative.");
   const float sy = s.height > 0 ? v / s.height : 1;
   const float w = s.width;
@@ -436,28 +425,18 @@ void ShapeItem::SetHeight(float v) {
       ScaleShape(s, s.left, s.top, sy, 1);
     }
   }
-  doc_->data.saved = false;
+  doc.data.saved = false;
 }
-float ShapeItem::Rotation() const { return ShapeData(*doc_, id_).rotation; }
-void ShapeItem::SetRotation(float degrees) {
+
+void RotateShape(OpenDocument& doc, int id, float degrees) {
   float r = std::fmod(degrees, 360.0f);
   if (r < 0) r += 360.0f;
-  ShapeData(*doc_, id_).rotation = r;
-  doc_->data.saved = false;
+  ShapeData(doc, id).rotation = r;
+  doc.data.saved = false;
 }
-int ShapeItem::RelativeHorizontalPosition() const { return ShapeData(*doc_, id_).relativeHorizontalPosition; }
-void ShapeItem::SetRelativeHorizontalPosition(int v) {
-  // Positions are kept relative to the page; the setting is what the file says.
-  ShapeData(*doc_, id_).relativeHorizontalPosition = v;
-}
-int ShapeItem::RelativeVerticalPosition() const { return ShapeData(*doc_, id_).relativeVerticalPosition; }
-void ShapeItem::SetRelativeVerticalPosition(int v) { ShapeData(*doc_, id_).relativeVerticalPosition = v; }
-bool ShapeItem::LockAspectRatio() const { return ShapeData(*doc_, id_).lockAspectRatio; }
-void ShapeItem::SetLockAspectRatio(bool v) { ShapeData(*doc_, id_).lockAspectRatio = v; }
-int ShapeItem::HorizontalFlip() const { return ShapeData(*doc_, id_).flipH ? msoTrue : msoFalse; }
-int ShapeItem::VerticalFlip() const { return ShapeData(*doc_, id_).flipV ? msoTrue : msoFalse; }
-void ShapeItem::Flip(int cmd) {
-  Shape& s = ShapeData(*doc_, id_);
+
+void FlipShape(OpenDocument& doc, int id, int cmd) {
+  Shape& s = ShapeData(doc, id);
   const bool horizontal = cmd == 0;
   if (s.type == msoFreeform) {
     // A path is mirrored in its box: its nodes say where it runs.
@@ -473,11 +452,11 @@ void ShapeItem::Flip(int cmd) {
   } else {
     s.flipV = !s.flipV;
   }
-  doc_->data.saved = false;
+  doc.data.saved = false;
 }
-int ShapeItem::WrapType() const { return ShapeData(*doc_, id_).wrapType; }
-void ShapeItem::SetWrapType(int v) {
-  Shape& s = ShapeData(*doc_, id_);
+
+void SetShapeWrapType(OpenDocument& doc, int id, int v) {
+  Shape& s = ShapeData(doc, id);
   if (v == wdWrapBehind) {
     s.behindText = true;
     s.wrapType = wdWrapNone;
@@ -489,75 +468,45 @@ void ShapeItem::SetWrapType(int v) {
     if (v == wdWrapNone) s.behindText = false;
   }
 }
-ShapeLine ShapeItem::Line() const {
-  ShapeData(*doc_, id_);
-  return ShapeLine(doc_, {id_});
-}
-ShapeFill ShapeItem::Fill() const {
-  ShapeData(*doc_, id_);
-  return ShapeFill(doc_, {id_});
-}
-ShapeTextFrame ShapeItem::TextFrame() const {
-  ShapeData(*doc_, id_);
-  return ShapeTextFrame(doc_, id_);
-}
-ShapeNodes ShapeItem::Nodes() const {
-  ShapeData(*doc_, id_);
-  return ShapeNodes(doc_, id_);
-}
-PointF ShapeItem::BeginPoint() const {
-  const Shape& s = ShapeData(*doc_, id_);
-  return {s.flipH ? s.left + s.width : s.left, s.flipV ? s.top + s.height : s.top};
-}
-PointF ShapeItem::EndPoint() const {
-  const Shape& s = ShapeData(*doc_, id_);
-  return {s.flipH ? s.left : s.left + s.width, s.flipV ? s.top : s.top + s.height};
-}
-Shapes ShapeItem::GroupItems() const {
-  if (ShapeData(*doc_, id_).type != msoGroup) NotAvailable("This member can only be accessed for a group.");
-  return Shapes(doc_, id_);
-}
-Shapes ShapeItem::CanvasItems() const {
-  if (ShapeData(*doc_, id_).type != msoCanvas) NotAvailable("This member can only be accessed for a canvas.");
-  return Shapes(doc_, id_);
-}
-ShapeRange ShapeItem::Ungroup() { return ShapeRange(doc_, {id_}).Ungroup(); }
-void ShapeItem::Select(bool replace) const {
-  const Shape& s = ShapeData(*doc_, id_);
-  SelectionState& st = doc_->data.selection;
+
+void SelectShape(OpenDocument& doc, int id, bool replace) {
+  const Shape& s = ShapeData(doc, id);
+  SelectionState& st = doc.data.selection;
   if (replace) st.shapes.clear();
   if (std::find(st.shapes.begin(), st.shapes.end(), s.name) == st.shapes.end()) st.shapes.push_back(s.name);
-  ShapeLocation l = Locate(doc_->data, id_);
-  while (l.parent != nullptr) l = Locate(doc_->data, l.parent->id);
-  doc_->sel->story = kMainStory;
-  doc_->sel->start = doc_->sel->end = std::clamp(l.shape->anchor, 0, StoryLength(*doc_, kMainStory));
+  ShapeLocation l = Locate(doc.data, id);
+  while (l.parent != nullptr) l = Locate(doc.data, l.parent->id);
+  doc.sel->story = kMainStory;
+  doc.sel->start = doc.sel->end = std::clamp(l.shape->anchor, 0, StoryLength(doc, kMainStory));
 }
-void ShapeItem::Delete() {
-  ShapeLocation l = Locate(doc_->data, id_);
+
+void DeleteShape(OpenDocument& doc, int id) {
+  ShapeLocation l = Locate(doc.data, id);
   if (l.shape == nullptr) qrt::Raise(kErrNoSuchItem, "The object has been deleted.");
   const std::string name = l.shape->name;
-  auto& st = doc_->data.selection.shapes;
+  auto& st = doc.data.selection.shapes;
   st.erase(std::remove(st.begin(), st.end(), name), st.end());
   // A selection inside the shape's text (or its items' text) goes back to
   // the main text, where the shape was anchored.
-  if (doc_->sel->story != kMainStory) {
+  if (doc.sel->story != kMainStory) {
     bool inside = false;
-    for (ShapeLocation x = Locate(doc_->data, doc_->sel->story); x.shape != nullptr;
-         x = x.parent != nullptr ? Locate(doc_->data, x.parent->id) : ShapeLocation{}) {
-      inside = inside || x.shape->id == id_;
+    for (ShapeLocation x = Locate(doc.data, doc.sel->story); x.shape != nullptr;
+         x = x.parent != nullptr ? Locate(doc.data, x.parent->id) : ShapeLocation{}) {
+      inside = inside || x.shape->id == id;
     }
     if (inside) {
       ShapeLocation top = l;
-      while (top.parent != nullptr) top = Locate(doc_->data, top.parent->id);
-      const int anchor = std::clamp(top.shape->anchor, 0, StoryLength(*doc_, kMainStory));
-      *doc_->sel = RangeSpan{kMainStory, anchor, anchor};
+      while (top.parent != nullptr) top = Locate(doc.data, top.parent->id);
+      const int anchor = std::clamp(top.shape->anchor, 0, StoryLength(doc, kMainStory));
+      *doc.sel = RangeSpan{kMainStory, anchor, anchor};
     }
   }
   l.container->erase(l.container->begin() + (l.shape - l.container->data()));
-  doc_->data.saved = false;
+  doc.data.saved = false;
 }
-void ShapeItem::ZOrder(int command) {
-  ShapeLocation l = Locate(doc_->data, id_);
+
+void ZOrderShape(OpenDocument& doc, int id, int command) {
+  ShapeLocation l = Locate(doc.data, id);
   if (l.shape == nullptr) qrt::Raise(kErrNoSuchItem, "The object has been deleted.");
   std::vector<Shape>& v = *l.container;
   const long i = l.shape - v.data();
@@ -575,108 +524,210 @@ void ShapeItem::ZOrder(int command) {
     case msoSendBehindText: l.shape->behindText = true; break;
     default: NotAvailable("Invalid z-order command.");
   }
-  doc_->data.saved = false;
+  doc.data.saved = false;
 }
-void ShapeItem::IncrementLeft(float v) {
-  Shape& s = ShapeData(*doc_, id_);
-  MoveShape(s, v, 0);
-  doc_->data.saved = false;
+
+void MoveShapeBy(OpenDocument& doc, int id, float dx, float dy) {
+  MoveShape(ShapeData(doc, id), dx, dy);
+  doc.data.saved = false;
 }
-void ShapeItem::IncrementTop(float v) {
-  Shape& s = ShapeData(*doc_, id_);
-  MoveShape(s, 0, v);
-  doc_->data.saved = false;
+
+}  // namespace
+
+int ShapeMembers::FirstId() const {
+  if (ids_.empty()) NoSuchItem();
+  return ids_.front();
 }
-void ShapeItem::IncrementRotation(float degrees) { SetRotation(Rotation() + degrees); }
+Shape& ShapeMembers::First() const { return ShapeData(*doc_, FirstId()); }
+void ShapeMembers::Each(const std::function<void(Shape&)>& f) const {
+  for (int id : ids_) f(ShapeData(*doc_, id));
+}
+
+std::string ShapeMembers::Name() const {
+  if (ids_.size() != 1) {
+    if (ids_.empty()) NoSuchItem();
+    NotAvailable("This member can only be accessed for a single shape.");
+  }
+  return First().name;
+}
+void ShapeMembers::SetName(const std::string& name) {
+  if (ids_.size() != 1) {
+    if (ids_.empty()) NoSuchItem();
+    NotAvailable("This member can only be accessed for a single shape.");
+  }
+  RenameShape(*doc_, ids_.front(), name);
+}
+int ShapeMembers::Type() const {
+  const int t = First().type;
+  for (int id : ids_) {
+    if (ShapeData(*doc_, id).type != t) return msoShapeTypeMixed;
+  }
+  return t;
+}
+int ShapeMembers::AutoShapeType() const { return First().autoShapeType; }
+float ShapeMembers::Left() const {
+  FirstId();
+  float v = 1e30f;
+  for (int id : ids_) v = std::min(v, ShapeLeft(*doc_, id));
+  return v;
+}
+void ShapeMembers::SetLeft(float v) { IncrementLeft(v - Left()); }
+float ShapeMembers::Top() const {
+  FirstId();
+  float v = 1e30f;
+  for (int id : ids_) v = std::min(v, ShapeTop(*doc_, id));
+  return v;
+}
+void ShapeMembers::SetTop(float v) { IncrementTop(v - Top()); }
+float ShapeMembers::Width() const {
+  if (ids_.size() == 1) return First().width;
+  FirstId();
+  float r = -1e30f;
+  for (int id : ids_) r = std::max(r, ShapeLeft(*doc_, id) + ShapeData(*doc_, id).width);
+  return r - Left();
+}
+void ShapeMembers::SetWidth(float v) {
+  for (int id : ids_) SetShapeWidth(*doc_, id, v);
+}
+float ShapeMembers::Height() const {
+  if (ids_.size() == 1) return First().height;
+  FirstId();
+  float r = -1e30f;
+  for (int id : ids_) r = std::max(r, ShapeTop(*doc_, id) + ShapeData(*doc_, id).height);
+  return r - Top();
+}
+void ShapeMembers::SetHeight(float v) {
+  for (int id : ids_) SetShapeHeight(*doc_, id, v);
+}
+float ShapeMembers::Rotation() const { return First().rotation; }
+void ShapeMembers::SetRotation(float degrees) {
+  for (int id : ids_) RotateShape(*doc_, id, degrees);
+}
+int ShapeMembers::RelativeHorizontalPosition() const { return First().relativeHorizontalPosition; }
+void ShapeMembers::SetRelativeHorizontalPosition(int v) {
+  // Positions are kept relative to the page; the setting is what the file says.
+  Each([&](Shape& s) { s.relativeHorizontalPosition = v; });
+}
+int ShapeMembers::RelativeVerticalPosition() const { return First().relativeVerticalPosition; }
+void ShapeMembers::SetRelativeVerticalPosition(int v) {
+  Each([&](Shape& s) { s.relativeVerticalPosition = v; });
+}
+bool ShapeMembers::LockAspectRatio() const { return First().lockAspectRatio; }
+void ShapeMembers::SetLockAspectRatio(bool v) {
+  Each([&](Shape& s) { s.lockAspectRatio = v; });
+}
+int ShapeMembers::HorizontalFlip() const { return First().flipH ? msoTrue : msoFalse; }
+int ShapeMembers::VerticalFlip() const { return First().flipV ? msoTrue : msoFalse; }
+void ShapeMembers::Flip(int cmd) {
+  for (int id : ids_) FlipShape(*doc_, id, cmd);
+}
+int ShapeMembers::WrapType() const { return First().wrapType; }
+void ShapeMembers::SetWrapType(int v) {
+  for (int id : ids_) SetShapeWrapType(*doc_, id, v);
+}
+ShapeLine ShapeMembers::Line() const {
+  Each([](Shape&) {});
+  return ShapeLine(doc_, ids_);
+}
+ShapeFill ShapeMembers::Fill() const {
+  Each([](Shape&) {});
+  return ShapeFill(doc_, ids_);
+}
+ShapeTextFrame ShapeMembers::TextFrame() const {
+  First();
+  return ShapeTextFrame(doc_, FirstId());
+}
+ShapeNodes ShapeMembers::Nodes() const {
+  First();
+  return ShapeNodes(doc_, FirstId());
+}
+Shapes ShapeMembers::GroupItems() const {
+  if (First().type != msoGroup) NotAvailable("This member can only be accessed for a group.");
+  return Shapes(doc_, FirstId());
+}
+Shapes ShapeMembers::CanvasItems() const {
+  if (First().type != msoCanvas) NotAvailable("This member can only be accessed for a canvas.");
+  return Shapes(doc_, FirstId());
+}
+
+ShapeRange ShapeMembers::Ungroup() {
+  std::vector<int> out;
+  for (int id : ids_) {
+    ShapeLocation l = Locate(doc_->data, id);
+    if (l.shape == nullptr) qrt::Raise(kErrNoSuchItem, "The object has been deleted.");
+    if (l.shape->type != msoGroup) NotAvailable("This member can only be accessed for a group.");
+    std::vector<Shape> children = std::move(l.shape->children);
+    const int anchor = l.shape->anchor;
+    const std::string name = l.shape->name;
+    auto& st = doc_->data.selection.shapes;
+    st.erase(std::remove(st.begin(), st.end(), name), st.end());
+    const long at = l.shape - l.container->data();
+    for (Shape& c : children) {
+      c.anchor = anchor;
+      out.push_back(c.id);
+    }
+    l.container->erase(l.container->begin() + at);
+    l.container->insert(l.container->begin() + at, std::make_move_iterator(children.begin()),
+                        std::make_move_iterator(children.end()));
+  }
+  ids_.clear();
+  doc_->data.saved = false;
+  return ShapeRange(doc_, out);
+}
+
+void ShapeMembers::Select(bool replace) const {
+  bool first = replace;
+  for (int id : ids_) {
+    SelectShape(*doc_, id, first);
+    first = false;
+  }
+}
+void ShapeMembers::Delete() {
+  for (int id : ids_) DeleteShape(*doc_, id);
+  ids_.clear();
+}
+void ShapeMembers::ZOrder(int command) {
+  // Keep the shapes' order among themselves: bring the frontmost first when
+  // sending back, the backmost first when bringing forward.
+  std::vector<int> ids = ids_;
+  for (int id : ids) ShapeData(*doc_, id);
+  if (command == msoSendToBack || command == msoBringForward) std::reverse(ids.begin(), ids.end());
+  for (int id : ids) ZOrderShape(*doc_, id, command);
+}
+void ShapeMembers::IncrementLeft(float v) {
+  for (int id : ids_) MoveShapeBy(*doc_, id, v, 0);
+}
+void ShapeMembers::IncrementTop(float v) {
+  for (int id : ids_) MoveShapeBy(*doc_, id, 0, v);
+}
+void ShapeMembers::IncrementRotation(float degrees) {
+  for (int id : ids_) RotateShape(*doc_, id, ShapeData(*doc_, id).rotation + degrees);
+}
+
+bool ShapeItem::IsValid() const {
+  return doc_ != nullptr && !ids_.empty() && Locate(doc_->data, ids_.front()).shape != nullptr;
+}
+PointF ShapeItem::BeginPoint() const {
+  const Shape& s = First();
+  return {s.flipH ? s.left + s.width : s.left, s.flipV ? s.top + s.height : s.top};
+}
+PointF ShapeItem::EndPoint() const {
+  const Shape& s = First();
+  return {s.flipH ? s.left : s.left + s.width, s.flipV ? s.top : s.top + s.height};
+}
 Range ShapeItem::Anchor() const {
-  ShapeLocation l = Locate(doc_->data, id_);
+  ShapeLocation l = Locate(doc_->data, FirstId());
   if (l.shape == nullptr) qrt::Raise(kErrNoSuchItem, "The object has been deleted.");
   while (l.parent != nullptr) l = Locate(doc_->data, l.parent->id);
   return Range(doc_, MakeSpan(*doc_, kMainStory, l.shape->anchor, l.shape->anchor));
 }
-
-// ---- ShapeRange -------------------------------------------------------------------
 
 int ShapeRange::Count() const { return static_cast<int>(ids_.size()); }
 ShapeItem ShapeRange::Item(int index) const {
   if (index < 1 || index > Count()) NoSuchItem();
   return ShapeItem(doc_, ids_[Idx(index - 1)]);
 }
-std::string ShapeRange::Name() const {
-  if (ids_.size() != 1) {
-    if (ids_.empty()) NoSuchItem();
-    NotAvailable("This member can only be accessed for a single shape.");
-  }
-  return Item(1).Name();
-}
-void ShapeRange::SetName(const std::string& name) {
-  if (ids_.size() != 1) {
-    if (ids_.empty()) NoSuchItem();
-    NotAvailable("This member can only be accessed for a single shape.");
-  }
-  Item(1).SetName(name);
-}
-int ShapeRange::Type() const {
-  if (ids_.empty()) NoSuchItem();
-  const int t = Item(1).Type();
-  for (int id : ids_) {
-    if (ShapeData(*doc_, id).type != t) return msoShapeTypeMixed;
-  }
-  return t;
-}
-float ShapeRange::Left() const {
-  if (ids_.empty()) NoSuchItem();
-  float v = 1e30f;
-  for (int i = 1; i <= Count(); ++i) v = std::min(v, Item(i).Left());
-  return v;
-}
-void ShapeRange::SetLeft(float v) { IncrementLeft(v - Left()); }
-float ShapeRange::Top() const {
-  if (ids_.empty()) NoSuchItem();
-  float v = 1e30f;
-  for (int i = 1; i <= Count(); ++i) v = std::min(v, Item(i).Top());
-  return v;
-}
-void ShapeRange::SetTop(float v) { IncrementTop(v - Top()); }
-float ShapeRange::Width() const {
-  if (ids_.empty()) NoSuchItem();
-  float r = -1e30f;
-  for (int i = 1; i <= Count(); ++i) r = std::max(r, Item(i).Left() + Item(i).Width());
-  return r - Left();
-}
-void ShapeRange::SetWidth(float v) {
-  for (int i = 1; i <= Count(); ++i) Item(i).SetWidth(v);
-}
-float ShapeRange::Height() const {
-  if (ids_.empty()) NoSuchItem();
-  float r = -1e30f;
-  for (int i = 1; i <= Count(); ++i) r = std::max(r, Item(i).Top() + Item(i).Height());
-  return r - Top();
-}
-void ShapeRange::SetHeight(float v) {
-  for (int i = 1; i <= Count(); ++i) Item(i).SetHeight(v);
-}
-void ShapeRange::SetRelativeHorizontalPosition(int v) {
-  for (int i = 1; i <= Count(); ++i) Item(i).SetRelativeHorizontalPosition(v);
-}
-void ShapeRange::SetRelativeVerticalPosition(int v) {
-  for (int i = 1; i <= Count(); ++i) Item(i).SetRelativeVerticalPosition(v);
-}
-void ShapeRange::SetWrapType(int v) {
-  for (int i = 1; i <= Count(); ++i) Item(i).SetWrapType(v);
-}
-ShapeLine ShapeRange::Line() const {
-  for (int id : ids_) ShapeData(*doc_, id);
-  return ShapeLine(doc_, ids_);
-}
-ShapeFill ShapeRange::Fill() const {
-  for (int id : ids_) ShapeData(*doc_, id);
-  return ShapeFill(doc_, ids_);
-}
-ShapeTextFrame ShapeRange::TextFrame() const { return Item(1).TextFrame(); }
-ShapeNodes ShapeRange::Nodes() const { return Item(1).Nodes(); }
-Shapes ShapeRange::GroupItems() const { return Item(1).GroupItems(); }
-Shapes ShapeRange::CanvasItems() const { return Item(1).CanvasItems(); }
+
 
 ShapeItem ShapeRange::Group() {
   if (ids_.size() < 2) NotAvailable("At least two shapes are needed to make a group.");
@@ -727,59 +778,6 @@ ShapeItem ShapeRange::Group() {
   return ShapeItem(doc_, doc_->data.nextShapeId - 1);
 }
 
-ShapeRange ShapeRange::Ungroup() {
-  std::vector<int> out;
-  for (int id : ids_) {
-    ShapeLocation l = Locate(doc_->data, id);
-    if (l.shape == nullptr) qrt::Raise(kErrNoSuchItem, "The object has been deleted.");
-    if (l.shape->type != msoGroup) NotAvailable("This member can only be accessed for a group.");
-    std::vector<Shape> children = std::move(l.shape->children);
-    const int anchor = l.shape->anchor;
-    const std::string name = l.shape->name;
-    auto& st = doc_->data.selection.shapes;
-    st.erase(std::remove(st.begin(), st.end(), name), st.end());
-    const long at = l.shape - l.container->data();
-    for (Shape& c : children) {
-      c.anchor = anchor;
-      out.push_back(c.id);
-    }
-    l.container->erase(l.container->begin() + at);
-    l.container->insert(l.container->begin() + at, std::make_move_iterator(children.begin()),
-                        std::make_move_iterator(children.end()));
-  }
-  ids_.clear();
-  doc_->data.saved = false;
-  return ShapeRange(doc_, out);
-}
-
-void ShapeRange::Select(bool replace) const {
-  bool first = replace;
-  for (int i = 1; i <= Count(); ++i) {
-    Item(i).Select(first);
-    first = false;
-  }
-}
-void ShapeRange::Delete() {
-  for (int i = 1; i <= Count(); ++i) Item(i).Delete();
-  ids_.clear();
-}
-void ShapeRange::ZOrder(int command) {
-  // Keep the shapes' order among themselves: bring the frontmost first when
-  // sending back, the backmost first when bringing forward.
-  std::vector<int> ids = ids_;
-  for (int id : ids) ShapeData(*doc_, id);
-  if (command == msoSendToBack || command == msoBringForward) std::reverse(ids.begin(), ids.end());
-  for (int id : ids) ShapeItem(doc_, id).ZOrder(command);
-}
-void ShapeRange::IncrementLeft(float v) {
-  for (int i = 1; i <= Count(); ++i) Item(i).IncrementLeft(v);
-}
-void ShapeRange::IncrementTop(float v) {
-  for (int i = 1; i <= Count(); ++i) Item(i).IncrementTop(v);
-}
-void ShapeRange::IncrementRotation(float degrees) {
-  for (int i = 1; i <= Count(); ++i) Item(i).IncrementRotation(degrees);
-}
 void ShapeRange::Align(int cmd, bool relativeToPage) {
   if (ids_.empty()) NoSuchItem();
   const PageSetup& ps = doc_->data.pageSetup;

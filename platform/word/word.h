@@ -23,6 +23,7 @@ class Application;
 class Range;
 class Selection;
 class ShapeItem;
+class ShapeMembers;
 class ShapeRange;
 class Shapes;
 class Fields;
@@ -267,13 +268,28 @@ class Fields {
 };
 
 
-// Shape.Line
-class ShapeLine {
+// The members Shape.Line and Shape.Fill share: reading reads the first
+// shape's format, writing writes every shape's.
+template <typename Format, Format Shape::*Part>
+class ShapeFormat {
  public:
   bool Visible() const;
   void SetVisible(bool value);
   Rgb ForeColor() const;  // ForeColor.RGB
+  // A colour makes the line or fill visible.
   void SetForeColor(Rgb rgb);
+
+ protected:
+  ShapeFormat(OpenDocument* doc, std::vector<int> ids) : doc_(doc), ids_(std::move(ids)) {}
+  const Format& First() const;
+  void Each(const std::function<void(Format&)>& f);
+  OpenDocument* doc_;
+  std::vector<int> ids_;
+};
+
+// Shape.Line
+class ShapeLine : public ShapeFormat<LineFormat, &Shape::line> {
+ public:
   float Weight() const;
   void SetWeight(float points);
   int DashStyle() const;
@@ -292,22 +308,13 @@ class ShapeLine {
   void SetEndArrowheadWidth(int value);
 
  private:
-  friend class ShapeItem;
-  friend class ShapeRange;
-  ShapeLine(OpenDocument* doc, std::vector<int> ids) : doc_(doc), ids_(std::move(ids)) {}
-  const LineFormat& First() const;
-  void Each(const std::function<void(LineFormat&)>& f);
-  OpenDocument* doc_;
-  std::vector<int> ids_;
+  friend class ShapeMembers;
+  using ShapeFormat::ShapeFormat;
 };
 
 // Shape.Fill
-class ShapeFill {
+class ShapeFill : public ShapeFormat<FillFormat, &Shape::fill> {
  public:
-  bool Visible() const;
-  void SetVisible(bool value);
-  Rgb ForeColor() const;  // ForeColor.RGB
-  void SetForeColor(Rgb rgb);
   Rgb BackColor() const;
   void SetBackColor(Rgb rgb);
   float Transparency() const;
@@ -318,14 +325,12 @@ class ShapeFill {
   void Patterned(int pattern);
 
  private:
-  friend class ShapeItem;
-  friend class ShapeRange;
-  ShapeFill(OpenDocument* doc, std::vector<int> ids) : doc_(doc), ids_(std::move(ids)) {}
-  const FillFormat& First() const;
-  void Each(const std::function<void(FillFormat&)>& f);
-  OpenDocument* doc_;
-  std::vector<int> ids_;
+  friend class ShapeMembers;
+  using ShapeFormat::ShapeFormat;
 };
+
+extern template class ShapeFormat<LineFormat, &Shape::line>;
+extern template class ShapeFormat<FillFormat, &Shape::fill>;
 
 // Shape.TextFrame
 class ShapeTextFrame {
@@ -346,8 +351,7 @@ class ShapeTextFrame {
   Range TextRange() const;
 
  private:
-  friend class ShapeItem;
-  friend class ShapeRange;
+  friend class ShapeMembers;
   ShapeTextFrame(OpenDocument* doc, int id) : doc_(doc), id_(id) {}
   TextFrame& Get() const;
   OpenDocument* doc_;
@@ -365,23 +369,24 @@ class ShapeNodes {
   void SetSegmentType(int index, int segmentType);
 
  private:
-  friend class ShapeItem;
-  friend class ShapeRange;
+  friend class ShapeMembers;
   ShapeNodes(OpenDocument* doc, int id) : doc_(doc), id_(id) {}
   OpenDocument* doc_;
   int id_;
 };
 
-// A floating shape: of the document, a group item or a canvas item. Left and
-// Top are relative to the page, for a canvas item relative to its canvas.
-class ShapeItem {
+// The members a shape and a set of shapes share, declared once so that a new
+// shape property serves both. Reading a member reads it from the first shape;
+// writing writes all; Left and Top are those of the bounding box of the
+// shapes.
+class ShapeMembers {
  public:
-  int Id() const { return id_; }
+  // Of a single shape only. Names stay unique within the document: a name
+  // another shape holds is made unique by a number, as Word does for
+  // duplicates.
   std::string Name() const;
-  // Names stay unique within the document: a name another shape holds is
-  // made unique by a number, as Word does for duplicates.
   void SetName(const std::string& name);
-  int Type() const;
+  int Type() const;  // msoShapeTypeMixed when the shapes differ
   int AutoShapeType() const;
   float Left() const;
   void SetLeft(float v);
@@ -406,84 +411,71 @@ class ShapeItem {
   void SetWrapType(int v);
   ShapeLine Line() const;
   ShapeFill Fill() const;
-  ShapeTextFrame TextFrame() const;
-  ShapeNodes Nodes() const;
-  // For a line: its end points.
-  PointF BeginPoint() const;
-  PointF EndPoint() const;
+  ShapeTextFrame TextFrame() const;  // of the first shape
+  ShapeNodes Nodes() const;          // of the first shape
   qword::Shapes GroupItems() const;
   qword::Shapes CanvasItems() const;
+  // The groups' items; the handle no longer refers to the groups.
   qword::ShapeRange Ungroup();
-  // Selects the shape; with replace false it joins the shape selection.
+  // Selects the shapes; with replace false they join the shape selection.
   void Select(bool replace = true) const;
+  // The handle no longer refers to the deleted shapes.
   void Delete();
   void ZOrder(int command);
   void IncrementLeft(float v);
   void IncrementTop(float v);
   void IncrementRotation(float degrees);
+
+ protected:
+  ShapeMembers() = default;
+  ShapeMembers(OpenDocument* doc, std::vector<int> ids) : doc_(doc), ids_(std::move(ids)) {}
+  int FirstId() const;
+  Shape& First() const;
+  void Each(const std::function<void(Shape&)>& f) const;
+  OpenDocument* doc_ = nullptr;
+  std::vector<int> ids_;
+};
+
+// A floating shape: of the document, a group item or a canvas item. Left and
+// Top are relative to the page, for a canvas item relative to its canvas.
+class ShapeItem : public ShapeMembers {
+ public:
+  int Id() const { return ids_.empty() ? 0 : ids_.front(); }
+  // For a line: its end points.
+  PointF BeginPoint() const;
+  PointF EndPoint() const;
   Range Anchor() const;
   bool IsValid() const;
 
  private:
   friend class Shapes;
+  friend class ShapeMembers;
   friend class ShapeRange;
   friend class Selection;
   friend class Doc;
-  ShapeItem(OpenDocument* doc, int id) : doc_(doc), id_(id) {}
-  OpenDocument* doc_ = nullptr;
-  int id_ = 0;
+  ShapeItem(OpenDocument* doc, int id) : ShapeMembers(doc, {id}) {}
 };
 
 // A set of shapes (Shapes.Range, Selection.ShapeRange, Range.ShapeRange).
-// Reading a member reads it from the first shape; writing writes all; Left
-// and Top of the range are those of the bounding box of its shapes.
-class ShapeRange {
+class ShapeRange : public ShapeMembers {
  public:
   int Count() const;
   ShapeItem Item(int index) const;  // 1-based
-  std::string Name() const;
-  void SetName(const std::string& name);
-  int Type() const;  // msoShapeTypeMixed when the shapes differ
-  float Left() const;
-  void SetLeft(float v);
-  float Top() const;
-  void SetTop(float v);
-  float Width() const;
-  void SetWidth(float v);
-  float Height() const;
-  void SetHeight(float v);
-  void SetRelativeHorizontalPosition(int v);
-  void SetRelativeVerticalPosition(int v);
-  void SetWrapType(int v);
-  ShapeLine Line() const;
-  ShapeFill Fill() const;
-  ShapeTextFrame TextFrame() const;  // of the first shape
-  ShapeNodes Nodes() const;          // of the first shape
-  qword::Shapes GroupItems() const;
-  qword::Shapes CanvasItems() const;
   // Groups the shapes into a new group shape, which comes in front of the
   // frontmost of them. Fewer than two shapes, or shapes of different
   // collections, cannot be grouped.
   ShapeItem Group();
-  ShapeRange Ungroup();
-  void Select(bool replace = true) const;
-  void Delete();
-  void ZOrder(int command);
-  void IncrementLeft(float v);
-  void IncrementTop(float v);
-  void IncrementRotation(float degrees);
   void Align(int alignCmd, bool relativeToPage = false);
   std::vector<int> Ids() const { return ids_; }
 
  private:
   friend class Shapes;
+  friend class ShapeMembers;
   friend class ShapeItem;
   friend class Selection;
   friend class Range;
   friend class Doc;
-  ShapeRange(OpenDocument* doc, std::vector<int> ids) : doc_(doc), ids_(std::move(ids)) {}
-  OpenDocument* doc_ = nullptr;
-  std::vector<int> ids_;
+  ShapeRange(OpenDocument* doc, std::vector<int> ids) : ShapeMembers(doc, std::move(ids)) {}
 };
 
 class FreeformBuilder {
@@ -528,7 +520,7 @@ class Shapes {
 
  private:
   friend class Doc;
-  friend class ShapeItem;
+  friend class ShapeMembers;
   friend class ShapeRange;
   friend class FreeformBuilder;
   Shapes(OpenDocument* doc, int parent) : doc_(doc), parent_(parent) {}
@@ -652,6 +644,9 @@ class Doc {
   void SetSaveSubsetFonts(bool v);
   bool DoNotEmbedSystemFonts() const;
   void SetDoNotEmbedSystemFonts(bool v);
+  // False once the document has changes not yet saved.
+  bool Saved() const;
+  void SetSaved(bool v);
   std::string AttachedTemplate() const;
   void SetAttachedTemplate(const std::string& path);
   std::string BuiltInDocumentProperty(const std::string& name) const;

@@ -68,6 +68,15 @@ TEST_F(ConfigWordTest, KeysCompareExactlyAndTheLastRowWins) {
   EXPECT_TRUE(qcore::Prefs().blAutoKD);
 }
 
+TEST_F(ConfigWordTest, FontRowIsAChangeToTheDocument) {
+  // The font options are saved with the document: setting them leaves it
+  // with changes to save.
+  host->RunWithDocument();
+  host->app->ActiveDocument().SetSaved(true);
+  qcore::Document_init();
+  EXPECT_FALSE(host->app->ActiveDocument().Saved());
+}
+
 TEST_F(ConfigWordTest, FalseFontRowLeavesTheDocumentAsItWas) {
   SetRow("EmbedTrueTypeFonts", false, 0);
   host->RunWithDocument();

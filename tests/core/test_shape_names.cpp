@@ -83,6 +83,25 @@ TEST_F(ShapeNamesTest, NameDiffersFromShapesAlreadyInTheDocument) {
   EXPECT_EQ(qcore::CharCount(name), 32u);
 }
 
+TEST_F(ShapeNamesTest, NameDiffersFromGroupAndCanvasItems) {
+  qword::Application& app = Attached();
+  qword::Shapes shapes = app.ActiveDocument().Shapes();
+  const std::string own = "一个足足有三十二个字符长的前缀一个足足有三十二个字符长的前缀文字";
+  // A name held only by a shape inside a group, then only inside a canvas.
+  qword::ShapeItem grouped = shapes.AddShape(qword::msoShapeRectangle, 10, 10, 10, 10);
+  shapes.AddShape(qword::msoShapeOval, 40, 10, 10, 10);
+  shapes.Range(std::vector<int>{1, 2}).Group();
+  qword::ShapeItem canvasItem =
+      shapes.AddCanvas(0, 100, 100, 100).CanvasItems().AddShape(qword::msoShapeOval, 5, 5, 10, 10);
+  for (qword::ShapeItem* inner : {&grouped, &canvasItem}) {
+    inner->SetName(own);
+    ASSERT_EQ(inner->Name(), own);
+    qcore::ShapeNames().count = 1;
+    EXPECT_NE(qcore::MakeShapeName(own), own) << inner->Id();
+    inner->SetName("x");
+  }
+}
+
 TEST_F(ShapeNamesTest, CountDecidesWhereTheNameIsStored) {
   qcore::ResetShapeNameList();
   EXPECT_EQ(qcore::ShapeNames().count, 0);

@@ -341,6 +341,49 @@ TEST_F(ShapesTest, LineFillRotationAndWrapMembers) {
   EXPECT_FLOAT_EQ(s.Height(), 20);
 }
 
+TEST_F(ShapesTest, RangeReadsItsFirstShapeAndWritesEveryShape) {
+  ShapeItem a = shapes.AddShape(msoShapeRectangle, 10, 20, 30, 40);
+  ShapeItem b = shapes.AddShape(msoShapeOval, 50, 5, 10, 10);
+  b.SetRotation(90);
+  b.Fill().SetVisible(false);
+  ShapeRange r = shapes.Range(std::vector<int>{1, 2});
+  EXPECT_FLOAT_EQ(r.Rotation(), 0);
+  EXPECT_TRUE(r.Fill().Visible());
+  EXPECT_EQ(r.Type(), msoAutoShape);
+  EXPECT_EQ(r.AutoShapeType(), msoShapeRectangle);
+  // Left, Top, Width and Height: the bounding box.
+  EXPECT_FLOAT_EQ(r.Left(), 10);
+  EXPECT_FLOAT_EQ(r.Top(), 5);
+  EXPECT_FLOAT_EQ(r.Width(), 50);
+  EXPECT_FLOAT_EQ(r.Height(), 55);
+
+  r.SetRotation(30);
+  r.SetLockAspectRatio(true);
+  r.Fill().SetForeColor(MakeRgb(0, 0, 255));
+  r.Line().SetWeight(2);
+  r.Flip(1);
+  for (ShapeItem s : {a, b}) {
+    EXPECT_FLOAT_EQ(s.Rotation(), 30) << s.Name();
+    EXPECT_TRUE(s.LockAspectRatio()) << s.Name();
+    EXPECT_TRUE(s.Fill().Visible()) << s.Name();
+    EXPECT_EQ(s.Fill().ForeColor(), MakeRgb(0, 0, 255)) << s.Name();
+    EXPECT_FLOAT_EQ(s.Line().Weight(), 2) << s.Name();
+    EXPECT_EQ(s.VerticalFlip(), msoTrue) << s.Name();
+  }
+
+  ShapeRange empty = shapes.Range(std::vector<int>{});
+  EXPECT_THROW(empty.Rotation(), qrt::RuntimeError);
+  EXPECT_THROW(empty.Left(), qrt::RuntimeError);
+  EXPECT_THROW(empty.Line().Visible(), qrt::RuntimeError);
+
+  // A deleted shape's handle refers to nothing any more.
+  a.Delete();
+  EXPECT_FALSE(a.IsValid());
+  EXPECT_THROW(a.Rotation(), qrt::RuntimeError);
+  EXPECT_THROW(r.Rotation(), qrt::RuntimeError);
+  EXPECT_EQ(shapes.Count(), 1);
+}
+
 TEST_F(ShapesTest, CopiedShapesPasteWithNewNamesAndComeSelected) {
   ShapeItem a = shapes.AddShape(msoShapeDiamond, 10, 10, 40, 20);
   a.SetName("判断框：1");

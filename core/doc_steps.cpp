@@ -1,16 +1,15 @@
-#include "formula/word_steps.h"
+#include "core/doc_steps.h"
 
 #include <optional>
 
 #include "core/error_report.h"
 #include "platform/runtime/failure.h"
-#include "formula/formula_scan.h"
 #include "platform/word/story.h"
 #include "platform/word/word.h"
 
-namespace qformula {
+namespace qcore {
 
-bool Step(const std::function<void()>& step) { return qcore::PendingError().RunStep(step); }
+bool Step(const std::function<void()>& step) { return PendingError().RunStep(step); }
 
 ScreenUpdatingOff::ScreenUpdatingOff(qword::Application& app) : app_(app) { app_.SetScreenUpdating(false); }
 ScreenUpdatingOff::~ScreenUpdatingOff() { app_.SetScreenUpdating(true); }
@@ -61,8 +60,15 @@ qword::Range StoryRange(qword::Doc doc, qword::StoryId story, int start, int end
   return *r;
 }
 
-std::string HalfWidthText(std::string_view text) {
-  return qword::ToUtf8(scan::HalfWidth(qword::FromUtf8(text)));
+std::u32string HalfWidth(std::u32string_view text) {
+  std::u32string out(text);
+  for (char32_t& c : out) {
+    if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;
+    else if (c == 0x3000) c = U' ';
+  }
+  return out;
 }
 
-}  // namespace qformula
+std::string HalfWidthText(std::string_view text) { return qword::ToUtf8(HalfWidth(qword::FromUtf8(text))); }
+
+}  // namespace qcore

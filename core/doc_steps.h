@@ -1,12 +1,12 @@
 #pragma once
-// Small helpers the formula commands share for their work in the document.
+// Helpers every tool shares for its work in the document.
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/word/word.h"
 
-namespace qformula {
+namespace qcore {
 
 // Skip style: runs the step; a failure is recorded as the pending failure and
 // the procedure goes on. True when the step ran through.
@@ -38,7 +38,9 @@ void PrepareFind(qword::Find& find, const std::string& text, bool wildcards = fa
 // text or a text box's, so a selection in a text box is worked on there.
 qword::Range StoryRange(qword::Doc doc, qword::StoryId story, int start, int end);
 
-// Full-width letters, digits and signs to their narrow forms (UTF-8).
-std::string HalfWidthText(std::string_view text);
+// Full-width letters, digits and signs, and the ideographic space, to their
+// narrow forms.
+std::u32string HalfWidth(std::u32string_view text);
+std::string HalfWidthText(std::string_view text);  // UTF-8
 
-}  // namespace qformula
+}  // namespace qcore

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Keeps the shape of the house: fails when a folder includes one above it, or
+a feature folder reaches another except through its services header.
+
+Usage: check_layers.py [ROOT]   (ROOT defaults to the repository holding this script)
+Prints one line per offending include, as file:line: message, and exits 1;
+exits 0 when every include keeps to the rules.
+"""
+import os
+import re
+import sys
+
+# Folder -> rank. A folder may include folders of a lower rank; two different
+# folders of the same rank never include each other. The longest matching
+# prefix names a file's folder.
+RANKS = {
+    "platform/runtime": 0,
+    "platform": 1,  # the other platform layers, among themselves as they are
+    "core": 2,
+    "formula": 3,
+    "graph/model": 4,
+    "graph/writer": 5,
+    "graph/dialog": 6,
+    "graph/conics": 7,
+    "graph/functions": 7,
+    "charts": 7,
+    "algebra": 7,
+    "documents": 7,
+    "setup": 8,
+    "fontinstaller": 8,
+    "app": 9,
+}
+
+# Folders whose code is a tool of its own: another folder reaches one only
+# through <folder>/services.h.
+FEATURES = {
+    "formula", "graph/model", "graph/writer", "graph/dialog", "graph/conics", "graph/functions",
+    "charts", "algebra", "documents",
+}
+
+# What every feature may include of another beyond its services header: the
+# shared plain graph model, and the tab registration the graph tabs build on.
+SHARED_ANYWHERE = ("graph/model/",)
+SHARED_HEADERS = {"graph/dialog/graph_tab.h", "graph/dialog/tab_support.h"}
+
+# Folders that may include anything, and folders that hold no product code.
+UNCHECKED = ("tests/", "bench/", "fuzz/", "build", "cmake/", "scripts/", "resources/")
+
+SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".c")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def folder_of(path):
+    """The table's folder holding path (relative, with '/'), or None."""
+    best = None
+    for folder in RANKS:
+        if path == folder or path.startswith(folder + "/"):
+            if best is None or len(folder) > len(best):
+                best = folder
+    return best
+
+
+def check_include(source_folder, target):
+    """A message when source_folder may not include target, else None."""
+    target_folder = folder_of(target)
+    if target_folder is None or target_folder == source_folder:
+        return None
+    source_rank = RANKS[source_folder]
+    target_rank = RANKS[target_folder]
+    if target_rank > source_rank:
+        return f"{source_folder}/ includes {target}, from {target_folder}/ above it"
+    if target_rank == source_rank:
+        return f"{source_folder}/ includes {target}, from its sibling {target_folder}/"
+    if target_folder in FEATURES and source_folder != "app":
+        if target == target_folder + "/services.h":
+            return None
+        if target.startswith(SHARED_ANYWHERE) or target in SHARED_HEADERS:
+            return None
+        return f"{source_folder}/ includes {target}; another feature folder is reached only through {target_folder}/services.h"
+    return None
+
+
+def source_files(root):
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel_dir = os.path.relpath(dirpath, root).replace(os.sep, "/")
+        rel_dir = "" if rel_dir == "." else rel_dir
+        # Hidden folders, the unchecked ones and build trees are not walked.
+        dirnames[:] = sorted(
+            d for d in dirnames
+            if not d.startswith(".")
+            and not (f"{rel_dir}/{d}/" if rel_dir else f"{d}/").startswith(UNCHECKED)
+            and not os.path.exists(os.path.join(dirpath, d, "CMakeCache.txt"))
+        )
+        for name in sorted(filenames):
+            if name.endswith(SOURCE_ENDINGS):
+                yield f"{rel_dir}/{name}" if rel_dir else name
+
+
+def check(root):
+    problems = []
+    for rel in source_files(root):
+        folder = folder_of(rel)
+        if folder is None:
+            if "/" in rel:
+                problems.append(f"{rel}:1: the folder of this file has no place in the layer table of scripts/check_layers.py")
+            continue
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                message = check_include(folder, m.group(1))
+                if message:
+                    problems.append(f"{rel}:{number}: {message}")
+    return problems
+
+
+def main(argv):
+    root = argv[1] if len(argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    problems = check(root)
+    for p in problems:
+        print(p)
+    if problems:
+        print(f"{len(problems)} include(s) break the layering", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

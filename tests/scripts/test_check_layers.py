@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""The layer checker on small trees: each bad include fails with its place."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check_layers.py")
+
+
+def run(files):
+    """Runs the checker over a tree of {path: text}; returns (exit code, output lines)."""
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in files.items():
+            full = os.path.join(root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(text)
+        done = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+        return done.returncode, done.stdout.splitlines()
+
+
+class IncludeCases(unittest.TestCase):
+    CASES = [
+        # (file, include, allowed)
+        ("platform/word/a.cpp", "platform/system/system.h", True),
+        ("platform/ui/a.cpp", "platform/runtime/failure.h", True),
+        ("platform/runtime/a.cpp", "platform/word/word.h", False),
+        ("platform/word/a.cpp", "core/preferences.h", False),
+        ("core/a.cpp", "platform/word/word.h", True),
+        ("core/a.cpp", "formula/services.h", False),
+        ("formula/a.cpp", "core/doc_steps.h", True),
+        ("formula/a.cpp", "graph/model/model.h", False),
+        ("graph/model/a.cpp", "formula/services.h", True),
+        ("graph/model/a.cpp", "formula/insert.h", False),
+        ("graph/writer/a.cpp", "graph/model/records.h", True),
+        ("graph/writer/a.cpp", "graph/dialog/services.h", False),
+        ("graph/dialog/a.cpp", "graph/writer/services.h", True),
+        ("graph/dialog/a.cpp", "graph/writer/shapes.h", False),
+        ("graph/conics/a.cpp", "graph/dialog/graph_tab.h", True),
+        ("graph/conics/a.cpp", "graph/dialog/tab_support.h", True),
+        ("graph/conics/a.cpp", "graph/dialog/frm_graph.h", False),
+        ("graph/conics/a.cpp", "graph/functions/services.h", False),
+        ("graph/functions/a.cpp", "graph/conics/conic.h", False),
+        ("charts/a.cpp", "graph/model/model.h", True),
+        ("charts/a.cpp", "algebra/services.h", False),
+        ("documents/a.cpp", "formula/services.h", True),
+        ("app/main.cpp", "formula/commands.h", True),
+        ("app/main.cpp", "graph/conics/conic.h", True),
+        ("setup/main.cpp", "app/x.h", False),
+        ("tests/core/t.cpp", "app/x.h", True),
+        ("bench/b.cpp", "graph/conics/conic.h", True),
+        ("formula/a.cpp", "ui_frm_gs.h", True),
+    ]
+
+    def test_each_include(self):
+        for path, include, allowed in self.CASES:
+            with self.subTest(path=path, include=include):
+                code, lines = run({path: f'// a file\n#include <vector>\n#include "{include}"\n'})
+                if allowed:
+                    self.assertEqual((code, lines), (0, []))
+                else:
+                    self.assertEqual(code, 1)
+                    self.assertEqual(len(lines), 1, lines)
+                    self.assertTrue(lines[0].startswith(f"{path}:3: "), lines[0])
+                    self.assertIn(include, lines[0])
+
+
+class Trees(unittest.TestCase):
+    def test_every_bad_include_is_named_with_its_line(self):
+        code, lines = run({
+            "core/a.cpp": '#include "core/b.h"\n#include "formula/services.h"\n',
+            "core/b.h": "#pragma once\n",
+            "graph/conics/c.cpp": '#include "graph/model/model.h"\n\n#include "formula/eq_code.h"\n',
+        })
+        self.assertEqual(code, 1)
+        self.assertEqual(sorted(line.split(": ")[0] for line in lines), ["core/a.cpp:2", "graph/conics/c.cpp:3"])
+
+    def test_a_folder_outside_the_table_is_named(self):
+        code, lines = run({"widgets/w.cpp": "int x;\n"})
+        self.assertEqual(code, 1)
+        self.assertTrue(lines[0].startswith("widgets/w.cpp:1: "), lines)
+
+    def test_build_trees_are_not_read(self):
+        code, lines = run({
+            "build-test/core/moc_a.cpp": '#include "formula/services.h"\n',
+            "out/CMakeCache.txt": "",
+            "out/app/gen.cpp": '#include "formula/insert.h"\n',
+        })
+        self.assertEqual((code, lines), (0, []))
+
+
+if __name__ == "__main__":
+    unittest.main()
