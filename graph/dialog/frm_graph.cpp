@@ -23,7 +23,9 @@
 #include "core/shape_names.h"
 #include "core/word_connection.h"
 #include "ui_frm_graph.h"
+#include "graph/dialog/preview.h"
 #include "graph/model/list_line.h"
+#include "graph/model/ticks.h"
 #include "graph/writer/services.h"
 #include "platform/runtime/failure.h"
 #include "platform/runtime/runtime.h"
@@ -169,6 +171,7 @@ void WriteItem(const GraphModel& m, const std::string& kind, int16_t n) {
 GraphDrawers& DefaultGraphDrawers() {
   static GraphDrawers drawers = [] {
     GraphDrawers d;
+    d.redrawPreview = [](GraphModel& m, qui::PictureBox& pic) { qgraph::RedrawPreview(m, pic); };
     d.pageFrame = [](const CoordSystemRecord& coords) {
       qgraphw::PrepareGraphFrame(coords, qgraphw::WriterOptions::FromPreferences());
     };
@@ -286,17 +289,11 @@ void FrmGraph::RedrawPreview() {
 }
 
 void FrmGraph::UpdateViewLabels() {
-  const GraphModel& m = model_;
-  auto corner = [](double a, double b) { return Q("(" + qrt::TrimmedNumberText(a) + "," + qrt::TrimmedNumberText(b) + ")"); };
-  ui_->labZS->setText(corner(m.ViewXMin, m.ViewYMax));
-  ui_->labZX->setText(corner(m.ViewXMin, m.ViewYMin));
-  ui_->labYS->setText(corner(m.ViewXMax, m.ViewYMax));
-  ui_->labYX->setText(corner(m.ViewXMax, m.ViewYMin));
-  model_.CoordSystemItem.XMin = Whole16(m.ViewXMin);
-  model_.CoordSystemItem.XMax = Whole16(m.ViewXMax);
-  model_.CoordSystemItem.YMin = Whole16(m.ViewYMin);
-  model_.CoordSystemItem.YMax = m.ViewYMax;
-  if (Drawers.scalePreview) Drawers.scalePreview(model_, *ui_->Picture1);
+  const ViewCornerTexts corners = qgraph::UpdateViewLabels(model_, *ui_->Picture1);
+  ui_->labZS->setText(Q(corners.TopLeft));
+  ui_->labZX->setText(Q(corners.BottomLeft));
+  ui_->labYS->setText(Q(corners.TopRight));
+  ui_->labYX->setText(Q(corners.BottomRight));
 }
 
 void FrmGraph::SetSwatch(Rgb color) {
@@ -365,8 +362,7 @@ void FrmGraph::Form_Load() {
   axes.YMax = model_.ViewYMax;
   model_.GraphList.push_back(kCaptionCoordSystem);
 
-  model_.XTickList.clear();
-  model_.YTickList.clear();
+  ClearTickLists(model_);
   RedrawPreview();
 }
 

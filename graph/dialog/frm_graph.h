@@ -45,8 +45,6 @@ class SampleLine : public QWidget {
 // What the dialog hands its model to: the preview of the picture box and the
 // document writers. Each is called with the model as it stands.
 struct GraphDrawers {
-  // Fits the preview's scale to the view range (after every view change).
-  std::function<void(GraphModel&, qui::PictureBox& picture)> scalePreview;
   // Clears the preview and draws every list line, then the tick labels.
   std::function<void(GraphModel&, qui::PictureBox& picture)> redrawPreview;
   // Sets the page frame from the coordinate-system record; runs before any item.

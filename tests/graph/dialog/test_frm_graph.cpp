@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graph/model/list_line.h"
+#include "platform/ui/picture_box.h"
 #include "tests/graph/dialog/graph_dialog_fixture.h"
 
 namespace graphtest {
@@ -445,6 +446,39 @@ TEST_F(GraphDialogTest, InModifyModeANewPointIsAppendedUntilAPointIsReopened) {
   AddPoint("2", "2");
   EXPECT_EQ(M().PointCount, 2);
   EXPECT_EQ(ListLines(), (Lines{kCaptionCoordSystem, "点(POINT)  0", "点(POINT)  1"}));
+}
+
+}  // namespace
+}  // namespace graphtest
+
+namespace graphtest {
+namespace {
+
+// The dialog's preview is the real one: its scale follows the view and every
+// change redraws the list, ticks included.
+TEST_F(GraphDialogTest, ThePreviewFollowsTheModel) {
+  qui::PictureBox* pic = form->Picture();
+  EXPECT_DOUBLE_EQ(pic->ScaleLeft(), -5);
+  EXPECT_DOUBLE_EQ(pic->ScaleTop(), 5);
+  EnterText("txtLenOfAxis_x", "20");
+  EXPECT_DOUBLE_EQ(pic->ScaleLeft(), -10);
+  EXPECT_DOUBLE_EQ(pic->ScaleTop(), 10);  // the square widened to hold the view
+
+  AddPoint("1", "2");
+  auto owners = [&] {
+    std::vector<std::string> out;
+    for (const auto& t : M().XTickList) out.push_back(t.Owner);
+    for (const auto& t : M().YTickList) out.push_back(t.Owner);
+    return out;
+  };
+  EXPECT_EQ(owners(), (Lines{"point_x0", "point_y0"}));
+  const QImage drawn = pic->Image();
+  // Deleting the point leaves no tick behind for a later insertion.
+  SelectLine(1);
+  Click("cmdResult");
+  EXPECT_TRUE(owners().empty());
+  EXPECT_TRUE(M().XPlainLabels.empty());
+  EXPECT_NE(pic->Image(), drawn);
 }
 
 }  // namespace

@@ -1,0 +1,5 @@
+add_executable(bench_graph_dialog ${CMAKE_CURRENT_SOURCE_DIR}/bench_graph_dialog.cpp)
+target_link_libraries(bench_graph_dialog PRIVATE qb_graph_conics qb_graph_dialog qb_word benchmark::benchmark)
+target_compile_definitions(bench_graph_dialog PRIVATE QUORBLEX_BIN_DIR="${QUORBLEX_BIN_DIR}")
+add_dependencies(bench_graph_dialog quorblex wordhost)
+quorblex_warnings(bench_graph_dialog)
