@@ -12,6 +12,8 @@
 #include "core/prompt_script.h"
 #include "core/session_host.h"
 #include "formula/commands.h"
+#include "graph/conics/services.h"
+#include "graph/dialog/services.h"
 #include "platform/system/system.h"
 
 int main(int argc, char** argv) {
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
   qcore::InstallProgramPrompter(haveDisplay && qsys::Environ("QT_QPA_PLATFORM") != "offscreen");
   qcore::InstallSessionHost();
   qformula::RegisterFormulaCommands();
+  qgraph::RegisterConicTabs();
+  qgraph::RegisterGraphCommands();
 
   qcore::SubMain(word);
   // A modeless dialog keeps the process alive; it ends the program itself.
