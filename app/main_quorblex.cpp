@@ -13,6 +13,7 @@
 #include "core/session_host.h"
 #include "formula/commands.h"
 #include "graph/conics/services.h"
+#include "graph/functions/services.h"
 #include "graph/dialog/services.h"
 #include "platform/system/system.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   qcore::InstallSessionHost();
   qformula::RegisterFormulaCommands();
   qgraph::RegisterConicTabs();
+  qgraph::RegisterFunctionTabs();
   qgraph::RegisterGraphCommands();
 
   qcore::SubMain(word);

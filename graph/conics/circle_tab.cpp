@@ -6,7 +6,8 @@
 #include <algorithm>
 
 #include "core/shared_state.h"
-#include "graph/conics/conic_tab.h"
+#include "graph/conics/conic_build.h"
+#include "graph/dialog/tab_store.h"
 
 namespace qgraph {
 
@@ -50,7 +51,7 @@ void CircleTab::Reset() {
 void CircleTab::cmdOK_Y_Click() {
   CircleInput in{qcore::Shared().ModeKey, TextOf(ui.txtR2), TextOf(ui.txtA), TextOf(ui.txtB),
                  ui.chkCentreOfCircle->isChecked()};
-  StoreConic(dialog_, BuildCircle(in, StartRecord<CircleRecord>(dialog_.Model())), false);
+  StoreBuilt(dialog_, BuildCircle(in, StartRecord<CircleRecord>(dialog_.Model())), false);
 }
 
 void CircleTab::Reopen(int16_t n) {

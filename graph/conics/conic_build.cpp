@@ -40,18 +40,7 @@ int ConicFormOf(const std::string& modeKey) {
   return -1;
 }
 
-TabMessage Plain(std::string text) { return {TabMessage::kPlain, std::move(text)}; }
-TabMessage InputError(std::string text) { return {TabMessage::kInputError, std::move(text)}; }
-// The common range message, through the input-error box.
-TabMessage RangeError() { return InputError(""); }
 
-Flag FlagOf(bool ticked) { return ticked ? kYes : kNo; }
-
-// A range box: empty counts 0; a text the evaluator rejects is no range.
-std::optional<double> RangeValue(const std::string& text) {
-  if (IsBlank(text)) return 0.0;
-  return EvalInput(text);
-}
 
 // The parabola's parameters fall back on the leading number of a text the
 // evaluator rejects.
@@ -61,18 +50,6 @@ double ParabolaParam(const std::string& text) {
   return qrt::Val(qrt::Trim(text));
 }
 
-// Steps x from `start` by `step` while `outside(x)` holds. The search never
-// leaves the view's x range (nor runs beyond a step limit for a huge view),
-// so every keystroke ends; nullopt when no step inside the view satisfies it.
-template <class F>
-std::optional<double> StepInward(double start, double step, const ViewRange& v, F outside) {
-  constexpr int kMaxSteps = 100000;
-  constexpr double kSlack = 1e-9;
-  double x = start;
-  for (int i = 0; i < kMaxSteps && x >= v.XMin - kSlack && x <= v.XMax + kSlack; ++i, x += step)
-    if (!outside(x)) return x;
-  return std::nullopt;
-}
 
 // The canonical parameters of a hyperbola form; nullopt when the general
 // equation gives no hyperbola (two crossing lines).
@@ -102,14 +79,6 @@ std::optional<HyperbolaCanon> CanonOf(int form, double a2, double b2, double x0,
 
 }  // namespace
 
-ViewRange ViewOf(const GraphModel& m) { return {m.ViewXMin, m.ViewXMax, m.ViewYMin, static_cast<double>(m.ViewYMax)}; }
-
-void ShowTabMessage(const TabMessage& msg) {
-  if (msg.style == TabMessage::kInputError)
-    qcore::ShowInputError(msg.text);
-  else
-    qui::CurrentPrompter().MsgBox(msg.text, qui::kOKOnly);
-}
 
 // ---- circle ---------------------------------------------------------------
 
@@ -127,11 +96,11 @@ Built<CircleRecord> BuildCircle(const CircleInput& in, CircleRecord rec) {
     // x² + y² + Dx + Ey + F = 0 with D, E, F in the three boxes.
     r2 = (v * v + p * p - 4 * q) / 4, cx = -v / 2, cy = -p / 2, form = 2;
   } else {
-    out.message = Plain(kMsgNoForm);
+    out.message = PlainMessage(kMsgNoForm);
     return out;
   }
   if (!(r2 > 0) || !std::isfinite(r2)) {
-    out.message = Plain(kMsgRadius);
+    out.message = PlainMessage(kMsgRadius);
     return out;
   }
   const double s = std::sqrt(r2);
@@ -156,11 +125,11 @@ Built<EllipseRecord> BuildEllipse(const EllipseInput& in, EllipseRecord rec) {
          u5 = EvalOrZero(in.f);
   const int form = ConicFormOf(in.modeKey);
   if (form != kGeneral && u1 <= u2) {
-    out.message = Plain(kMsgEllipseAB);
+    out.message = PlainMessage(kMsgEllipseAB);
     return out;
   }
   if (form < 0) {
-    out.message = Plain(kMsgNoForm);
+    out.message = PlainMessage(kMsgNoForm);
     return out;
   }
   double x0 = 0, y0 = 0, a2 = u1, b2 = u2;
@@ -168,7 +137,7 @@ Built<EllipseRecord> BuildEllipse(const EllipseInput& in, EllipseRecord rec) {
   Extent e;
   if (form <= 1) {
     if (a2 <= 0 || b2 <= 0 || a2 <= b2) {
-      out.message = InputError(kMsgEllipseStd);
+      out.message = InputErrorMessage(kMsgEllipseStd);
       return out;
     }
     const double a = std::sqrt(a2), b = std::sqrt(b2);
@@ -177,7 +146,7 @@ Built<EllipseRecord> BuildEllipse(const EllipseInput& in, EllipseRecord rec) {
     e = majorOnX ? Extent{-along, along, -b, b} : Extent{-b, b, -along, along};
   } else if (form <= 3) {
     if (a2 <= 0 || b2 <= 0) {
-      out.message = Plain(kMsgEllipseShifted);
+      out.message = PlainMessage(kMsgEllipseShifted);
       return out;
     }
     x0 = u3, y0 = u4;
@@ -188,16 +157,16 @@ Built<EllipseRecord> BuildEllipse(const EllipseInput& in, EllipseRecord rec) {
     if (u1 < 0 && u2 < 0) u1 = -u1, u2 = -u2, u3 = -u3, u4 = -u4, u5 = -u5;
     const double A = u1, B = u2, D = u3, E = u4, F = u5;
     if (A == 0 || B == 0 || A * B < 0 || A == B) {
-      out.message = Plain(kMsgEllipseGeneral);
+      out.message = PlainMessage(kMsgEllipseGeneral);
       return out;
     }
     const double K = D * D / (4 * A) + E * E / (4 * B) - F;
     if (K == 0) {  // a single point
-      out.message = Plain(kMsgEllipseGeneral);
+      out.message = PlainMessage(kMsgEllipseGeneral);
       return out;
     }
     if (!(K > 0) || !std::isfinite(K)) {  // no real points
-      out.message = RangeError();
+      out.message = RangeErrorMessage();
       return out;
     }
     x0 = -D / (2 * A), y0 = -E / (2 * B);
@@ -246,13 +215,13 @@ ProposedRange HyperbolaDefaultRange(const HyperbolaInput& in, const ViewRange& v
   if (!a2 || !b2) return out;
   const int form = ConicFormOf(in.modeKey);
   if (form != kGeneral && (*a2 <= 0 || *b2 <= 0)) {
-    out.message = InputError(kMsgHyperbolaAB);
+    out.message = InputErrorMessage(kMsgHyperbolaAB);
     return out;
   }
   const double x0 = EvalOrZero(in.x0), y0 = EvalOrZero(in.y0), f = EvalOrZero(in.f);
   if (form < 0) return out;
   if (form == kGeneral && *a2 * *b2 >= 0) {
-    out.message = InputError(kMsgHyperbolaGeneral);
+    out.message = InputErrorMessage(kMsgHyperbolaGeneral);
     return out;
   }
   const auto c = CanonOf(form, *a2, *b2, x0, y0, f);
@@ -281,29 +250,29 @@ Built<HyperbolaRecord> BuildHyperbola(const HyperbolaInput& in, HyperbolaRecord 
   const double a2 = EvalOrZero(in.a2), b2 = EvalOrZero(in.b2);
   const int form = ConicFormOf(in.modeKey);
   if (form != kGeneral && (a2 <= 0 || b2 <= 0)) {
-    out.message = InputError(kMsgHyperbolaAB);
+    out.message = InputErrorMessage(kMsgHyperbolaAB);
     return out;
   }
   const double x0 = EvalOrZero(in.x0), y0 = EvalOrZero(in.y0), f = EvalOrZero(in.f);
   const auto from = RangeValue(in.xmin), to = RangeValue(in.xmax);
   if (form < 0) {
-    out.message = Plain(kMsgNoForm);
+    out.message = PlainMessage(kMsgNoForm);
     return out;
   }
   if (form == kGeneral && a2 * b2 >= 0) {
-    out.message = RangeError();
+    out.message = RangeErrorMessage();
     return out;
   }
   const auto c = CanonOf(form, a2, b2, x0, y0, f);
   if (!c || !from || !to || *from >= *to) {
-    out.message = RangeError();
+    out.message = RangeErrorMessage();
     return out;
   }
   // Only the right end enters the y extent; in the gap between the branches
   // there is no curve to measure.
   const auto half = c->HalfHeight(*to);
   if (!half) {
-    out.message = RangeError();
+    out.message = RangeErrorMessage();
     return out;
   }
   const double yTo = c->k + *half, yFrom = 2 * c->k - yTo;
@@ -423,11 +392,11 @@ Built<ParabolaRecord> BuildParabola(const ParabolaInput& in, ParabolaRecord rec)
   const double p2 = ParabolaParam(in.p2), x0 = ParabolaParam(in.x0), y0 = ParabolaParam(in.y0);
   const int form = ParabolaFormOf(in.modeKey);
   if (form < 0) {
-    out.message = Plain(kMsgNoForm);
+    out.message = PlainMessage(kMsgNoForm);
     return out;
   }
   if (!fromV || !toV || *fromV >= *toV) {
-    out.message = Plain(kMsgRange);
+    out.message = PlainMessage(kMsgRange);
     return out;
   }
   const double from = *fromV, to = *toV;
@@ -445,7 +414,7 @@ Built<ParabolaRecord> BuildParabola(const ParabolaInput& in, ParabolaRecord rec)
   // The form carries the sign of the opening; 2p itself must be positive.
   if (form <= 7 && !(p2 > 0)) refused = true;
   if (refused) {
-    out.message = Plain(kMsgRange);
+    out.message = PlainMessage(kMsgRange);
     return out;
   }
 

@@ -7,41 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "graph/dialog/tab_support.h"
 #include "graph/model/model.h"
 
 namespace qgraph {
-
-// The dialog's view, as the tabs read it.
-struct ViewRange {
-  double XMin = -5, XMax = 5, YMin = -5, YMax = 5;
-};
-ViewRange ViewOf(const GraphModel& m);
-
-struct Extent {
-  double XFrom = 0, XTo = 0, YFrom = 0, YTo = 0;
-};
-
-// A message box (default title) or the input-error box; the input-error box
-// with an empty text shows the common range message.
-struct TabMessage {
-  enum Style { kPlain, kInputError } style = kPlain;
-  std::string text{};
-  bool operator==(const TabMessage&) const = default;
-};
-// Shows it through the process's prompter.
-void ShowTabMessage(const TabMessage& msg);
-
-// What an OK press makes of the inputs: a record with the extent the range
-// question tests, or a refusal (with its message, or silent).
-template <class R>
-struct Built {
-  std::optional<R> record;
-  std::optional<TabMessage> message;
-  Extent extent;
-};
-
-inline constexpr const char* kMsgNoForm = "您还没有选择任何方程类型！请选择方程类型后再作图。";
-inline constexpr const char* kMsgRange = "您所输入的数据范围有误，请检查后重新输入！";
 
 // ---- circle ---------------------------------------------------------------
 struct CircleInput {
@@ -76,11 +45,6 @@ struct HyperbolaCanon {
   std::optional<double> HalfHeight(double x) const;
 };
 
-// The texts a range proposal writes; a box it does not name keeps its text.
-struct ProposedRange {
-  std::optional<std::string> from, to;
-  std::optional<TabMessage> message;
-};
 
 // The change handler of the parameter boxes: nothing while a2 or b2 is
 // empty or rejected; else the widest whole-step range about the centre that

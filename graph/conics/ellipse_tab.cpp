@@ -5,7 +5,8 @@
 #include <QButtonGroup>
 
 #include "core/shared_state.h"
-#include "graph/conics/conic_tab.h"
+#include "graph/conics/conic_build.h"
+#include "graph/dialog/tab_store.h"
 
 namespace qgraph {
 
@@ -52,7 +53,7 @@ void EllipseTab::cmdOK_TY_Click() {
   EllipseInput in{qcore::Shared().ModeKey, TextOf(ui.txtA2_TY), TextOf(ui.txtB2_TY), TextOf(ui.txtX0_TY),
                   TextOf(ui.txtY0_TY),     TextOf(ui.txtF_TY),  ui.chkFocus_TY->isChecked(),
                   ui.chkDirectrix_TY->isChecked(), ui.chkAxis_TY->isChecked()};
-  StoreConic(dialog_, BuildEllipse(in, StartRecord<EllipseRecord>(dialog_.Model())), false);
+  StoreBuilt(dialog_, BuildEllipse(in, StartRecord<EllipseRecord>(dialog_.Model())), false);
 }
 
 void EllipseTab::Reopen(int16_t n) {

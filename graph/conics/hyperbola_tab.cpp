@@ -5,7 +5,8 @@
 #include <QButtonGroup>
 
 #include "core/shared_state.h"
-#include "graph/conics/conic_tab.h"
+#include "graph/conics/conic_build.h"
+#include "graph/dialog/tab_store.h"
 #include "platform/runtime/runtime.h"
 
 namespace qgraph {
@@ -88,7 +89,7 @@ void HyperbolaTab::Reset() {
 }
 
 void HyperbolaTab::cmdOK_SQX_Click() {
-  StoreConic(dialog_, BuildHyperbola(Input(), StartRecord<HyperbolaRecord>(dialog_.Model())),
+  StoreBuilt(dialog_, BuildHyperbola(Input(), StartRecord<HyperbolaRecord>(dialog_.Model())),
              !dialog_.MultImage());
 }
 

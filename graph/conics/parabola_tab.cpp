@@ -5,7 +5,8 @@
 #include <QButtonGroup>
 
 #include "core/shared_state.h"
-#include "graph/conics/conic_tab.h"
+#include "graph/conics/conic_build.h"
+#include "graph/dialog/tab_store.h"
 #include "platform/runtime/runtime.h"
 
 namespace qgraph {
@@ -79,7 +80,7 @@ void ParabolaTab::Reset() {
 }
 
 void ParabolaTab::cmdOK_PWX_Click() {
-  StoreConic(dialog_, BuildParabola(Input(), StartRecord<ParabolaRecord>(dialog_.Model())), false);
+  StoreBuilt(dialog_, BuildParabola(Input(), StartRecord<ParabolaRecord>(dialog_.Model())), false);
 }
 
 void ParabolaTab::Reopen(int16_t n) {

@@ -6,16 +6,6 @@
 
 namespace qgraph {
 
-namespace {
-template <class Tab>
-GraphTabRegistration TabAt(int index, const char* caption, const char* kind) {
-  return {index, caption, kind,
-          [](GraphDialogServices& dialog, QWidget* parent) -> std::unique_ptr<GraphTab> {
-            return std::make_unique<Tab>(dialog, parent);
-          }};
-}
-}  // namespace
-
 void RegisterConicTabs() {
   RegisterGraphTab(TabAt<CircleTab>(8, "圆", KindTraits<CircleRecord>::Code));
   RegisterGraphTab(TabAt<EllipseTab>(9, "椭圆", KindTraits<EllipseRecord>::Code));

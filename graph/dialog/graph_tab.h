@@ -58,4 +58,13 @@ struct GraphTabRegistration {
 void RegisterGraphTab(GraphTabRegistration tab);
 const std::vector<GraphTabRegistration>& RegisteredGraphTabs();
 
+// The registration of a tab class made as Tab(dialog, parent).
+template <class Tab>
+GraphTabRegistration TabAt(int index, const char* caption, const char* kind) {
+  return {index, caption, kind,
+          [](GraphDialogServices& dialog, QWidget* parent) -> std::unique_ptr<GraphTab> {
+            return std::make_unique<Tab>(dialog, parent);
+          }};
+}
+
 }  // namespace qgraph

@@ -3,6 +3,7 @@
 #include "core/expression.h"
 #include "platform/runtime/failure.h"
 #include "platform/script/script_engine.h"
+#include "platform/ui/prompter.h"
 
 namespace qgraph {
 
@@ -18,5 +19,19 @@ std::optional<double> EvalInput(std::string_view text) {
 }
 
 double EvalOrZero(std::string_view text) { return EvalInput(text).value_or(0.0); }
+
+std::optional<double> RangeValue(std::string_view text) {
+  if (IsBlank(text)) return 0.0;
+  return EvalInput(text);
+}
+
+ViewRange ViewOf(const GraphModel& m) { return {m.ViewXMin, m.ViewXMax, m.ViewYMin, static_cast<double>(m.ViewYMax)}; }
+
+void ShowTabMessage(const TabMessage& msg) {
+  if (msg.style == TabMessage::kInputError)
+    qcore::ShowInputError(msg.text);
+  else
+    qui::CurrentPrompter().MsgBox(msg.text, qui::kOKOnly);
+}
 
 }  // namespace qgraph

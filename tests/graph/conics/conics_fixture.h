@@ -1,112 +1,16 @@
 #pragma once
-// A small stand-in for the graph dialog around one conic tab: the model, the
-// style controls' values, the multi-image box, the list clearing and the
-// range question as the dialog asks it, with a scripted prompter answering.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <memory>
-#include <string>
+// The tab fixture with whole-record comparisons of the conic records.
 #include <tuple>
 
-#include "core/shared_state.h"
 #include "graph/conics/conic_build.h"
-#include "graph/dialog/graph_tab.h"
-#include "platform/ui/scripted_prompter.h"
+#include "tests/graph/dialog/tab_fixture.h"
 
 namespace conicstest {
 
-inline constexpr const char* kQuestion = "您所要绘制的函数图像将有部分超出当前坐标范围，您还要继续作图吗？";
-inline constexpr const char* kInputErrorTitle = " 数据输入有误，请检查后重新输入";
-
-class FakeDialog : public qgraph::GraphDialogServices {
- public:
-  FakeDialog() {
-    model.GraphList.push_back(qgraph::kCaptionCoordSystem);
-    style.LineStyle = 2;
-    style.LineWidth = 1.5f;
-    style.LineColor = 0x0000FF;
-  }
-  qgraph::GraphModel& Model() override { return model; }
-  qgraph::LineStyleFields CurrentStyle() const override { return style; }
-  bool MultImage() const override { return multImage; }
-  bool ConfirmRangeOverflow() override {
-    const auto& m = model;
-    if (m.ItemXFrom < m.ViewXMin || m.ItemXTo > m.ViewXMax || m.ItemYFrom < m.ViewYMin || m.ItemYTo > m.ViewYMax)
-      return qui::CurrentPrompter().MsgBox(kQuestion, qui::kOKCancel) == qui::kCancel;
-    return false;
-  }
-  void ClearList() override {
-    ++clears;
-    model.GraphList = {qgraph::kCaptionCoordSystem};
-  }
-  void RedrawPreview() override { ++redraws; }
-
-  qgraph::GraphModel model;
-  qgraph::LineStyleFields style;
-  bool multImage = true;
-  int clears = 0, redraws = 0;
-};
-
-class TabTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "conics_test";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-    }
-    prompter = std::make_shared<qui::ScriptedPrompter>();
-    qui::SetPrompter(prompter);
-    qcore::Shared().ModeKey.clear();
-  }
-  void TearDown() override {
-    tab.reset();
-    qui::SetPrompter(nullptr);
-  }
-  // Makes the tab as the dialog does, and selects it (its reset runs).
-  template <class Tab>
-  void Open() {
-    tab = std::make_unique<Tab>(dialog);
-    tab->Reset();
-  }
-  template <class T>
-  T* Control(const char* name) {
-    T* c = tab->Page()->findChild<T*>(name);
-    if (c == nullptr) ADD_FAILURE() << "no control " << name;
-    return c;
-  }
-  QLineEdit* Box(const char* name) { return Control<QLineEdit>(name); }
-  std::string TextOf(const char* name) { return Box(name)->text().toStdString(); }
-  void Type(const char* name, const std::string& text) { Box(name)->setText(QString::fromStdString(text)); }
-  void Tick(const char* name, bool on = true) { Control<QCheckBox>(name)->setChecked(on); }
-  void Choose(const char* name) { Control<QRadioButton>(name)->click(); }
-  void Press(const char* name) { Control<QPushButton>(name)->click(); }
-  bool Hidden(const char* name) { return Control<QWidget>(name)->isHidden(); }
-  // Re-opens item n of the given kind in modify mode, as a double click does.
-  void ReopenInModify(const char* kind, int16_t n) {
-    dialog.model.ModifyMode = qgraph::kYes;
-    dialog.model.ModifyIndex = n;
-    dialog.model.ModifyKind = kind;
-    tab->Reset();
-    tab->Reopen(n);
-  }
-  std::vector<std::string> Prompts() const {
-    std::vector<std::string> out;
-    for (const auto& c : prompter->calls()) out.push_back(c.prompt);
-    return out;
-  }
-
-  FakeDialog dialog;
-  std::shared_ptr<qui::ScriptedPrompter> prompter;
-  std::unique_ptr<qgraph::GraphTab> tab;
-};
+using graphtabtest::FakeDialog;
+using graphtabtest::kInputErrorTitle;
+using graphtabtest::kQuestion;
+using graphtabtest::TabTest;
 
 // Every field of a record, for whole-record comparisons.
 inline auto Fields(const qgraph::LineStyleFields& s) { return std::tie(s.LineStyle, s.LineWidth, s.LineColor); }

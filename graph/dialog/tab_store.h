@@ -1,12 +1,12 @@
 #pragma once
-// What the four conic tabs share between their widgets and the model: the
-// texts of their boxes, and the end of every OK press.
+// What the item tabs share between their widgets and the model: the texts of
+// their boxes, and the end of every OK press.
 #include <QLineEdit>
 #include <QString>
 #include <string>
 
-#include "graph/conics/conic_build.h"
 #include "graph/dialog/graph_tab.h"
+#include "graph/dialog/tab_support.h"
 
 namespace qgraph {
 
@@ -17,7 +17,7 @@ inline void SetTextOf(QLineEdit* box, const std::string& text) { box->setText(QS
 // stores the record with the dialog's style (clearing the list first when
 // asked, yet keeping the line of an item being modified). True when stored.
 template <class R>
-bool StoreConic(GraphDialogServices& dialog, const Built<R>& built, bool clearListFirst) {
+bool StoreBuilt(GraphDialogServices& dialog, const Built<R>& built, bool clearListFirst) {
   if (!built.record) {
     if (built.message) ShowTabMessage(*built.message);
     return false;
