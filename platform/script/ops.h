@@ -46,11 +46,15 @@ inline double Modulo(double x, double y) {
   return static_cast<double>(a % b);
 }
 
-inline double Divide(double a, double b) {
+// a / b without the check of its size, for an operation that checks what it
+// makes of the quotient (an overflowed quotient stays infinite in a sum).
+inline double Quotient(double a, double b) {
   // 0/0 is an overflow in VBScript, any other x/0 a division by zero.
   if (b == 0.0) qrt::Raise(a == 0.0 ? qrt::kErrOverflow : qrt::kErrDivisionByZero);
-  return Finite(a / b);
+  return a / b;
 }
+
+inline double Divide(double a, double b) { return Finite(Quotient(a, b)); }
 
 inline double RoundTo(double v, double digits) {
   const int32_t d = ToLong(digits);
