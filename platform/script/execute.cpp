@@ -24,13 +24,16 @@ inline double Read(const double* const* bound, uint32_t index) {
 // each term is computed, instead of going through memory at every term.
 // Every operation ends by jumping straight to the next one's code through a
 // table where the compiler supports it (a jump per operation, each predicted
-// on its own, instead of the loop's bounds check and one shared switch).
-#if defined(__GNUC__)
+// on its own, instead of the loop's bounds check and one shared switch);
+// QSCRIPT_SWITCH_DISPATCH asks for the portable switch instead.
+#if defined(__GNUC__) && !defined(QSCRIPT_SWITCH_DISPATCH)
+#define QSCRIPT_THREADED 1
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
 #define QSCRIPT_CASE(name) L_##name:
 #define QSCRIPT_NEXT goto* kLabels[static_cast<uint8_t>((++ip)->op)]
 #else
+#define QSCRIPT_THREADED 0
 #define QSCRIPT_CASE(name) case Op::k##name:
 #define QSCRIPT_NEXT continue
 #endif
@@ -45,7 +48,7 @@ double Execute(const Instr* code, double* stack, const double* const* bound, Rnd
   double nxt = 0.0;
   double* sp = stack;  // the next free slot
   const Instr* ip = code;
-#if defined(__GNUC__)
+#if QSCRIPT_THREADED
 #define QSCRIPT_LABEL(name) &&L_##name,
   static const void* const kLabels[] = {QSCRIPT_OPS(QSCRIPT_LABEL)};
 #undef QSCRIPT_LABEL
@@ -165,14 +168,19 @@ double Execute(const Instr* code, double* stack, const double* const* bound, Rnd
       PUSH;
       acc = PowerInt(Read(bound, ip->index), static_cast<int>(ip->value));
       QSCRIPT_NEXT;
-    QSCRIPT_CASE(MulCAdd)
-      acc = Finite(nxt + acc * ip->value);
+    QSCRIPT_CASE(MulCAdd) {
+      // Rounded on its own, as the two steps would (see CMakeLists.txt).
+      const double product = acc * ip->value;
+      acc = Finite(nxt + product);
       POP;
       QSCRIPT_NEXT;
-    QSCRIPT_CASE(MulCSub)
-      acc = Finite(nxt - acc * ip->value);
+    }
+    QSCRIPT_CASE(MulCSub) {
+      const double product = acc * ip->value;
+      acc = Finite(nxt - product);
       POP;
       QSCRIPT_NEXT;
+    }
     QSCRIPT_CASE(DivCAdd)
       acc = Finite(nxt + Quotient(acc, ip->value));
       POP;
@@ -189,12 +197,16 @@ double Execute(const Instr* code, double* stack, const double* const* bound, Rnd
       acc = Finite(nxt - Quotient(ip->value, acc));
       POP;
       QSCRIPT_NEXT;
-    QSCRIPT_CASE(VarMulCAdd)
-      acc = Finite(acc + Read(bound, ip->index) * ip->value);
+    QSCRIPT_CASE(VarMulCAdd) {
+      const double product = Read(bound, ip->index) * ip->value;
+      acc = Finite(acc + product);
       QSCRIPT_NEXT;
-    QSCRIPT_CASE(VarMulCSub)
-      acc = Finite(acc - Read(bound, ip->index) * ip->value);
+    }
+    QSCRIPT_CASE(VarMulCSub) {
+      const double product = Read(bound, ip->index) * ip->value;
+      acc = Finite(acc - product);
       QSCRIPT_NEXT;
+    }
     QSCRIPT_CASE(VarDivCAdd)
       acc = Finite(acc + Quotient(Read(bound, ip->index), ip->value));
       QSCRIPT_NEXT;
@@ -308,7 +320,7 @@ double Execute(const Instr* code, double* stack, const double* const* bound, Rnd
     QSCRIPT_CASE(CSng)
       acc = static_cast<double>(qrt::CSng(acc));
       QSCRIPT_NEXT;
-#if !defined(__GNUC__)
+#if !QSCRIPT_THREADED
     }
 #endif
   }
@@ -318,7 +330,7 @@ double Execute(const Instr* code, double* stack, const double* const* bound, Rnd
 #undef QSCRIPT_NEXT
 #undef PUSH
 #undef POP
-#if defined(__GNUC__)
+#if QSCRIPT_THREADED
 #pragma GCC diagnostic pop
 #endif
 

@@ -75,7 +75,7 @@ inline double PowerInt(double a, int n) {
   if (n == 0) return std::pow(a, 0.0);
   // Squaring in extended precision rounds once at the end, as pow does.
   unsigned k = static_cast<unsigned>(n < 0 ? -n : n);
-  long double base = a, r = 1.0L;
+  long double base = static_cast<long double>(a), r = 1.0L;
   while (k != 0) {
     if (k & 1u) r *= base;
     base *= base;
