@@ -16,9 +16,6 @@ inline double Read(const double* const* bound, uint32_t index) {
 }
 }  // namespace
 
-// The fused forms check only the sum: a product or quotient that overflowed
-// is infinite, and so is any sum of it with a finite value, so the failure is
-// the same one, raised at the same point.
 // The top two values of the stack live in registers (acc the top, nxt the
 // one below it), the rest in memory: a running sum stays in a register while
 // each term is computed, instead of going through memory at every term.
@@ -168,6 +165,9 @@ double Execute(const Instr* code, double* stack, const double* const* bound, Rnd
       PUSH;
       acc = PowerInt(Read(bound, ip->index), static_cast<int>(ip->value));
       QSCRIPT_NEXT;
+    // The fused sums check only the sum: a product or quotient that overflowed
+    // is infinite, and so is its sum with a finite value, so the failure is
+    // the same one, raised at the same point.
     QSCRIPT_CASE(MulCAdd) {
       // Rounded on its own, as the two steps would (see CMakeLists.txt).
       const double product = acc * ip->value;
