@@ -1,10 +1,21 @@
 // The script engine beside muparser on the expressions curves are made of:
 // each figure is the time of one evaluation, the variable set and the
-// compiled expression evaluated, as a preview samples it.
+// compiled expression evaluated, as a preview samples it. Each expression's
+// two figures run next to each other, and the run ends with a table of them
+// side by side. On a shared machine run it as
+//   bash scripts/bench.sh bench_evaluators --benchmark_repetitions=10
+//        --benchmark_enable_random_interleaving=true
+// so both engines meet the same load; the table then gives the fastest and
+// the median repetition of each.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/script/script_engine.h"
 
@@ -41,9 +52,7 @@ void PerEvaluation(benchmark::State& state) {
       kPoints, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_Script(benchmark::State& state) {
-  const Case& c = kCases[state.range(0)];
-  state.SetLabel(c.name);
+void Script(benchmark::State& state, const Case& c) {
   qscript::ScriptEngine engine;
   const auto program = engine.Compile(c.script);
   double* x = engine.Bind("x");
@@ -57,11 +66,8 @@ void BM_Script(benchmark::State& state) {
   }
   PerEvaluation(state);
 }
-BENCHMARK(BM_Script)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
-void BM_Muparser(benchmark::State& state) {
-  const Case& c = kCases[state.range(0)];
-  state.SetLabel(c.name);
+void Muparser(benchmark::State& state, const Case& c) {
   mu::Parser parser;
   double x = 0;
   parser.DefineVar("x", &x);
@@ -77,20 +83,14 @@ void BM_Muparser(benchmark::State& state) {
   }
   PerEvaluation(state);
 }
-BENCHMARK(BM_Muparser)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // Compilation, which the dialog does at every keystroke.
-void BM_ScriptCompile(benchmark::State& state) {
-  const Case& c = kCases[state.range(0)];
-  state.SetLabel(c.name);
+void ScriptCompile(benchmark::State& state, const Case& c) {
   qscript::ScriptEngine engine;
   for (auto _ : state) benchmark::DoNotOptimize(engine.Compile(c.script));
 }
-BENCHMARK(BM_ScriptCompile)->DenseRange(0, 3);
 
-void BM_MuparserCompile(benchmark::State& state) {
-  const Case& c = kCases[state.range(0)];
-  state.SetLabel(c.name);
+void MuparserCompile(benchmark::State& state, const Case& c) {
   double x = 1;
   for (auto _ : state) {
     mu::Parser parser;
@@ -99,8 +99,80 @@ void BM_MuparserCompile(benchmark::State& state) {
     benchmark::DoNotOptimize(parser.Eval());
   }
 }
-BENCHMARK(BM_MuparserCompile)->DenseRange(0, 3);
+
+// The console's report, then each expression's figures side by side.
+class SideBySide : public benchmark::ConsoleReporter {
+ public:
+  explicit SideBySide(std::vector<std::string> order) : order_(std::move(order)) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      // evaluate/<case>/<engine> or compile/<case>/<engine>
+      const std::string name = run.benchmark_name();
+      const auto second = name.rfind('/');
+      if (second == std::string::npos) continue;
+      double ns = 0;
+      const auto counter = run.counters.find("ns_per_eval");
+      if (counter != run.counters.end()) {
+        ns = counter->second.value * 1e9;
+      } else if (run.iterations > 0) {
+        ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+             benchmark::GetTimeUnitMultiplier(run.time_unit);
+      }
+      figures_[name.substr(0, second)][name.substr(second + 1)].push_back(ns);
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-24s %21s %21s %13s\n", "", "script engine", "muparser", "ratio");
+    std::printf("%-24s %10s %10s %10s %10s %6s %6s\n", "ns per run", "fastest", "median", "fastest", "median",
+                "fast.", "med.");
+    for (const std::string& what : order_) {
+      auto& engines = figures_[what];
+      auto& ours = engines["script"];
+      auto& peer = engines["muparser"];
+      if (ours.empty() || peer.empty()) continue;
+      const auto [ours_min, ours_median] = MinMedian(ours);
+      const auto [peer_min, peer_median] = MinMedian(peer);
+      std::printf("%-24s %10.1f %10.1f %10.1f %10.1f %6.2f %6.2f\n", what.c_str(), ours_min, ours_median, peer_min,
+                  peer_median, ours_min / peer_min, ours_median / peer_median);
+    }
+  }
+
+ private:
+  static std::pair<double, double> MinMedian(std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2]};
+  }
+  std::map<std::string, std::map<std::string, std::vector<double>>> figures_;
+  std::vector<std::string> order_;  // the table's rows, as registered
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::vector<std::string> rows;
+  for (const Case& c : kCases) {
+    const std::string name = c.name;
+    rows.push_back("evaluate/" + name);
+    benchmark::RegisterBenchmark(("evaluate/" + name + "/script").c_str(), Script, c)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("evaluate/" + name + "/muparser").c_str(), Muparser, c)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  for (const Case& c : kCases) {
+    const std::string name = c.name;
+    rows.push_back("compile/" + name);
+    benchmark::RegisterBenchmark(("compile/" + name + "/script").c_str(), ScriptCompile, c);
+    benchmark::RegisterBenchmark(("compile/" + name + "/muparser").c_str(), MuparserCompile, c);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SideBySide reporter(std::move(rows));
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build (and, with "test", the test run) needs,
-# only when some are missing, so a machine that has them all pays nothing.
+# Installs the Debian packages the build (and, with "test", the test run; with
+# "bench", the benchmarks and their peers) needs, only when some are missing,
+# so a machine that has them all pays nothing.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build ccache pkg-config git
       qt6-base-dev libsqlite3-dev libpugixml-dev libzip-dev libgif-dev
@@ -8,6 +9,9 @@ pkgs=(build-essential cmake ninja-build ccache pkg-config git
 if [ "${1:-}" = test ]; then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang
          libreoffice-writer-nogui python3-docx poppler-utils locales)
+fi
+if [ "${1:-}" = bench ]; then
+  pkgs+=(libbenchmark-dev libmuparser-dev)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

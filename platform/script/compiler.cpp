@@ -311,15 +311,16 @@ class Parser {
     bool allConst = true;
     for (std::size_t i = code.size() - n; i < code.size(); ++i) allConst = allConst && code[i].op == Op::kConst;
     if (allConst) {
-      std::array<Instr, 3> run{};
-      if (n + 1 > run.size()) return false;
+      std::array<Instr, 4> run{};
+      if (n + 2 > run.size()) return false;
       for (std::size_t i = 0; i < n; ++i) run[i] = code[code.size() - n + i];
       run[n].op = op;
       run[n].argc = argc;
+      run[n + 1].op = Op::kReturn;
       std::array<double, 3> stack{};
       double folded = 0.0;
       try {
-        folded = Execute(run.data(), run.data() + n + 1, stack.data(), nullptr, nullptr);
+        folded = Execute(run.data(), stack.data(), nullptr, nullptr);
       } catch (const qrt::RuntimeError&) {
         return false;
       }
@@ -358,29 +359,103 @@ class Parser {
   // commutative, and - and / have their reversed forms).
   void EmitBinary(Op op, std::size_t leftStart, std::size_t rightStart) {
     if (Fold(op, 2, 0)) return;
-    Op withConst, withVar, reversedConst;
+    Op withConst, withVar, reversedConst, varReversedConst;
     switch (op) {
-      case Op::kAdd: withConst = Op::kAddC; withVar = Op::kAddV; reversedConst = Op::kAddC; break;
-      case Op::kSub: withConst = Op::kSubC; withVar = Op::kSubV; reversedConst = Op::kRSubC; break;
-      case Op::kMul: withConst = Op::kMulC; withVar = Op::kMulV; reversedConst = Op::kMulC; break;
-      case Op::kDiv: withConst = Op::kDivC; withVar = Op::kDivV; reversedConst = Op::kRDivC; break;
+      case Op::kAdd:
+        withConst = Op::kAddC; withVar = Op::kAddV; reversedConst = Op::kAddC; varReversedConst = Op::kVarAddC;
+        break;
+      case Op::kSub:
+        withConst = Op::kSubC; withVar = Op::kSubV; reversedConst = Op::kRSubC; varReversedConst = Op::kVarRSubC;
+        break;
+      case Op::kMul:
+        withConst = Op::kMulC; withVar = Op::kMulV; reversedConst = Op::kMulC; varReversedConst = Op::kVarMulC;
+        break;
+      case Op::kDiv:
+        withConst = Op::kDivC; withVar = Op::kDivV; reversedConst = Op::kRDivC; varReversedConst = Op::kVarRDivC;
+        break;
       default: Emit(op, 2, 1); return;
     }
     auto& code = out_.code;
-    if (code.size() - rightStart == 1 && (code.back().op == Op::kConst || code.back().op == Op::kVar)) {
-      code.back().op = code.back().op == Op::kConst ? withConst : withVar;
+    const bool rightAlone = code.size() - rightStart == 1;
+    const bool leftConst = rightStart - leftStart == 1 && code[leftStart].op == Op::kConst;
+    if (rightAlone && leftConst && code.back().op == Op::kVar) {
+      // 2*x: the variable pushed with the constant in one step (the constant
+      // cannot fail, so the order of failures is kept).
+      code[leftStart].op = varReversedConst;
+      code[leftStart].index = code.back().index;
+      code.pop_back();
       --stack_;
       return;
     }
-    if (rightStart - leftStart == 1 && code[leftStart].op == Op::kConst) {
+    if (rightAlone && (code.back().op == Op::kConst || code.back().op == Op::kVar)) {
+      code.back().op = code.back().op == Op::kConst ? withConst : withVar;
+      --stack_;
+      FuseWithOperand();
+      return;
+    }
+    if (leftConst) {
       Instr c = code[leftStart];
       c.op = reversedConst;
       code.erase(code.begin() + static_cast<std::ptrdiff_t>(leftStart));
       code.push_back(c);
       --stack_;
+      FuseWithOperand();
       return;
     }
+    if (FuseIntoSum(op)) return;
     Emit(op, 2, 1);
+  }
+
+  // a + b*2, a - 1/(x+1): the right operand's last step, a product or
+  // quotient with a constant, also adds its value to the one below.
+  bool FuseIntoSum(Op op) {
+    if (op != Op::kAdd && op != Op::kSub) return false;
+    const bool add = op == Op::kAdd;
+    Instr& last = out_.code.back();
+    switch (last.op) {
+      case Op::kMulC: last.op = add ? Op::kMulCAdd : Op::kMulCSub; break;
+      case Op::kDivC: last.op = add ? Op::kDivCAdd : Op::kDivCSub; break;
+      case Op::kRDivC: last.op = add ? Op::kRDivCAdd : Op::kRDivCSub; break;
+      case Op::kVarMulC: last.op = add ? Op::kVarMulCAdd : Op::kVarMulCSub; break;
+      case Op::kVarDivC: last.op = add ? Op::kVarDivCAdd : Op::kVarDivCSub; break;
+      case Op::kVarRDivC: last.op = add ? Op::kVarRDivCAdd : Op::kVarRDivCSub; break;
+      default: return false;
+    }
+    --stack_;
+    return true;
+  }
+
+  // An operation with a constant on the value just computed before it: a
+  // negation folds into the constant of a product or quotient ((-x)/5 is
+  // x/-5 and 1/-x is -1/x to the bit, and they fail alike), and a variable just pushed takes the operation
+  // into its push (x+2 in one step).
+  void FuseWithOperand() {
+    auto& code = out_.code;
+    const std::size_t n = code.size();
+    if (n < 2) return;
+    Instr& last = code[n - 1];
+    Instr& before = code[n - 2];
+    if (before.op == Op::kNeg && (last.op == Op::kMulC || last.op == Op::kDivC || last.op == Op::kRDivC)) {
+      before = last;
+      before.value = -before.value;
+      code.pop_back();
+      FuseWithOperand();
+      return;
+    }
+    if (before.op != Op::kVar) return;
+    Op fused;
+    switch (last.op) {
+      case Op::kAddC: fused = Op::kVarAddC; break;
+      case Op::kSubC: fused = Op::kVarSubC; break;
+      case Op::kMulC: fused = Op::kVarMulC; break;
+      case Op::kDivC: fused = Op::kVarDivC; break;
+      case Op::kRSubC: fused = Op::kVarRSubC; break;
+      case Op::kRDivC: fused = Op::kVarRDivC; break;
+      default: return;
+    }
+    before.op = fused;
+    before.value = last.value;
+    code.pop_back();
   }
 
   uint32_t Intern(const std::string& name) {
@@ -608,6 +683,11 @@ void CompileExpression(std::string_view text, Program& out) {
   out.serial = ++serials;
   Parser parser(text, out);
   parser.ParseAll();
+  if (!out.code.empty()) {
+    Instr end;
+    end.op = Op::kReturn;
+    out.code.push_back(end);
+  }
 }
 
 std::string_view SplitAssignment(std::string_view statement, std::string& name) {

@@ -46,11 +46,15 @@ inline double Modulo(double x, double y) {
   return static_cast<double>(a % b);
 }
 
-inline double Divide(double a, double b) {
+// a / b without the check of its size, for an operation that checks what it
+// makes of the quotient (an overflowed quotient stays infinite in a sum).
+inline double Quotient(double a, double b) {
   // 0/0 is an overflow in VBScript, any other x/0 a division by zero.
   if (b == 0.0) qrt::Raise(a == 0.0 ? qrt::kErrOverflow : qrt::kErrDivisionByZero);
-  return Finite(a / b);
+  return a / b;
 }
+
+inline double Divide(double a, double b) { return Finite(Quotient(a, b)); }
 
 inline double RoundTo(double v, double digits) {
   const int32_t d = ToLong(digits);
@@ -71,7 +75,7 @@ inline double PowerInt(double a, int n) {
   if (n == 0) return std::pow(a, 0.0);
   // Squaring in extended precision rounds once at the end, as pow does.
   unsigned k = static_cast<unsigned>(n < 0 ? -n : n);
-  long double base = a, r = 1.0L;
+  long double base = static_cast<long double>(a), r = 1.0L;
   while (k != 0) {
     if (k & 1u) r *= base;
     base *= base;

@@ -95,7 +95,7 @@ double ScriptEngine::Impl::Run(const Program& p) {
     bound_serial = p.serial;
     bound_generation = generation;
   }
-  return Execute(p.code.data(), p.code.data() + p.code.size(), stack.data(), bound.data(), this);
+  return Execute(p.code.data(), stack.data(), bound.data(), this);
 }
 
 ScriptEngine::ScriptEngine() : impl_(std::make_unique<Impl>()) {}

@@ -6,8 +6,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/failure.h"
@@ -443,6 +445,20 @@ TEST(ScriptCompile, FoldedAndFusedFormsKeepValuesAndFailures) {
       {"x*y", 1, 0, 500},
       {"sqr(-1) * x", 1, 0, 5},
       {"2 \\ 0 + x", 1, 0, 11},
+      // A product or quotient summed in one step fails as the two steps do.
+      {"1 + x*1e308", 10, 0, 6},
+      {"2 - 1e308/x", 0.1, 0, 6},
+      {"x - 1/(x-1)", 1, 0, 11},
+      {"x*1e308 + 1/(x-10)", 10, 0, 6},
+      {"1/(x-10) + x*1e308", 10, 0, 11},
+      {"x*1e308 + y*2", 10, 0, 6},
+      {"y*2 + x*1e308", 10, 0, 500},
+      {"x + 1/(x+1) - x/4", 3, 3 + 0.25 - 0.75, 0},
+      // A negation taken into the constant.
+      {"-x/5", 10, -2, 0},
+      {"1/-x", 4, -0.25, 0},
+      {"1/-x", 0, 0, 11},
+      {"0/-x", 0, 0, 6},
   };
   for (const Case& c : cases) {
     ScriptEngine engine;
@@ -452,6 +468,90 @@ TEST(ScriptCompile, FoldedAndFusedFormsKeepValuesAndFailures) {
       EXPECT_EQ(ErrorOf([&] { engine.Evaluate(*program); }), c.error) << c.expr;
     } else {
       EXPECT_EQ(engine.Evaluate(*program), c.expected) << c.expr;
+    }
+  }
+}
+
+// The compiler fuses steps (x+2 pushed at once, a - 1/(x+1) as one step, a
+// negation taken into a constant factor). Wrapping every variable and every
+// operation in CDbl leaves each step on its own, so the two spellings of one
+// expression must agree to the bit, failures included, at every x.
+class ExpressionPair {
+ public:
+  explicit ExpressionPair(unsigned seed) : state_(seed) {}
+
+  // Fills fused (as written) and plain (every step apart) with one expression.
+  void Make(int depth, std::string& fused, std::string& plain) {
+    const unsigned pick = Next() % 16;
+    if (depth == 0 || pick < 5) {
+      static const char* const kAtoms[] = {"x", "x", "x", "y", "z", "2", "0", "1", "0.5", "3", "1e308", "1e-300"};
+      const char* atom = kAtoms[Next() % std::size(kAtoms)];
+      fused = atom;
+      const bool name = atom[0] >= 'x';
+      plain = name ? std::string("cdbl(") + atom + ")" : atom;
+      return;
+    }
+    std::string a, pa, b, pb;
+    Make(depth - 1, a, pa);
+    if (pick < 7) {
+      fused = "(-" + a + ")";
+      plain = "cdbl(-" + pa + ")";
+      return;
+    }
+    if (pick < 9) {
+      static const char* const kFunctions[] = {"sin", "abs", "sqr", "exp", "log", "int"};
+      const char* f = kFunctions[Next() % std::size(kFunctions)];
+      fused = std::string(f) + "(" + a + ")";
+      plain = "cdbl(" + std::string(f) + "(" + pa + "))";
+      return;
+    }
+    Make(depth - 1, b, pb);
+    static const char* const kOperators[] = {"+", "+", "-", "-", "*", "*", "/", "/", "^", "\\", " Mod ", "<"};
+    const char* op = kOperators[Next() % std::size(kOperators)];
+    fused = "(" + a + op + b + ")";
+    plain = "cdbl(" + pa + op + pb + ")";
+  }
+
+ private:
+  unsigned Next() {
+    state_ = state_ * 1103515245u + 12345u;
+    return state_ >> 16;
+  }
+  unsigned state_;
+};
+
+TEST(ScriptCompile, FusedStepsAgreeWithPlainStepsToTheBit) {
+  // Where the fusions matter most: sums of products and quotients.
+  std::vector<std::pair<std::string, std::string>> pairs = {
+      {"3*x^5-2*x^4+5*x^3-x^2+7*x-4", "3*cdbl(x)^5-cdbl(2*cdbl(x)^4)+cdbl(5*cdbl(x)^3)-cdbl(x)^2+cdbl(7*cdbl(x))-4"},
+      {"1/(x+1)+1/(x+2)-2/(x-3)", "cdbl(1/cdbl(cdbl(x)+1))+cdbl(1/cdbl(cdbl(x)+2))-cdbl(2/cdbl(cdbl(x)-3))"},
+      {"y - x/4 + x*1e308 - 1/x", "cdbl(y) - cdbl(cdbl(x)/4) + cdbl(cdbl(x)*1e308) - cdbl(1/cdbl(x))"},
+      {"-x/5 + 1/-x - 2*-x", "cdbl(-cdbl(x))/5 + cdbl(1/cdbl(-cdbl(x))) - cdbl(2*cdbl(-cdbl(x)))"},
+      {"2-x+(0/x)", "cdbl(2-cdbl(x))+cdbl(0/cdbl(x))"},
+  };
+  ExpressionPair maker(20261217u);
+  for (int i = 0; i < 3000; ++i) {
+    std::string fused, plain;
+    maker.Make(1 + i % 5, fused, plain);
+    pairs.emplace_back(fused, plain);
+  }
+  const double xs[] = {0, -0.0, 1, -1, 3, -2.5, 1e-300, 1e300, 1e308, 0.1};
+  ScriptEngine engine;
+  engine.SetVariable("y", 0.75);
+  for (const auto& [fused, plain] : pairs) {
+    std::shared_ptr<const qscript::Program> f, p;
+    ASSERT_EQ(ErrorOf([&] { f = engine.Compile(fused); }), 0) << fused;
+    ASSERT_EQ(ErrorOf([&] { p = engine.Compile(plain); }), 0) << plain;
+    for (double x : xs) {
+      engine.SetVariable("x", x);
+      double fv = 0, pv = 0;
+      const int fe = ErrorOf([&] { fv = engine.Evaluate(*f); });
+      const int pe = ErrorOf([&] { pv = engine.Evaluate(*p); });
+      ASSERT_EQ(fe, pe) << fused << " at " << x;
+      if (fe == 0) {
+        ASSERT_EQ(std::signbit(fv), std::signbit(pv)) << fused << " at " << x;
+        ASSERT_EQ(fv, pv) << fused << " at " << x;
+      }
     }
   }
 }
