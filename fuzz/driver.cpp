@@ -3,6 +3,7 @@
 // or a hang (an input that takes longer than --max-ms) fails the run and
 // leaves the input in fuzz-failure.bin for replay.
 #include <chrono>
+#include <ctime>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -95,14 +96,21 @@ Bytes Mutate(const std::vector<Bytes>& pool, std::mt19937_64& rng) {
   return b;
 }
 
+long ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 bool RunOne(const Bytes& input, long maxMs) {
   g_current = &input;
-  auto t0 = std::chrono::steady_clock::now();
+  // CPU time of this thread: a slow input is the code's fault, a busy machine is not.
+  const long t0 = ThreadCpuMs();
   LLVMFuzzerTestOneInput(input.data(), input.size());
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  const long ms = ThreadCpuMs() - t0;
   if (ms > maxMs) {
     SaveFailure(input);
-    std::cerr << "input of " << input.size() << " bytes took " << ms << " ms (limit " << maxMs << ")\n";
+    std::cerr << "input of " << input.size() << " bytes took " << ms << " ms of CPU (limit " << maxMs << ")\n";
     return false;
   }
   return true;
