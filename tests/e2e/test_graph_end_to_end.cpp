@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/writer/services.h"
 #include "platform/word/docx.h"
 #include "platform/word/session.h"
 #include "platform/word/story.h"
@@ -234,6 +235,39 @@ TEST_F(GraphEndToEnd, TheDialogsItemsBecomeOneGroupPerPressAtTheInsertionPoint) 
   }
   // The two groups hold the same drawing.
   EXPECT_EQ(KindCounts(first), KindCounts(second));
+}
+
+TEST_F(GraphEndToEnd, WithoutAxesALoneCircleIsPlacedAsItIsAndAnEmptyListInsertsNothing) {
+  const std::vector<std::string> script = {
+      "tick chkNoCoordinate", "tab SSTab1 #8", "set txtR2 4", "click cmdOK_Y", "tab SSTab1 #3", "click cmdOK",
+      // The circle's line deleted, the list is empty: the press inserts nothing.
+      "click List1 #0",       "click cmdResult", "click cmdOK", "click cmdCancel",
+  };
+  std::string lines;
+  for (const std::string& l : script) lines += l + "\n";
+  Answers(lines);
+  std::string errors;
+  ASSERT_EQ(RunWithin({"quorblex", "functiongraph"}, kLimit, &errors), 0) << errors;
+  std::vector<std::string> expected;
+  for (const std::string& l : script) expected.push_back("dialog|frmGraph|" + l);
+  EXPECT_EQ(Prompts(), expected);
+
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 1u);
+  const qword::Shape& circle = doc->shapes[0];
+  EXPECT_EQ(KindOf(circle), "圆");
+  EXPECT_EQ(circle.type, qword::msoAutoShape);
+  EXPECT_EQ(circle.autoShapeType, qword::msoShapeOval);
+  EXPECT_FALSE(circle.behindText);
+  EXPECT_EQ(circle.anchor, paragraph);
+  EXPECT_NEAR(circle.left, insertion.x, 0.05);
+  EXPECT_NEAR(circle.top, insertion.y, 0.05);
+  // Drawn in the frame of the coordinate system's record (x -5..5 on this
+  // page, the shipped scale 1/5), though no axes were drawn.
+  const auto frame = qgraphw::FrameForPage(doc->pageSetup.pageWidth, doc->pageSetup.pageHeight, 10, 5);
+  ASSERT_TRUE(frame);
+  EXPECT_NEAR(circle.width, 4 * frame->GraphUnit, 0.05);
 }
 
 TEST_F(GraphEndToEnd, LibreOfficeShowsTheGraphWhereItStands) {
