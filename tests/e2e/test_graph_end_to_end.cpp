@@ -270,6 +270,35 @@ TEST_F(GraphEndToEnd, WithoutAxesALoneCircleIsPlacedAsItIsAndAnEmptyListInsertsN
   EXPECT_NEAR(circle.width, 4 * frame->GraphUnit, 0.05);
 }
 
+TEST_F(GraphEndToEnd, TheDialogsQuestionsAreAnsweredLikeAnyMessageBox) {
+  const char* kRange = "您所要绘制的函数图像将有部分超出当前坐标范围，您还要继续作图吗？";
+  const char* kReset = "重置操作将取消当前所有作图操作并返回到初始状态，您确信您要执行重置操作吗？";
+  // A parabola running out of the view to x = 9: declined, then accepted;
+  // the reset declined (the insertion has the parabola), then accepted (the
+  // next one has the axes alone).
+  Answers(
+      "tab SSTab1 #11\nset txt2p 4\nset txtXmin_PWX 0\nset txtXmax_PWX 9\n"
+      "click cmdOK_PWX\nCancel\nclick cmdOK_PWX\nOK\n"
+      "tab SSTab1 #3\nclick cmdReset\nCancel\nclick cmdOK\n"
+      "click cmdReset\nOK\nclick cmdOK\nclick cmdCancel\n");
+  std::string errors;
+  ASSERT_EQ(RunWithin({"quorblex", "functiongraph"}, kLimit, &errors), 0) << errors;
+  std::vector<std::string> questions;
+  for (const std::string& line : Prompts())
+    if (line.rfind("msgbox|", 0) == 0) questions.push_back(line.substr(line.find('|', 7) + 1));
+  EXPECT_EQ(questions, (std::vector<std::string>{kRange, kRange, kReset, kReset}));
+
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 2u);
+  const std::map<std::string, int> beforeReset = KindCounts(doc->shapes[1]);
+  const std::map<std::string, int> afterReset = KindCounts(doc->shapes[0]);
+  ASSERT_TRUE(beforeReset.count("抛物线"));
+  EXPECT_EQ(beforeReset.at("抛物线"), 1);  // the declined press stored nothing
+  EXPECT_FALSE(afterReset.count("抛物线"));
+  EXPECT_TRUE(afterReset.count("x轴"));
+}
+
 TEST_F(GraphEndToEnd, LibreOfficeShowsTheGraphWhereItStands) {
   auto doc = DrawThroughTheDialog(false);
   ASSERT_TRUE(doc);
