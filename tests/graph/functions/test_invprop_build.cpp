@@ -23,6 +23,7 @@ TEST(InvPropNearX, FirstRunningSumInsideTheView) {
       {1, kView, 0.20000000000000004},  // 0.19000000000000003 gives 5.26 > 5
       {-1, kView, 0.20000000000000004},
       {0, kView, 0.01},
+      {0.05, kView, 0.01},  // 0.05/0.01 is 5 exactly: on the border counts as inside
       {2.5, kView, 0.5000000000000002},
       // A left edge above 0.01: the sums below it are passed over.
       {1, {0.5, 5, -5, 5}, 0.5000000000000002},
