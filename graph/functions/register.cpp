@@ -1,13 +1,18 @@
 #include "graph/functions/services.h"
 
 #include "graph/dialog/graph_tab.h"
+#include "graph/functions/invprop_tab.h"
+#include "graph/functions/line_tab.h"
+#include "graph/functions/power_tab.h"
 #include "graph/functions/trig_tab.h"
 
 namespace qgraph {
 
-// Each tab adds its registration here: RegisterGraphTab(TabAt<Tab>(index, caption, kind)).
 void RegisterFunctionTabs() {
   RegisterGraphTab(TabAt<TrigTab>(0, "三角函数", KindTraits<TrigRecord>::Code));
+  RegisterGraphTab(TabAt<LineTab>(1, " 直线", KindTraits<LineRecord>::Code));
+  RegisterGraphTab(TabAt<InvPropTab>(2, "反比例函数", KindTraits<InvPropRecord>::Code));
+  RegisterGraphTab(TabAt<PowerTab>(4, "幂函数", KindTraits<PowerRecord>::Code));
 }
 
 }  // namespace qgraph
