@@ -239,6 +239,14 @@ Box TextBox(std::u32string_view text, const CharStyle& style) {
   return b;
 }
 
+double CharAdvance(char32_t ch, const CharStyle& style) {
+  double raise = 0;
+  const CharStyle e = Effective(style, &raise);
+  const char32_t shown = ShownChar(style, ch);
+  const double hscale = std::clamp(style.scaling, 1.0, 600.0) / 100.0;
+  return Font(e).metrics->horizontalAdvance(QString::fromUcs4(&shown, 1)) * hscale;
+}
+
 Box TextBox(const std::vector<StyledChar>& chars) {
   Box out;
   size_t i = 0;

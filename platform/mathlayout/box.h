@@ -100,6 +100,10 @@ char32_t SymbolToUnicode(char32_t code);
 Box TextBox(std::u32string_view text, const CharStyle& style);
 // The same for styled characters: runs of one style become one item each.
 Box TextBox(const std::vector<StyledChar>& chars);
+// The advance width in points of one character as TextBox draws it (its shown
+// character, raised or lowered size, horizontal scaling), so that a page
+// layout measures text as the renderer draws it.
+double CharAdvance(char32_t ch, const CharStyle& style);
 // Empty space of the given width, with the style's ascent and descent.
 Box Space(double width, const CharStyle& style);
 // Ascent, descent and the height of the maths axis of a style's font.

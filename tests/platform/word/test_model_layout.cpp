@@ -38,7 +38,7 @@ TEST_F(LayoutTest, FirstPageIsA4WithWordsMargins) {
 
 TEST_F(LayoutTest, TypingMovesTheInsertionPointAlongAndDown) {
   sel.TypeText("ab");
-  EXPECT_FLOAT_EQ(X(), left + 2 * DefaultAdvance(U'a', CharFormat{}));
+  EXPECT_FLOAT_EQ(X(), left + Advance(U'a', CharFormat{}) + Advance(U'b', CharFormat{}));
   EXPECT_FLOAT_EQ(Y(), top);
   sel.TypeParagraph();
   EXPECT_FLOAT_EQ(X(), left);
@@ -48,16 +48,16 @@ TEST_F(LayoutTest, TypingMovesTheInsertionPointAlongAndDown) {
   sel.TypeText("X");
   sel.TypeParagraph();
   EXPECT_FLOAT_EQ(Y(), top + line + 21 * 1.3f);
-  // Wide characters take a whole em.
+  // Chinese characters take a whole em.
   sel.Font().SetSize(10);
   sel.TypeText("中文");
-  EXPECT_FLOAT_EQ(X(), left + 20);
+  EXPECT_NEAR(X(), left + 20, 0.1);
 }
 
 TEST_F(LayoutTest, AlignmentShiftsTheLine) {
   doc.Content().SetText("ab");
   const float w = doc.PageSetup().pageWidth - doc.PageSetup().leftMargin - doc.PageSetup().rightMargin;
-  const float text = 2 * DefaultAdvance(U'a', CharFormat{});
+  const float text = Advance(U'a', CharFormat{}) + Advance(U'b', CharFormat{});
   struct Case {
     int alignment;
     float x;
