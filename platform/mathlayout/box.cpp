@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -340,13 +341,72 @@ Box Raised(Box part, double raise) {
   return b;
 }
 
+QRectF InkOf(const Item& item) {
+  if (item.kind != Item::Kind::Text) return item.rect;
+  QRawFont raw = QRawFont::fromFont(item.font);
+  if (!raw.isValid()) return item.rect;
+  raw.setPixelSize(item.font.pointSizeF());  // one unit is one point
+  const QList<quint32> glyphs = raw.glyphIndexesForString(item.text);
+  const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+  QRectF ink;
+  double x = 0;
+  for (qsizetype k = 0; k < glyphs.size(); ++k) {
+    // A character the font lacks is drawn from another font: its font box stands for it.
+    if (glyphs[k] == 0) return item.rect;
+    const QRectF r = raw.pathForGlyph(glyphs[k]).boundingRect().translated(x, 0);
+    if (!r.isEmpty()) ink = ink.isNull() ? r : ink.united(r);
+    if (k < advances.size()) x += advances[k].x();
+  }
+  if (ink.isNull()) return {};
+  return QRectF(item.pos.x() + ink.left() * item.hscale, item.pos.y() + ink.top() * item.vscale,
+                ink.width() * item.hscale, ink.height() * item.vscale);
+}
+
+namespace {
+
+QRectF InkOf(const Box& b) {
+  QRectF r;
+  for (const Item& it : b.items) {
+    const QRectF ink = InkOf(it);
+    if (!ink.isNull()) r = r.isNull() ? ink : r.united(ink);
+  }
+  return r;
+}
+
+}  // namespace
+
 Box Overstrike(std::vector<Box> parts, Align align) {
   Box b;
   for (const Box& p : parts) b.width = std::max(b.width, p.width);
-  for (Box& p : parts) {
-    const double dx = align == Align::Left ? 0 : align == Align::Right ? b.width - p.width : (b.width - p.width) / 2;
-    b.Cover(p, 0);
-    b.Place(std::move(p), dx, 0);
+  std::vector<double> dx(parts.size()), dy(parts.size(), 0);
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const Box& p = parts[k];
+    dx[k] = align == Align::Left ? 0 : align == Align::Right ? b.width - p.width : (b.width - p.width) / 2;
+  }
+  // The base is the part with the tallest ink; marks are much smaller parts
+  // above its middle. Fonts draw marks such as U+02D9 anywhere from the
+  // middle to the top of the em, so they are placed by their ink.
+  if (parts.size() >= 2) {
+    std::vector<QRectF> ink(parts.size());
+    size_t base = 0;
+    for (size_t k = 0; k < parts.size(); ++k) {
+      ink[k] = InkOf(parts[k]);
+      if (ink[k].height() > ink[base].height()) base = k;
+    }
+    const QRectF under = ink[base].translated(dx[base], 0);
+    for (size_t k = 0; k < parts.size(); ++k) {
+      const QRectF& m = ink[k];
+      if (k == base || m.isNull() || under.isNull()) continue;
+      if (m.height() > 0.4 * under.height() || m.width() > under.width() || m.center().y() >= under.center().y())
+        continue;
+      const double gap = 0.15 * under.height();
+      dy[k] = std::min(0.0, under.top() - gap - m.bottom());
+      if (align == Align::Center) dx[k] = under.center().x() - m.center().x();
+    }
+  }
+  for (size_t k = 0; k < parts.size(); ++k) {
+    b.Cover(parts[k], dy[k]);
+    b.Place(std::move(parts[k]), dx[k], dy[k]);
   }
   return b;
 }

@@ -81,6 +81,10 @@ struct Box {
   std::vector<const Item*> FindText(char32_t ch) const;
 };
 
+// What an item inks, in box coordinates: a text item by the outlines of its
+// glyphs (not its font box), a line or a path by its rectangle.
+QRectF InkOf(const Item& item);
+
 // ---- fonts -------------------------------------------------------------------
 // The installed font that stands in for a document's font name: serif for Times
 // New Roman and unknown Latin names, Noto CJK for Chinese names, a font with
@@ -122,7 +126,10 @@ Box Fraction(Box num, Box den, const CharStyle& style);
 Box Radical(Box radicand, const Box* index, const CharStyle& style);
 // A part moved up (positive) or down (negative) by `raise` points.
 Box Raised(Box part, double raise);
-// Parts stacked on each other, aligned in their common width.
+// Parts stacked on each other, aligned in their common width. A small mark
+// over a bigger part (a recurring decimal's dot over its digit) is placed by
+// its ink: centred on the ink under it and clear above it, wherever its font
+// draws it in the em.
 Box Overstrike(std::vector<Box> parts, Align align);
 // Brackets around content; a zero character draws no bracket on that side.
 // (), [], {}, | grow with the content and are drawn as paths when tall.
