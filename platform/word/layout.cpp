@@ -70,16 +70,44 @@ std::vector<bool> VisibleOf(const Story& story, const std::vector<FieldSpan>& fi
 }
 
 // The formula of an EQ or SYMBOL field that shows its result, or nothing.
-std::optional<qmath::Box> FormulaOf(const Story& story, const FieldSpan& fs) {
-  if (FormatAt(story, fs.begin).showCodes) return std::nullopt;
+// Formulas are kept by their code and its formatting: a change elsewhere in
+// the document lays out again only the formulas it changed.
+std::shared_ptr<const qmath::Box> FormulaOf(const Story& story, const FieldSpan& fs) {
+  if (FormatAt(story, fs.begin).showCodes) return nullptr;
   const int codeEnd = fs.separator >= 0 ? fs.separator : fs.end;
   std::vector<qmath::StyledChar> code;
   code.reserve(static_cast<size_t>(std::max(0, codeEnd - fs.begin)));
+  // The key: each run of one format as its format's fields, then its characters.
+  std::string key;
+  uint32_t run = UINT32_MAX;
   for (int i = fs.begin + 1; i < codeEnd; ++i) {
     const char32_t c = story.text[static_cast<size_t>(i)];
-    code.push_back({c, TextStyleOf(FormatAt(story, i), c)});
+    const CharFormat& f = FormatAt(story, i);
+    code.push_back({c, TextStyleOf(f, c)});
+    const uint32_t index = story.format[static_cast<size_t>(i)];
+    if (index != run) {
+      run = index;
+      key += '\0';
+      key += f.fontName + '\0' + f.eastAsiaFontName + '\0' + f.symbolFont + '\0';
+      const int32_t numbers[] = {static_cast<int32_t>(std::lround(f.size * 100)), f.color, f.scaling,
+                                 f.bold | f.italic << 1 | f.superscript << 2 | f.subscript << 3};
+      key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    }
+    key.append(reinterpret_cast<const char*>(&c), sizeof c);
   }
-  return qmath::LayoutFieldCode(code);
+  static std::mutex mutex;
+  static auto& cache = *new std::unordered_map<std::string, std::shared_ptr<const qmath::Box>>();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+  }
+  std::optional<qmath::Box> box = qmath::LayoutFieldCode(code);
+  if (!box) return nullptr;
+  auto shared = std::make_shared<const qmath::Box>(std::move(*box));
+  std::lock_guard<std::mutex> lock(mutex);
+  if (cache.size() >= 20000) cache.clear();  // a bound, not a policy: documents rarely hold so many
+  cache.emplace(std::move(key), shared);
+  return shared;
 }
 
 // Advances by format index and character, so that a story asks the fonts
@@ -176,9 +204,9 @@ StoryLayout LayoutStory(const Story& story, float left, float width, float top, 
     int coveredTo = -1;
     for (const FieldSpan& fs : fields) {
       if (fs.begin <= coveredTo) continue;
-      std::optional<qmath::Box> box = FormulaOf(story, fs);
+      std::shared_ptr<const qmath::Box> box = FormulaOf(story, fs);
       if (!box) continue;
-      out.formulas.push_back({fs.begin, fs.end, std::make_shared<const qmath::Box>(std::move(*box))});
+      out.formulas.push_back({fs.begin, fs.end, std::move(box)});
       coveredTo = fs.end;
     }
   }
