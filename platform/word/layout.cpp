@@ -84,7 +84,7 @@ std::shared_ptr<const qmath::Box> FormulaOf(const Story& story, const FieldSpan&
     const char32_t c = story.text[static_cast<size_t>(i)];
     const CharFormat& f = FormatAt(story, i);
     code.push_back({c, TextStyleOf(f, c)});
-    const uint32_t index = story.format[static_cast<size_t>(i)];
+    const uint32_t index = static_cast<size_t>(i) < story.format.size() ? story.format[static_cast<size_t>(i)] : 0;
     if (index != run) {
       run = index;
       key += '\0';
