@@ -51,7 +51,7 @@ void BM_GifTickLabel(benchmark::State& state) {
 }
 BENCHMARK(BM_GifTickLabel)->Unit(benchmark::kMicrosecond);
 
-// A worksheet of `pages` pages or so: Chinese text with two formulas a
+// A worksheet of that many paragraphs: Chinese text with two formulas a
 // paragraph (a fraction and a power), some paragraphs long enough to wrap.
 qword::Document Worksheet(int paragraphs) {
   qword::Document doc;
@@ -67,11 +67,9 @@ qword::Document Worksheet(int paragraphs) {
   return doc;
 }
 
-constexpr int kParagraphs = 1500;  // about 50 pages
-
 void BM_PageUnchanged(benchmark::State& state) {
   qmath::EnsureGuiApplication();
-  const qword::Document doc = Worksheet(kParagraphs);
+  const qword::Document doc = Worksheet(static_cast<int>(state.range(0)));
   const int pages = qword::SharedLayout(doc)->pages;
   int page = 1;
   for (auto _ : state) {
@@ -81,11 +79,12 @@ void BM_PageUnchanged(benchmark::State& state) {
   }
   state.counters["pages"] = pages;
 }
-BENCHMARK(BM_PageUnchanged)->Unit(benchmark::kMillisecond);
+// 1500 paragraphs make 84 pages, 3600 about 200.
+BENCHMARK(BM_PageUnchanged)->Arg(1500)->Arg(3600)->Unit(benchmark::kMillisecond);
 
 void BM_PageAfterAChange(benchmark::State& state) {
   qmath::EnsureGuiApplication();
-  qword::Document doc = Worksheet(kParagraphs);
+  qword::Document doc = Worksheet(static_cast<int>(state.range(0)));
   const int pages = qword::SharedLayout(doc)->pages;
   int page = 1;
   for (auto _ : state) {
@@ -97,18 +96,18 @@ void BM_PageAfterAChange(benchmark::State& state) {
   }
   state.counters["pages"] = pages;
 }
-BENCHMARK(BM_PageAfterAChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageAfterAChange)->Arg(1500)->Arg(3600)->Unit(benchmark::kMillisecond);
 
 void BM_InformationAfterAChange(benchmark::State& state) {
   // What a command pays for Selection.Information after each edit.
   qmath::EnsureGuiApplication();
-  qword::Document doc = Worksheet(kParagraphs);
+  qword::Document doc = Worksheet(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     qword::InsertText(doc.main, 0, U"x", qword::CharFormat{});
     benchmark::DoNotOptimize(qword::PositionOf(*qword::SharedLayout(doc), 1000));
   }
 }
-BENCHMARK(BM_InformationAfterAChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InformationAfterAChange)->Arg(1500)->Arg(3600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
