@@ -4,7 +4,6 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -343,23 +342,19 @@ Box Raised(Box part, double raise) {
 
 QRectF InkOf(const Item& item) {
   if (item.kind != Item::Kind::Text) return item.rect;
-  QRawFont raw = QRawFont::fromFont(item.font);
-  if (!raw.isValid()) return item.rect;
-  raw.setPixelSize(item.font.pointSizeF());  // one unit is one point
-  const QList<quint32> glyphs = raw.glyphIndexesForString(item.text);
-  const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-  QRectF ink;
-  double x = 0;
-  for (qsizetype k = 0; k < glyphs.size(); ++k) {
-    // A character the font lacks is drawn from another font: its font box stands for it.
-    if (glyphs[k] == 0) return item.rect;
-    const QRectF r = raw.pathForGlyph(glyphs[k]).boundingRect().translated(x, 0);
-    if (!r.isEmpty()) ink = ink.isNull() ? r : ink.united(r);
-    if (k < advances.size()) x += advances[k].x();
-  }
-  if (ink.isNull()) return {};
-  return QRectF(item.pos.x() + ink.left() * item.hscale, item.pos.y() + ink.top() * item.vscale,
-                ink.width() * item.hscale, ink.height() * item.vscale);
+  // The glyphs' outlines through the font engines that draw the text
+  // (fallback fonts included), at a whole pixel size sixteen times the
+  // point size, so that the ink is good to a thirty-second of a point.
+  constexpr double kFine = 16;
+  QFont fine = item.font;
+  fine.setPixelSize(std::max(1, static_cast<int>(std::lround(item.font.pointSizeF() * kFine))));
+  const double scale = item.font.pointSizeF() / fine.pixelSize();
+  QPainterPath path;
+  path.addText(QPointF(0, 0), fine, item.text);
+  const QRectF r = path.boundingRect();
+  if (r.isEmpty()) return {};
+  return QRectF(item.pos.x() + r.left() * scale * item.hscale, item.pos.y() + r.top() * scale * item.vscale,
+                r.width() * scale * item.hscale, r.height() * scale * item.vscale);
 }
 
 namespace {
