@@ -13,6 +13,7 @@
 #include "platform/mathlayout/eq.h"
 #include "platform/mathlayout/gui.h"
 #include "platform/word/layout.h"
+#include "platform/word/story.h"
 
 namespace qword {
 
@@ -24,59 +25,6 @@ QColor ColorOf(Rgb rgb, double alpha = 1) {
   QColor c(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
   c.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
   return c;
-}
-
-bool IsWide(char32_t c) {
-  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
-         (c >= 0x3000 && c <= 0x303F);
-}
-
-// The math-layout style of a document character.
-qmath::CharStyle StyleOf(const CharFormat& f, char32_t c) {
-  qmath::CharStyle s;
-  s.font = !f.symbolFont.empty() ? f.symbolFont : IsWide(c) ? f.eastAsiaFontName : f.fontName;
-  s.size = std::clamp(static_cast<double>(f.size), 1.0, 1638.0);
-  s.bold = f.bold;
-  s.italic = f.italic;
-  s.color = ColorOf(f.color).rgba();
-  s.vertAlign = f.superscript ? 1 : f.subscript ? 2 : 0;
-  s.scaling = std::clamp(f.scaling, 1, 600);
-  return s;
-}
-
-const CharFormat& FormatOf(const Story& story, size_t i) {
-  const uint32_t k = i < story.format.size() ? story.format[i] : 0;
-  return k < story.formats.size() ? story.formats[k] : story.formats.front();
-}
-
-struct FieldExtent {
-  size_t sep = std::u32string::npos;  // separator, or npos when there is none
-  size_t end = 0;                      // end mark (or the story's end)
-};
-
-FieldExtent ScanField(const std::u32string& text, size_t begin) {
-  FieldExtent f;
-  int depth = 0;
-  for (size_t i = begin; i < text.size(); ++i) {
-    if (text[i] == kFieldBegin) ++depth;
-    else if (text[i] == kFieldSeparator && depth == 1 && f.sep == std::u32string::npos) f.sep = i;
-    else if (text[i] == kFieldEnd && --depth == 0) {
-      f.end = i;
-      return f;
-    }
-  }
-  f.end = text.size();
-  return f;
-}
-
-// The box of an EQ or SYMBOL field that shows its result, or nothing.
-std::optional<qmath::Box> FieldBox(const Story& story, size_t begin, const FieldExtent& f) {
-  if (FormatOf(story, begin).showCodes) return std::nullopt;
-  const size_t codeEnd = f.sep == std::u32string::npos ? f.end : f.sep;
-  std::vector<qmath::StyledChar> code;
-  code.reserve(codeEnd - begin);
-  for (size_t i = begin + 1; i < codeEnd; ++i) code.push_back({story.text[i], StyleOf(FormatOf(story, i), story.text[i])});
-  return qmath::LayoutFieldCode(code);
 }
 
 const InlineObject* InlineAt(const Story& story, size_t i) {
@@ -102,70 +50,65 @@ void DrawPicture(QPainter& p, const Picture& pic, const QRectF& r) {
 }
 
 // The lines of a laid-out story on one page. Characters are drawn at the
-// layout's positions so that the page agrees with the host's layout facts: a
-// word starts where the layout puts it, and is narrowed when the real font is
-// wider than the layout's measure. An EQ or SYMBOL field is drawn as its
-// formula, and the rest of its line moves by the difference in width.
+// layout's positions, which come from the fonts drawn here, so that the page
+// agrees with the host's layout facts. An EQ or SYMBOL field is drawn as its
+// formula in the room the layout gave it.
 void DrawStory(QPainter& p, const Story& story, const StoryLayout& layout, int page) {
-  const std::vector<bool> visible = VisibleCharacters(story);
+  const std::vector<bool>& visible = layout.visible;
   const std::u32string& text = story.text;
-  // Fields drawn as formulas, by begin position; their characters are not drawn.
-  std::map<size_t, std::pair<size_t, qmath::Box>> formulas;
-  std::vector<bool> covered(text.size(), false);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != kFieldBegin || covered[i]) continue;
-    const FieldExtent f = ScanField(text, i);
-    std::optional<qmath::Box> box = FieldBox(story, i, f);
-    if (!box) continue;
-    const size_t last = std::min(f.end, text.size() - 1);
-    for (size_t k = i; k <= last; ++k) covered[k] = true;
-    formulas.emplace(i, std::make_pair(last, std::move(*box)));
-  }
-  for (const LayoutLine& line : layout.lines) {
-    if (line.page != page) continue;
-    const double baseline = line.baseline;
-    const size_t start = static_cast<size_t>(std::max(0, line.start));
-    const size_t end = std::min(text.size(), static_cast<size_t>(std::max(0, line.end)));
+  // The lines are in page order.
+  auto first = std::lower_bound(layout.lines.begin(), layout.lines.end(), page,
+                                [](const LayoutLine& l, int pg) { return l.page < pg; });
+  auto formula = std::lower_bound(layout.formulas.begin(), layout.formulas.end(),
+                                  first != layout.lines.end() ? first->start : 0,
+                                  [](const FormulaSpan& f, int position) { return f.last < position; });
+  for (auto line = first; line != layout.lines.end() && line->page == page; ++line) {
+    const double baseline = line->baseline;
+    const size_t start = static_cast<size_t>(std::max(0, line->start));
+    const size_t end = std::min(text.size(), static_cast<size_t>(std::max(0, line->end)));
     auto xAt = [&](size_t k) {
       const size_t idx = k - start;
-      return idx < line.x.size() ? static_cast<double>(line.x[idx])
-                                 : (line.x.empty() ? 0.0 : static_cast<double>(line.x.back()));
+      return idx < line->x.size() ? static_cast<double>(line->x[idx])
+                                  : (line->x.empty() ? 0.0 : static_cast<double>(line->x.back()));
     };
-    double dx = 0;
     size_t i = start;
     while (i < end) {
-      const char32_t c = text[i];
-      if (auto it = formulas.find(i); it != formulas.end()) {
-        const qmath::Box& box = it->second.second;
-        const size_t after = std::min(end, it->second.first + 1);
-        box.Paint(p, QPointF(xAt(i) + dx, baseline));
-        dx += box.width - (xAt(after) - xAt(i));
-        i = after;
+      while (formula != layout.formulas.end() && static_cast<size_t>(formula->last) < i) ++formula;
+      const bool inFormula = formula != layout.formulas.end() && static_cast<size_t>(formula->begin) <= i;
+      if (inFormula) {
+        if (static_cast<size_t>(formula->begin) == i) formula->box->Paint(p, QPointF(xAt(i), baseline));
+        i = std::min(end, static_cast<size_t>(formula->last) + 1);
         continue;
       }
-      if (covered[i] || i >= visible.size() || !visible[i] || c < 0x20 || c == U' ') {
+      const char32_t c = text[i];
+      if (i >= visible.size() || !visible[i] || c < 0x20 || c == U' ') {
         if (c == kInlineObject && i < visible.size() && visible[i]) {
           if (const InlineObject* o = InlineAt(story, i); o && o->kind == InlineObject::kPicture)
-            DrawPicture(p, o->picture, QRectF(xAt(i) + dx, baseline - static_cast<double>(o->height), o->width, o->height));
+            DrawPicture(p, o->picture, QRectF(xAt(i), baseline - static_cast<double>(o->height), o->width, o->height));
         }
         ++i;
         continue;
       }
-      // A run of visible characters of one format up to a blank or a mark.
-      size_t j = i + 1;
+      // A run of visible characters of one format and one script (a run's
+      // Chinese is drawn in its East Asian font) up to a blank or a mark.
       const uint32_t fmt = i < story.format.size() ? story.format[i] : 0;
-      while (j < end && !covered[j] && j < visible.size() && visible[j] && text[j] >= 0x20 && text[j] != U' ' &&
-             (j < story.format.size() ? story.format[j] : 0) == fmt)
+      const bool eastAsian = IsEastAsian(c);
+      const size_t stop = formula != layout.formulas.end() ? std::min(end, static_cast<size_t>(formula->begin)) : end;
+      size_t j = i + 1;
+      while (j < stop && j < visible.size() && visible[j] && text[j] >= 0x20 && text[j] != U' ' &&
+             (j < story.format.size() ? story.format[j] : 0) == fmt && IsEastAsian(text[j]) == eastAsian)
         ++j;
-      const CharFormat& f = FormatOf(story, i);
-      qmath::CharStyle style = StyleOf(f, c);
-      qmath::Box run = qmath::TextBox(text.substr(i, j - i), style);
-      const double room = xAt(j) - xAt(i);
-      if (run.width > room && room > 0 && run.width > 0) {
-        style.scaling *= room / run.width;
-        run = qmath::TextBox(text.substr(i, j - i), style);
+      const CharFormat& f = FormatAt(story, static_cast<int>(i));
+      const qmath::CharStyle style = TextStyleOf(f, c);
+      const double y = baseline - static_cast<double>(f.position);
+      const qmath::Box run = qmath::TextBox(text.substr(i, j - i), style);
+      if (std::abs(run.width - (xAt(j) - xAt(i))) < 0.01) {
+        run.Paint(p, QPointF(xAt(i), y));
+      } else {
+        // The font joins some characters (ligatures): each goes where the
+        // layout put it.
+        for (size_t k = i; k < j; ++k) qmath::TextBox(text.substr(k, 1), style).Paint(p, QPointF(xAt(k), y));
       }
-      run.Paint(p, QPointF(xAt(i) + dx, baseline - static_cast<double>(f.position)));
       i = j;
     }
   }
@@ -447,18 +390,6 @@ void PaintShapeAt(QPainter& p, const Shape& s, int depth) {
 
 }  // namespace
 
-std::optional<std::pair<float, float>> FormulaExtent(const Story& story, int begin) {
-  if (begin < 0 || static_cast<size_t>(begin) >= story.text.size() || story.text[static_cast<size_t>(begin)] != kFieldBegin)
-    return std::nullopt;
-  const size_t at = static_cast<size_t>(begin);
-  // Measuring a formula needs the fonts; a host with a non-GUI application
-  // has none, and its lines keep their text height.
-  if (!qmath::EnsureGuiApplication()) return std::nullopt;
-  const std::optional<qmath::Box> box = FieldBox(story, at, ScanField(story.text, at));
-  if (!box) return std::nullopt;
-  return std::make_pair(static_cast<float>(box->ascent), static_cast<float>(box->descent));
-}
-
 void PaintShape(QPainter& painter, const Shape& shape) { PaintShapeAt(painter, shape, 0); }
 
 double MaxRenderDpi(const Document& doc) {
@@ -469,7 +400,8 @@ double MaxRenderDpi(const Document& doc) {
 
 QImage RenderPage(const Document& doc, int page, double dpi) {
   if (page < 1 || !(dpi > 0) || !qmath::EnsureGuiApplication()) return {};
-  const StoryLayout layout = Layout(doc);
+  const std::shared_ptr<const StoryLayout> shared = SharedLayout(doc);
+  const StoryLayout& layout = *shared;
   if (page > layout.pages) return {};
   const double pw = std::clamp(static_cast<double>(doc.pageSetup.pageWidth), 1.0, 22 * 72.0);
   const double ph = std::clamp(static_cast<double>(doc.pageSetup.pageHeight), 1.0, 22 * 72.0);
