@@ -102,7 +102,7 @@ CharFormat DefaultsFromStyles(const Package& pkg, const std::string& styles_part
   return f;
 }
 
-void WriteGlossary(const Document& doc, Package& pkg, PartOut& main_out, int* media) {
+void WriteGlossary(const Document& doc, Package& pkg, PartOut& main_out, int* media, bool field_pictures) {
   const std::string part = "word/glossary/document.xml";
   PartOut out;
   out.part = part;
@@ -124,6 +124,7 @@ void WriteGlossary(const Document& doc, Package& pkg, PartOut& main_out, int* me
   pugi::xml_node parts = Add(root, "w:docParts");
   Writer w(doc, out);
   w.SetHasStyles(doc.otherParts.count("word/glossary/styles.xml") != 0);
+  w.SetFieldPictures(field_pictures);
   int n = 0;
   for (const AutoTextEntry& e : doc.autoTextEntries) {
     pugi::xml_node dp = Add(parts, "w:docPart");
@@ -161,7 +162,7 @@ bool IsTemplatePath(const std::string& path) {
   return ext == "dot" || ext == "dotx" || ext == "dotm";
 }
 
-Package PackageFromDocument(const Document& doc, bool as_template) {
+Package PackageFromDocument(const Document& doc, bool as_template, bool for_other_readers) {
   Package pkg;
   pkg.SetDefaultContentType("rels", "application/vnd.openxmlformats-package.relationships+xml");
   pkg.SetDefaultContentType("xml", "application/xml");
@@ -254,6 +255,7 @@ Package PackageFromDocument(const Document& doc, bool as_template) {
   pugi::xml_node body = Add(root, "w:body");
   Writer w(doc, out);
   w.SetHasStyles(true);
+  w.SetFieldPictures(for_other_readers);
   std::vector<const Shape*> shapes;
   for (const Shape& s : doc.shapes) shapes.push_back(&s);
   w.WriteStory(body, doc.main, kMainStory, shapes, true);
@@ -274,7 +276,7 @@ Package PackageFromDocument(const Document& doc, bool as_template) {
   AppendRaw(sect, ps.rawSectionProps);
   SortChildren(sect, kSectPropOrder);
 
-  if (!doc.autoTextEntries.empty()) WriteGlossary(doc, pkg, out, &media);
+  if (!doc.autoTextEntries.empty()) WriteGlossary(doc, pkg, out, &media, for_other_readers);
   others.erase("word/glossary/document.xml");
   pkg.SetPart(main_part, XmlText(x), as_template ? kCtTemplate : kCtDocument);
   for (const auto& r : out.rels) kept.push_back(r);
@@ -301,8 +303,8 @@ Package PackageFromDocument(const Document& doc, bool as_template) {
   return pkg;
 }
 
-void WriteDocx(const Document& doc, const std::string& path) {
-  PackageFromDocument(doc, IsTemplatePath(path)).Save(path);
+void WriteDocx(const Document& doc, const std::string& path, bool for_other_readers) {
+  PackageFromDocument(doc, IsTemplatePath(path), for_other_readers).Save(path);
 }
 
 std::unique_ptr<Document> ReadDocx(const std::string& path, const PackageLimits& limits) {

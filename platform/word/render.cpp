@@ -2,6 +2,8 @@
 // engine, shapes with Word's line and fill formats.
 #include "platform/word/render.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
@@ -69,9 +71,10 @@ FieldExtent ScanField(const std::u32string& text, size_t begin) {
   return f;
 }
 
-// The box of an EQ or SYMBOL field that shows its result, or nothing.
-std::optional<qmath::Box> FieldBox(const Story& story, size_t begin, const FieldExtent& f) {
-  if (FormatOf(story, begin).showCodes) return std::nullopt;
+// The box of an EQ or SYMBOL field that shows its result (or, for its cached
+// picture, that would show it), or nothing.
+std::optional<qmath::Box> FieldBox(const Story& story, size_t begin, const FieldExtent& f, bool even_showing_codes = false) {
+  if (FormatOf(story, begin).showCodes && !even_showing_codes) return std::nullopt;
   const size_t codeEnd = f.sep == std::u32string::npos ? f.end : f.sep;
   std::vector<qmath::StyledChar> code;
   code.reserve(codeEnd - begin);
@@ -457,6 +460,36 @@ std::optional<std::pair<float, float>> FormulaExtent(const Story& story, int beg
   const std::optional<qmath::Box> box = FieldBox(story, at, ScanField(story.text, at));
   if (!box) return std::nullopt;
   return std::make_pair(static_cast<float>(box->ascent), static_cast<float>(box->descent));
+}
+
+std::optional<FieldPicture> DrawFieldPicture(const Story& story, int begin, double dpi) {
+  if (begin < 0 || static_cast<size_t>(begin) >= story.text.size() || story.text[static_cast<size_t>(begin)] != kFieldBegin ||
+      !(dpi > 0) || !qmath::EnsureGuiApplication())
+    return std::nullopt;
+  const size_t at = static_cast<size_t>(begin);
+  const std::optional<qmath::Box> box = FieldBox(story, at, ScanField(story.text, at), true);
+  if (!box) return std::nullopt;
+  // The picture covers the formula's advance and line room, and any ink beyond
+  // them, so that it stands on the baseline where the page draws the formula.
+  const QRectF r = QRectF(0, -box->ascent, box->width, box->Height()).united(box->InkRect());
+  QImage img = qmath::RenderToImage(*box, dpi / 72.0, 0, true);
+  if (img.isNull()) return std::nullopt;
+  const int dpm = static_cast<int>(std::lround(dpi / 0.0254));
+  img.setDotsPerMeterX(dpm);
+  img.setDotsPerMeterY(dpm);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  // Fast compression: a worksheet holds many formulas and each save draws them all.
+  writer.setCompression(1);
+  if (!writer.write(img)) return std::nullopt;
+  FieldPicture pic;
+  pic.png.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+  pic.width = static_cast<double>(img.width()) * 72.0 / dpi;
+  pic.height = static_cast<double>(img.height()) * 72.0 / dpi;
+  pic.descent = pic.height + r.top();
+  return pic;
 }
 
 void PaintShape(QPainter& painter, const Shape& shape) { PaintShapeAt(painter, shape, 0); }
