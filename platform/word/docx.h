@@ -28,4 +28,12 @@ Package PackageFromDocument(const Document& doc, bool as_template, bool for_othe
 
 bool IsTemplatePath(const std::string& path);
 
+// What a word processor records in the properties of a document it saves:
+// `time` (W3CDTF) as Last Save Time, and as Creation Date when it has none;
+// `user` as Last Author, and as Author when it has none; one more Revision
+// Number.
+void RecordSave(Document& doc, const std::string& time, const std::string& user);
+// The current time as the properties keep it: "2026-12-17T07:30:00Z".
+std::string PropertyTimeNow();
+
 }  // namespace qword
