@@ -21,8 +21,9 @@ std::unique_ptr<Document> DocumentFromPackage(const Package& package, const std:
 // Writes atomically. A file name ending in .dot/.dotx/.dotm is marked as a
 // template. A file for other readers (the default) also carries what a word
 // processor writes for them: each EQ field a picture of its formula as cached
-// result, which ReadDocx drops again. The host's own working copies, read
-// only by ReadDocx, go without.
+// result, which ReadDocx drops again, and the document's statistics (pages,
+// words, lines...) in its extended properties. The host's own working copies,
+// read only by ReadDocx, go without.
 void WriteDocx(const Document& doc, const std::string& path, bool for_other_readers = true);
 Package PackageFromDocument(const Document& doc, bool as_template, bool for_other_readers = false);
 
