@@ -10,6 +10,8 @@
 #include <map>
 #include <optional>
 
+#include <zlib.h>
+
 #include "platform/mathlayout/eq.h"
 #include "platform/mathlayout/gui.h"
 #include "platform/word/layout.h"
@@ -25,6 +27,41 @@ QColor ColorOf(Rgb rgb, double alpha = 1) {
   QColor c(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
   c.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
   return c;
+}
+
+const CharFormat& FormatOf(const Story& story, size_t i) {
+  const uint32_t k = i < story.format.size() ? story.format[i] : 0;
+  return k < story.formats.size() ? story.formats[k] : story.formats.front();
+}
+
+struct FieldExtent {
+  size_t sep = std::u32string::npos;  // separator, or npos when there is none
+  size_t end = 0;                      // end mark (or the story's end)
+};
+
+FieldExtent ScanField(const std::u32string& text, size_t begin) {
+  FieldExtent f;
+  int depth = 0;
+  for (size_t i = begin; i < text.size(); ++i) {
+    if (text[i] == kFieldBegin) ++depth;
+    else if (text[i] == kFieldSeparator && depth == 1 && f.sep == std::u32string::npos) f.sep = i;
+    else if (text[i] == kFieldEnd && --depth == 0) {
+      f.end = i;
+      return f;
+    }
+  }
+  f.end = text.size();
+  return f;
+}
+
+// The box of an EQ or SYMBOL field, also while it shows its code: its
+// cached picture is the formula it would show.
+std::optional<qmath::Box> FieldBox(const Story& story, size_t begin, const FieldExtent& f) {
+  const size_t codeEnd = f.sep == std::u32string::npos ? f.end : f.sep;
+  std::vector<qmath::StyledChar> code;
+  code.reserve(codeEnd - begin);
+  for (size_t i = begin + 1; i < codeEnd; ++i) code.push_back({story.text[i], TextStyleOf(FormatOf(story, i), story.text[i])});
+  return qmath::LayoutFieldCode(code);
 }
 
 const InlineObject* InlineAt(const Story& story, size_t i) {
@@ -389,6 +426,127 @@ void PaintShapeAt(QPainter& p, const Shape& s, int depth) {
 }
 
 }  // namespace
+
+// A formula drawn in one colour, as its coverage: that colour at 256
+// opacities, one byte a pixel instead of four. Nothing when the picture holds
+// more than one colour.
+std::optional<QRgb> OneColour(const QImage& argb) {
+  std::optional<QRgb> colour;
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x) {
+      // Edges: premultiplied values carry too little to tell the colour.
+      if (qAlpha(in[x]) < 32) continue;
+      const QRgb c = qUnpremultiply(in[x]);
+      if (!colour) {
+        colour = c;
+      } else if (std::abs(qRed(c) - qRed(*colour)) > 24 || std::abs(qGreen(c) - qGreen(*colour)) > 24 ||
+                 std::abs(qBlue(c) - qBlue(*colour)) > 24) {
+        return std::nullopt;
+      }
+    }
+  }
+  return colour.value_or(qRgb(0, 0, 0));
+}
+
+void PutBigEndian(std::string& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+void PutChunk(std::string& out, const char* type, const std::string& data) {
+  PutBigEndian(out, static_cast<uint32_t>(data.size()));
+  const size_t start = out.size();
+  out.append(type, 4);
+  out += data;
+  const auto* bytes = reinterpret_cast<const Bytef*>(out.data() + start);
+  PutBigEndian(out, static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), bytes, static_cast<uInt>(out.size() - start))));
+}
+
+// A PNG of a premultiplied ARGB picture: a palette of one colour's opacities
+// when it has one colour, else RGBA. Written here rather than by the image
+// library because a save draws every formula of a worksheet: one deflate
+// stream serves them all, at light compression, with no allocation per picture.
+std::string EncodePng(const QImage& argb, double dpi) {
+  const std::optional<QRgb> colour = OneColour(argb);
+  const int w = argb.width(), h = argb.height();
+  const size_t stride = static_cast<size_t>(w) * (colour ? 1 : 4);
+  std::string raw;
+  raw.reserve((stride + 1) * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    raw += '\0';  // no filter
+    for (int x = 0; x < w; ++x) {
+      if (colour) {
+        raw += static_cast<char>(qAlpha(in[x]));
+      } else {
+        const QRgb c = qUnpremultiply(in[x]);
+        for (int v : {qRed(c), qGreen(c), qBlue(c), qAlpha(c)}) raw += static_cast<char>(v);
+      }
+    }
+  }
+  thread_local struct Stream {
+    z_stream z{};
+    bool ok = deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    ~Stream() { deflateEnd(&z); }
+  } stream;
+  if (!stream.ok) return {};
+  z_stream& z = stream.z;
+  deflateReset(&z);
+  std::string packed(deflateBound(&z, static_cast<uLong>(raw.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(raw.data());
+  z.avail_in = static_cast<uInt>(raw.size());
+  z.next_out = reinterpret_cast<Bytef*>(packed.data());
+  z.avail_out = static_cast<uInt>(packed.size());
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) return {};
+  packed.resize(z.total_out);
+
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  std::string header;
+  PutBigEndian(header, static_cast<uint32_t>(w));
+  PutBigEndian(header, static_cast<uint32_t>(h));
+  header += std::string{'\x08', colour ? '\x03' : '\x06', '\0', '\0', '\0'};
+  PutChunk(png, "IHDR", header);
+  if (colour) {
+    std::string palette, alphas;
+    for (int i = 0; i < 256; ++i) {
+      palette += {static_cast<char>(qRed(*colour)), static_cast<char>(qGreen(*colour)), static_cast<char>(qBlue(*colour))};
+      alphas += static_cast<char>(i);
+    }
+    PutChunk(png, "PLTE", palette);
+    PutChunk(png, "tRNS", alphas);
+  }
+  std::string phys;
+  const auto per_metre = static_cast<uint32_t>(std::lround(dpi / 0.0254));
+  PutBigEndian(phys, per_metre);
+  PutBigEndian(phys, per_metre);
+  phys += '\x01';
+  PutChunk(png, "pHYs", phys);
+  PutChunk(png, "IDAT", packed);
+  PutChunk(png, "IEND", {});
+  return png;
+}
+
+std::optional<FieldPicture> DrawFieldPicture(const Story& story, int begin, double dpi) {
+  if (begin < 0 || static_cast<size_t>(begin) >= story.text.size() || story.text[static_cast<size_t>(begin)] != kFieldBegin ||
+      !(dpi > 0) || !qmath::EnsureGuiApplication())
+    return std::nullopt;
+  const size_t at = static_cast<size_t>(begin);
+  const std::optional<qmath::Box> box = FieldBox(story, at, ScanField(story.text, at));
+  if (!box) return std::nullopt;
+  // The picture covers the formula's advance and line room, and any ink beyond
+  // them, so that it stands on the baseline where the page draws the formula.
+  const QRectF r = QRectF(0, -box->ascent, box->width, box->Height()).united(box->InkRect());
+  QImage img = qmath::RenderToImage(*box, dpi / 72.0, 0, true);
+  if (img.isNull()) return std::nullopt;
+  if (img.format() != QImage::Format_ARGB32_Premultiplied) img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  FieldPicture pic;
+  pic.png = EncodePng(img, dpi);
+  if (pic.png.empty()) return std::nullopt;
+  pic.width = static_cast<double>(img.width()) * 72.0 / dpi;
+  pic.height = static_cast<double>(img.height()) * 72.0 / dpi;
+  pic.descent = pic.height + r.top();
+  return pic;
+}
 
 void PaintShape(QPainter& painter, const Shape& shape) { PaintShapeAt(painter, shape, 0); }
 
