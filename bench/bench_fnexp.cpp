@@ -47,14 +47,15 @@ void BM_ExpRange(benchmark::State& state, ExpInput in, ViewRange view) {
 }
 BENCHMARK_CAPTURE(BM_ExpRange, a2, ExpInput{"2", "0", "0"}, kView);
 BENCHMARK_CAPTURE(BM_ExpRange, a_half_shifted, ExpInput{".5", "1", "1"}, kView);
-BENCHMARK_CAPTURE(BM_ExpRange, no_end_wide_view, ExpInput{"1.0000001", "0", "-1"}, kWideView);
+// Above the view everywhere: the top search runs to the other edge.
+BENCHMARK_CAPTURE(BM_ExpRange, no_end_wide_view, ExpInput{"2", "0", "2000"}, kWideView);
 
 void BM_LogRange(benchmark::State& state, LogInput in, ViewRange view) {
   for (auto _ : state) benchmark::DoNotOptimize(LogDefaultRange(in, view));
 }
 BENCHMARK_CAPTURE(BM_LogRange, logx_c3, LogInput{"LogX", "2", "0", "3"}, kView);
 BENCHMARK_CAPTURE(BM_LogRange, logabsx, LogInput{"LogAbsX", "1.2", "0", "0"}, kView);
-BENCHMARK_CAPTURE(BM_LogRange, no_end_wide_view, LogInput{"LogX", "2", "0", "1e6"}, kWideView);
+BENCHMARK_CAPTURE(BM_LogRange, no_end_wide_view, LogInput{"LogX", "2", "0", "1000000"}, kWideView);
 
 // The scan of an OK press, with the evaluator: the default view, and a huge
 // range that only the view's strip is sampled of.
@@ -62,7 +63,7 @@ void BM_AnyFuncBuild(benchmark::State& state, AnyFuncInput in, ViewRange view) {
   for (auto _ : state) benchmark::DoNotOptimize(BuildAnyFunc(in, view, {}));
 }
 BENCHMARK_CAPTURE(BM_AnyFuncBuild, x2, AnyFuncInput{false, "x^2", "-5", "5"}, kView)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_AnyFuncBuild, sin_huge_range, AnyFuncInput{false, "sin(x)*3", "0", "1e7"}, kView)
+BENCHMARK_CAPTURE(BM_AnyFuncBuild, sin_huge_range, AnyFuncInput{false, "sin(x)*3", "0", "10000000"}, kView)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_AnyFuncBuild, y_of_x_wide_view, AnyFuncInput{true, "y^2/100", "-1000", "1000"}, kWideView)
     ->Unit(benchmark::kMicrosecond);

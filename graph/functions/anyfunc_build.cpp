@@ -13,9 +13,9 @@ namespace qgraph {
 namespace {
 
 constexpr double kScanStep = 0.01;
-// Enough for a view 2000 units wide at the full step; a wider view is
+// Enough for a view 1000 units wide at the full step; a wider view is
 // sampled more coarsely rather than for minutes.
-constexpr double kMaxSamples = 200000;
+constexpr double kMaxSamples = 100000;
 
 // Halves away from zero, and no negative zero.
 double RoundEnd(double t) { return std::round(t * 100) / 100 + 0.0; }

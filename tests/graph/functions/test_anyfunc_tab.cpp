@@ -139,7 +139,7 @@ TEST(ScanAnyFunc, AHugeRangeIsScannedOnlyWhereItCanBeSeen) {
   // A huge view is sampled more coarsely, not for minutes.
   Counted wide{[](double x) { return x / 10; }};
   ScanAnyFunc(wide.Fn(), -1e7, 1e7, false, {-30000, 30000, -30000, 30000});
-  EXPECT_LE(wide.calls, 200010);
+  EXPECT_LE(wide.calls, 100010);
 }
 
 // ---- OK press -------------------------------------------------------------------

@@ -68,9 +68,9 @@ TEST(ExpDefaultRange, ProposesNothingWithoutAValidBase) {
 }
 
 TEST(ExpDefaultRange, EndsOnAHugeView) {
-  // A base barely above 1 never leaves a wide view: both searches end at the
-  // view's edges instead of stepping on.
-  const ProposedRange r = ExpDefaultRange({"1.0000001", "0", "-1"}, {-30000, 30000, -30000, 30000});
+  // Above the view everywhere: the top search finds no end and keeps the
+  // edge; the asymptote's end lies further than the step limit reaches.
+  const ProposedRange r = ExpDefaultRange({"2", "0", "100000"}, {-30000, 30000, -30000, 30000});
   ASSERT_TRUE(r.from && r.to);
   EXPECT_EQ(*r.from, "-30000");
   EXPECT_EQ(*r.to, " 30000");

@@ -76,7 +76,7 @@ TEST(LogDefaultRange, ProposesNothingWithoutABaseOrAForm) {
 }
 
 TEST(LogDefaultRange, EndsOnAHugeView) {
-  const ProposedRange r = LogDefaultRange({"LogX", "2", "0", "1e6"}, {-30000, 30000, -30000, 30000});
+  const ProposedRange r = LogDefaultRange({"LogX", "2", "0", "1000000"}, {-30000, 30000, -30000, 30000});
   ASSERT_TRUE(r.to);
   EXPECT_EQ(*r.to, " 30000");
 }
