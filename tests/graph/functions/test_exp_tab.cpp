@@ -207,6 +207,24 @@ TEST_F(ExpTabTest, RangeQuestionAnsweredBothWays) {
   EXPECT_DOUBLE_EQ(dialog.model.ItemYTo, 8);
 }
 
+TEST_F(ExpTabTest, AShiftedCurveInsideTheViewAsksNothing) {
+  // The proposal -3.3 .. 2.8 keeps 2^x - 2 between -1.9 and 4.96. Without
+  // the shift the extent would read 2^-3.3 .. 2^2.8 (.1 .. 6.96) and ask.
+  Fill("2", "0", "-2");
+  EXPECT_EQ(RangeBoxes(), Range("-3.3", " 2.8"));
+  Press("cmdOK_Exponent");
+  EXPECT_TRUE(prompter->calls().empty());
+  EXPECT_EQ(dialog.model.ExpCount, 1);
+  EXPECT_NEAR(dialog.model.ItemYFrom, std::pow(2, -3.3) - 2, 1e-12);
+  EXPECT_NEAR(dialog.model.ItemYTo, std::pow(2, 2.8) - 2, 1e-12);
+  // Cut at .1 above an asymptote below the view, the curve does leave it.
+  Type("txtA_Exponent_2", "-6");
+  prompter->AnswerMsgBox(qui::kCancel);
+  Press("cmdOK_Exponent");
+  EXPECT_EQ(Prompts(), std::vector<std::string>{kQuestion});
+  EXPECT_EQ(dialog.model.ExpCount, 1);
+}
+
 TEST_F(ExpTabTest, RefusalsShowTheRangeMessageAndStoreNothing) {
   Fill("2", "0", "4.95");  // the searches cross: -3.3 .. -4.4
   EXPECT_EQ(RangeBoxes(), Range("-3.3", "-4.4"));
