@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graph/model/curves.h"
 #include "platform/runtime/runtime.h"
 
 namespace qgraph {
@@ -22,9 +23,17 @@ ProposedRange ExpDefaultRange(const ExpInput& in, const ViewRange& v) {
   if (IsBlank(in.a)) return out;
   const double a = EvalOrZero(in.a), b = EvalOrZero(in.b), c = EvalOrZero(in.c);
   if (!IsValidExpBase(a)) return out;
-  auto f = [&](double x) { return std::pow(a, x + b) + c; };
-  auto nearAsymptote = [&](double x) { return f(x) <= c + kAboveAsymptote; };
-  auto aboveView = [&](double x) { return f(x) >= v.YMax; };
+  // The curve as the drawers see it; no value is a power beyond the doubles.
+  ExpRecord curve;
+  curve.A = a, curve.B = b, curve.C = c;
+  auto nearAsymptote = [&](double x) {
+    const auto y = ExpValue(curve, x);
+    return y && *y <= c + kAboveAsymptote;
+  };
+  auto aboveView = [&](double x) {
+    const auto y = ExpValue(curve, x);
+    return !y || *y >= v.YMax;
+  };
   double lo = v.XMin, hi = v.XMax;
   if (a > 1) {
     lo = StepInward(v.XMin, kStep, v, nearAsymptote).value_or(v.XMin);

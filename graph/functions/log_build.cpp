@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graph/model/curves.h"
 #include "platform/runtime/runtime.h"
 
 namespace qgraph {
@@ -21,14 +22,6 @@ namespace {
 constexpr double kStep = 1.0;
 // The asymptote side starts this part of the view's right edge away.
 constexpr double kNearFraction = 50.0;
-
-// log_a t; nullopt where the logarithm has no value.
-std::optional<double> LogBase(double a, double t) {
-  if (!(t > 0)) return std::nullopt;
-  const double v = std::log(t) / std::log(a);
-  if (!std::isfinite(v)) return std::nullopt;
-  return v;
-}
 
 // Steps the right end inward from `start` while the curve is beyond the
 // view. Where the logarithm has no value the last value it had stands (none
@@ -54,38 +47,30 @@ ProposedRange LogDefaultRange(const LogInput& in, const ViewRange& v) {
   if (!IsValidLogBase(a)) return out;
   const int form = LogFormOf(in.modeKey);
   if (form < 0) return out;
+  // The curve as the drawers see it, with its domain.
+  LogRecord curve;
+  curve.Form = static_cast<int16_t>(form);
+  curve.A = a, curve.B = b, curve.C = c;
+  auto value = [&curve](double x) { return LogValue(curve, x); };
   auto above = [&v](double y) { return y > v.YMax; };
   auto below = [&v](double y) { return y < v.YMin; };
   switch (form) {
     case 0: {
       const double lo = qrt::Round(v.XMax / kNearFraction - b, 2);
-      auto value = [&](double x) -> std::optional<double> {
-        auto l = LogBase(a, x + b);
-        if (!l) return std::nullopt;
-        return *l + c;
-      };
-      const auto hi = a > 1 ? RightEnd(v.XMax, v, value, above)
-                            : RightEnd(v.XMax, v, value, below);
+      const auto hi = a > 1 ? RightEnd(v.XMax, v, value, above) : RightEnd(v.XMax, v, value, below);
       out.from = qrt::NumberText(lo);
       out.to = qrt::NumberText(hi.value_or(v.XMax));
       return out;
     }
     case 1: {
       const double start = std::abs(v.XMin) < v.XMax ? std::abs(v.XMin) : v.XMax;
-      auto value = [&](double x) { return LogBase(a, x); };
-      const auto hi = a > 1 ? RightEnd(start, v, value, above)
-                            : RightEnd(start, v, value, below);
+      const auto hi = a > 1 ? RightEnd(start, v, value, above) : RightEnd(start, v, value, below);
       out.from = qrt::NumberText(hi ? -*hi : v.XMin);
       out.to = qrt::NumberText(hi ? *hi : v.XMax);
       return out;
     }
     default: {
       const double lo = qrt::Round(v.XMax / kNearFraction, 2);
-      auto value = [&](double x) -> std::optional<double> {
-        auto l = LogBase(a, x);
-        if (!l) return std::nullopt;
-        return std::abs(*l);
-      };
       const auto hi = RightEnd(v.XMax, v, value, above);
       out.from = qrt::NumberText(lo);
       out.to = qrt::NumberText(hi.value_or(v.XMax));
