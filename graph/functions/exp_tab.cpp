@@ -29,7 +29,7 @@ void ExpTab::txtA_Exponent_Change() {
 }
 
 void ExpTab::Reset() {
-  // b and c keep what they show: a new curve is often the last one moved.
+  // Only a and the range start afresh; b and c keep their texts.
   ui.txtA_Exponent_0->clear();
   ui.txtXmin_Exponent->clear();
   ui.txtXmax_Exponent->clear();
