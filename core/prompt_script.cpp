@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "core/session_host.h"
+#include "platform/runtime/failure.h"
 #include "platform/system/system.h"
 
 namespace qcore {
@@ -88,7 +90,17 @@ ScriptFilePrompter::ScriptFilePrompter(const std::string& scriptPath, std::strin
     : logPath_(std::move(logPath)) {
   if (scriptPath.empty()) return;
   script_ = std::make_unique<qui::DialogScript>(ReadScript(scriptPath));
-  script_->onAction = [this](const std::string& window, const qui::DialogAction& a) { Log("dialog", window, a.text); };
+  script_->onAction = [this](const std::string& window, const qui::DialogAction& a) {
+    // A scripted act stands for the user's hand, which finds the program
+    // waiting and holding nothing: its step begins with the act itself.
+    try {
+      EndSessionStep();
+      Log("dialog", window, a.text);
+      BeginSessionStep();
+    } catch (const qrt::RuntimeError& e) {
+      std::fprintf(stderr, "%s\n", e.description().c_str());
+    }
+  };
 }
 
 void ScriptFilePrompter::Log(const std::string& kind, const std::string& title, const std::string& prompt) {

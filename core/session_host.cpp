@@ -301,6 +301,24 @@ class StepPrompter : public qui::Prompter {
   }
 };
 
+// Whatever the loop delivers (a click, a key, a timer) is work of a step.
+// The dispatcher's awake signal does not mark it: the loop says it is about
+// to block before it waits, and delivers what woke it with no awake between,
+// so a handler would otherwise change the document outside any step, and the
+// next reload would drop its work.
+class StepOnEvent : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent*) override {
+    try {
+      BeginSessionStep();
+    } catch (const qrt::RuntimeError& e) {
+      std::fprintf(stderr, "%s\n", e.description().c_str());
+    }
+    return false;
+  }
+};
+
 // The return to the event loop is a wait for the user too.
 void HookEventLoop() {
   static bool hooked = false;
@@ -308,6 +326,7 @@ void HookEventLoop() {
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   if (!dispatcher) return;
   hooked = true;
+  QCoreApplication::instance()->installEventFilter(new StepOnEvent(QCoreApplication::instance()));
   QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] {
     try {
       EndSessionStep();

@@ -256,6 +256,87 @@ TEST_F(SessionTest, TwoProcessesInsertingIntoOneDocumentLoseNothing) {
   EXPECT_EQ(ReadDocx((home_ / h.files.at(0)).string())->shapes.size(), 100u);
 }
 
+namespace {
+
+// Runs `f` in a child process, as another program of the toolkit would;
+// true when it ended well.
+bool InAnotherProcess(const std::function<void()>& f) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    int code = 0;
+    try {
+      f();
+    } catch (...) {
+      code = 1;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+// A process keeps its object model between its steps, holding ranges and
+// shapes; another process edits the document meanwhile. The next step
+// carries what it holds through the session's journal.
+TEST_F(SessionTest, RangesHeldAcrossAnotherProcesssEditsStillNameTheirText) {
+  Session::Start();
+  Session::Attach().TransactWord([](Application& a) {
+    a.Selection().TypeText("alpha target omega");
+    a.ActiveDocument().Shapes().AddShape(msoShapeOval, 1, 2, 3, 4).SetName("First");
+    a.ActiveDocument().Shapes().AddShape(msoShapeOval, 5, 6, 7, 8).SetName("Mine");
+  });
+  Session s = Session::Attach();
+  s.BeginStep();
+  const HostData seen = s.LoadStep();
+  s.EndStep();
+  Application app(seen.host);
+  Doc doc = app.OpenDocumentData(seen.documents.at(0));
+  Range target = doc.Range(6, 12);
+  Range omega = doc.Range(13, 18);
+  Range caret = doc.Range(12, 12);
+  ShapeItem mine = doc.Shapes().Item(2);
+  ASSERT_EQ(target.Text(), "target");
+
+  // Text put before everything held, omega's word deleted, the shape before
+  // ours deleted and another added.
+  ASSERT_TRUE(InAnotherProcess([] {
+    Session::Attach().TransactWord([](Application& a) {
+      Doc d = a.ActiveDocument();
+      d.Range(0, 0).InsertBefore("甲乙 ");
+      d.Range(16, 21).SetText("");
+      d.Shapes().Item("First").Delete();
+      d.Shapes().AddShape(msoShapeRectangle, 10, 10, 10, 10).SetName("Theirs");
+    });
+  }));
+  EXPECT_EQ(Session::Attach().Snapshot().documents.at(0).main.text, U"甲乙 alpha target \r");
+
+  s.BeginStep();
+  const HostData fresh = s.LoadStep();
+  const auto edits = fresh.histories.at(0).EditsSince(seen.histories.at(0).version);
+  ASSERT_TRUE(edits.has_value());
+  app.ReplaceDocumentData(doc, fresh.documents.at(0), edits);
+  EXPECT_EQ(target.Text(), "target");
+  EXPECT_EQ(target.Start(), 9);
+  EXPECT_EQ(caret.Start(), 15);
+  EXPECT_EQ(mine.Name(), "Mine");
+  EXPECT_EQ(mine.Left(), 5.0f);
+
+  // What omega named is gone: using it fails clearly and changes nothing.
+  const std::u32string text = doc.Data().main.text;
+  std::string what;
+  EXPECT_EQ(ErrorOf([&] { omega.InsertAfter("!"); }, &what), 5825);
+  EXPECT_NE(what.find("deleted by another program"), std::string::npos) << what;
+  EXPECT_EQ(doc.Data().main.text, text);
+  // What still names its text goes on working.
+  target.InsertAfter("s");
+  EXPECT_EQ(doc.Content().Text(), "甲乙 alpha targets \r");
+  s.EndStep();
+}
+
 TEST_F(SessionTest, AProcessKilledMidActionLosesOnlyThatAction) {
   Session::Start();
   // What a save cut short leaves: the next transaction clears it away.
