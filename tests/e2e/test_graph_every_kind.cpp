@@ -322,4 +322,89 @@ TEST_F(GraphEveryKind, EveryKindBecomesItsCurvesInOneGroupAndBothRenderersDrawIt
   EXPECT_TRUE(golden::MatchesGolden(GraphOf(lo, g), "graph_every_kind_libreoffice", 0.05));
 }
 
+// The function items of kEveryKind, in list lines 1 to 4.
+const std::vector<std::string> kFunctions(kEveryKind.begin(), kEveryKind.begin() + 16);
+
+// The groups of the saved document in the order they were inserted (each
+// new group goes behind the ones before it).
+std::vector<const qword::Shape*> GroupsInOrder(const qword::Document& doc) {
+  std::vector<const qword::Shape*> out;
+  for (const qword::Shape& s : doc.shapes) out.push_back(&s);
+  std::sort(out.begin(), out.end(), [](const qword::Shape* a, const qword::Shape* b) {
+    return a->children.front().id < b->children.front().id;
+  });
+  return out;
+}
+
+TEST_F(GraphEveryKind, FunctionItemsReopenedByADoubleClickStoreBackUnchangedAndChange) {
+  // The four function items, inserted; then each re-opened from its list
+  // line in modify mode and stored again as it is, inserted; then each
+  // changed through its re-opened tab, inserted.
+  const std::vector<std::string> roundTrip = {
+      "tab SSTab1 #3", "click cmdChange",
+      "dblclick List1 #1", "click cmdOK_sin", "OK",  // still runs out of the view
+      "tab SSTab1 #3", "dblclick List1 #2", "click cmdOK_ZX_0",
+      "tab SSTab1 #3", "dblclick List1 #3", "click cmdOK_FBL_0",
+      "tab SSTab1 #3", "dblclick List1 #4", "click cmdOK_Pwoer",
+      "tab SSTab1 #3", "click cmdChange", "click cmdOK",
+  };
+  const std::vector<std::string> changes = {
+      "click cmdChange",
+      // y = sin(x + π/3): new key points at ±1
+      "dblclick List1 #1", "set txtA_sin 1", "click cmdOK_sin", "OK",
+      // y = -x + 1
+      "tab SSTab1 #3", "dblclick List1 #2", "set txtZX_0 -1", "click cmdOK_ZX_0",
+      // y = -2/x
+      "tab SSTab1 #3", "dblclick List1 #3", "set txtFBL_0 -2", "click cmdOK_FBL_0",
+      // y = x²
+      "tab SSTab1 #3", "dblclick List1 #4", "set txtN_Power 2", "click cmdOK_Pwoer",
+      "tab SSTab1 #3", "click cmdChange", "click cmdOK", "click cmdCancel",
+  };
+  ASSERT_EQ(kFunctions.back(), "click cmdOK_Pwoer");
+  RunDialog(Concat({kFunctions, {"tab SSTab1 #3", "click cmdOK"}, roundTrip, changes}));
+  // Only the sine leaves the view, each time it is stored.
+  EXPECT_EQ(Questions(), std::vector<std::string>(3, kRangeQuestion));
+
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 3u);
+  const std::vector<const qword::Shape*> groups = GroupsInOrder(*doc);
+  const GraphReader first(*doc, *groups[0]), again(*doc, *groups[1]), changed(*doc, *groups[2]);
+  ASSERT_TRUE(first.Ok() && again.Ok() && changed.Ok());
+
+  // Stored back unchanged: the same shapes in the same places.
+  ASSERT_EQ(groups[1]->children.size(), groups[0]->children.size());
+  for (size_t i = 0; i < groups[0]->children.size(); ++i) {
+    const qword::Shape& a = groups[0]->children[i];
+    const qword::Shape& b = groups[1]->children[i];
+    SCOPED_TRACE(KindOf(a));
+    ASSERT_EQ(KindOf(b), KindOf(a));
+    const Box ba = first.BoxOf(a), bb = again.BoxOf(b);
+    EXPECT_NEAR(bb.x0, ba.x0, 1e-3);
+    EXPECT_NEAR(bb.x1, ba.x1, 1e-3);
+    EXPECT_NEAR(bb.y0, ba.y0, 1e-3);
+    EXPECT_NEAR(bb.y1, ba.y1, 1e-3);
+  }
+  ExpectCurvesWhereTheirEquationsPutThem(
+      first, std::vector<Curve>(kCurves.begin(), kCurves.begin() + 4));
+
+  // Changed: each item in place of the old one, none added.
+  const std::vector<Curve> after = {
+      {"正弦函数", {{-kPi / 3, 5 * kPi / 3, -1, 1}}},
+      // Typing the slope proposes the visible range again: (-4, 5) to (5, -4).
+      {"直线", {{-4, 5, -4, 5}}},
+      {"反比例函数", {{-5, -0.4, 0.4, 5}, {0.4, 5, -5, -0.4}}},
+      // x² proposes -2.2..2.2 (4.84 ≤ 5); its 88 samples fill up at 2.15.
+      {"幂函数", {{-2.2, 2.15, 0, 2.2 * 2.2}}},
+  };
+  ExpectCurvesWhereTheirEquationsPutThem(changed, after);
+  std::map<std::string, int> counts = changed.Counts();
+  EXPECT_EQ(counts["横线-1"], 1) << "the minimum's mark follows the new amplitude";
+  EXPECT_EQ(counts.count("横线-2"), 0u);
+  const std::vector<Box> toMinimum = changed.Boxes("横线-1");
+  ASSERT_EQ(toMinimum.size(), 1u);
+  EXPECT_NEAR(toMinimum[0].x1, 7 * kPi / 6, kNear);
+  EXPECT_NEAR(toMinimum[0].y0, -1, kNear);
+}
+
 }  // namespace
