@@ -239,6 +239,14 @@ Box TextBox(std::u32string_view text, const CharStyle& style) {
   return b;
 }
 
+double CharAdvance(char32_t ch, const CharStyle& style) {
+  double raise = 0;
+  const CharStyle e = Effective(style, &raise);
+  const char32_t shown = ShownChar(style, ch);
+  const double hscale = std::clamp(style.scaling, 1.0, 600.0) / 100.0;
+  return Font(e).metrics->horizontalAdvance(QString::fromUcs4(&shown, 1)) * hscale;
+}
+
 Box TextBox(const std::vector<StyledChar>& chars) {
   Box out;
   size_t i = 0;
@@ -332,13 +340,68 @@ Box Raised(Box part, double raise) {
   return b;
 }
 
+QRectF InkOf(const Item& item) {
+  if (item.kind != Item::Kind::Text) return item.rect;
+  // The glyphs' outlines through the font engines that draw the text
+  // (fallback fonts included), at a whole pixel size sixteen times the
+  // point size, so that the ink is good to a thirty-second of a point.
+  constexpr double kFine = 16;
+  QFont fine = item.font;
+  fine.setPixelSize(std::max(1, static_cast<int>(std::lround(item.font.pointSizeF() * kFine))));
+  const double scale = item.font.pointSizeF() / fine.pixelSize();
+  QPainterPath path;
+  path.addText(QPointF(0, 0), fine, item.text);
+  const QRectF r = path.boundingRect();
+  if (r.isEmpty()) return {};
+  return QRectF(item.pos.x() + r.left() * scale * item.hscale, item.pos.y() + r.top() * scale * item.vscale,
+                r.width() * scale * item.hscale, r.height() * scale * item.vscale);
+}
+
+namespace {
+
+QRectF InkOf(const Box& b) {
+  QRectF r;
+  for (const Item& it : b.items) {
+    const QRectF ink = InkOf(it);
+    if (!ink.isNull()) r = r.isNull() ? ink : r.united(ink);
+  }
+  return r;
+}
+
+}  // namespace
+
 Box Overstrike(std::vector<Box> parts, Align align) {
   Box b;
   for (const Box& p : parts) b.width = std::max(b.width, p.width);
-  for (Box& p : parts) {
-    const double dx = align == Align::Left ? 0 : align == Align::Right ? b.width - p.width : (b.width - p.width) / 2;
-    b.Cover(p, 0);
-    b.Place(std::move(p), dx, 0);
+  std::vector<double> dx(parts.size()), dy(parts.size(), 0);
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const Box& p = parts[k];
+    dx[k] = align == Align::Left ? 0 : align == Align::Right ? b.width - p.width : (b.width - p.width) / 2;
+  }
+  // The base is the part with the tallest ink; marks are much smaller parts
+  // above its middle. Fonts draw marks such as U+02D9 anywhere from the
+  // middle to the top of the em, so they are placed by their ink.
+  if (parts.size() >= 2) {
+    std::vector<QRectF> ink(parts.size());
+    size_t base = 0;
+    for (size_t k = 0; k < parts.size(); ++k) {
+      ink[k] = InkOf(parts[k]);
+      if (ink[k].height() > ink[base].height()) base = k;
+    }
+    const QRectF under = ink[base].translated(dx[base], 0);
+    for (size_t k = 0; k < parts.size(); ++k) {
+      const QRectF& m = ink[k];
+      if (k == base || m.isNull() || under.isNull()) continue;
+      if (m.height() > 0.4 * under.height() || m.width() > under.width() || m.center().y() >= under.center().y())
+        continue;
+      const double gap = 0.15 * under.height();
+      dy[k] = std::min(0.0, under.top() - gap - m.bottom());
+      if (align == Align::Center) dx[k] = under.center().x() - m.center().x();
+    }
+  }
+  for (size_t k = 0; k < parts.size(); ++k) {
+    b.Cover(parts[k], dy[k]);
+    b.Place(std::move(parts[k]), dx[k], dy[k]);
   }
   return b;
 }

@@ -81,6 +81,10 @@ struct Box {
   std::vector<const Item*> FindText(char32_t ch) const;
 };
 
+// What an item inks, in box coordinates: a text item by the outlines of its
+// glyphs (not its font box), a line or a path by its rectangle.
+QRectF InkOf(const Item& item);
+
 // ---- fonts -------------------------------------------------------------------
 // The installed font that stands in for a document's font name: serif for Times
 // New Roman and unknown Latin names, Noto CJK for Chinese names, a font with
@@ -100,6 +104,10 @@ char32_t SymbolToUnicode(char32_t code);
 Box TextBox(std::u32string_view text, const CharStyle& style);
 // The same for styled characters: runs of one style become one item each.
 Box TextBox(const std::vector<StyledChar>& chars);
+// The advance width in points of one character as TextBox draws it (its shown
+// character, raised or lowered size, horizontal scaling), so that a page
+// layout measures text as the renderer draws it.
+double CharAdvance(char32_t ch, const CharStyle& style);
 // Empty space of the given width, with the style's ascent and descent.
 Box Space(double width, const CharStyle& style);
 // Ascent, descent and the height of the maths axis of a style's font.
@@ -118,7 +126,10 @@ Box Fraction(Box num, Box den, const CharStyle& style);
 Box Radical(Box radicand, const Box* index, const CharStyle& style);
 // A part moved up (positive) or down (negative) by `raise` points.
 Box Raised(Box part, double raise);
-// Parts stacked on each other, aligned in their common width.
+// Parts stacked on each other, aligned in their common width. A small mark
+// over a bigger part (a recurring decimal's dot over its digit) is placed by
+// its ink: centred on the ink under it and clear above it, wherever its font
+// draws it in the em.
 Box Overstrike(std::vector<Box> parts, Align align);
 // Brackets around content; a zero character draws no bracket on that side.
 // (), [], {}, | grow with the content and are drawn as paths when tall.

@@ -142,7 +142,8 @@ qword::Selection Doc::Selection() const { return qword::Selection(doc_); }
 
 qword::Range Doc::BookmarkRange(const std::string& name) const {
   if (name == "\\Page") {
-    const StoryLayout l = Layout(doc_->data);
+    const std::shared_ptr<const StoryLayout> shared = SharedLayout(doc_->data);
+    const StoryLayout& l = *shared;
     int anchor = doc_->sel->start;
     if (doc_->sel->story != kMainStory || !doc_->data.selection.shapes.empty()) anchor = DefaultAnchor(*doc_);
     const LayoutLine* at = LineAt(l, anchor);
@@ -211,7 +212,7 @@ void Doc::SetBuiltInDocumentProperty(const std::string& name, const std::string&
   doc_->data.builtInProperties[name] = value;
   doc_->data.saved = false;
 }
-int Doc::PagesCount() const { return Layout(doc_->data).pages; }
+int Doc::PagesCount() const { return SharedLayout(doc_->data)->pages; }
 PointF Doc::PageSize(int index) const {
   if (index < 1 || index > PagesCount()) NoSuchItem();
   return {doc_->data.pageSetup.pageWidth, doc_->data.pageSetup.pageHeight};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <set>
 
@@ -11,6 +13,8 @@
 #include "platform/runtime/utf8.h"
 
 #include "platform/word/docx_internal.h"
+#include "platform/word/layout.h"
+#include "platform/word/toolbar_window.h"
 
 namespace qword {
 namespace docx_internal {
@@ -21,10 +25,15 @@ namespace {
 const std::pair<const char*, const char*> kCoreProps[] = {
     {"Title", "dc:title"},         {"Subject", "dc:subject"},     {"Author", "dc:creator"},
     {"Keywords", "cp:keywords"},   {"Comments", "dc:description"}, {"Last Author", "cp:lastModifiedBy"},
-    {"Category", "cp:category"},   {"Revision Number", "cp:revision"}, {"Creation Date", "dcterms:created"},
-    {"Last Save Time", "dcterms:modified"}, {"Content Status", "cp:contentStatus"}};
-const std::pair<const char*, const char*> kAppProps[] = {
-    {"Company", "Company"}, {"Manager", "Manager"}, {"Template", "Template"}, {"Application Name", "Application"}};
+    {"Revision Number", "cp:revision"}, {"Creation Date", "dcterms:created"}, {"Last Save Time", "dcterms:modified"},
+    {"Category", "cp:category"},   {"Content Status", "cp:contentStatus"}};
+// Written, as a word processor writes them, even when empty.
+const std::set<std::string> kAlwaysWrittenCore = {"dc:title", "dc:subject", "dc:creator", "cp:keywords", "dc:description",
+                                                  "cp:lastModifiedBy"};
+// The extended properties the document keeps; the others (template name,
+// statistics, the application) are derived at each save.
+const std::pair<const char*, const char*> kAppProps[] = {{"Company", "Company"}, {"Manager", "Manager"}};
+constexpr const char* kApplicationName = "Quorblex";
 
 std::string CorePropsXml(const Document& doc) {
   pugi::xml_document x;
@@ -37,23 +46,105 @@ std::string CorePropsXml(const Document& doc) {
   Set(root, "xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
   for (const auto& [name, tag] : kCoreProps) {
     auto it = doc.builtInProperties.find(name);
-    if (it == doc.builtInProperties.end()) continue;
+    const bool known = it != doc.builtInProperties.end() && !it->second.empty();
+    if (!known && !kAlwaysWrittenCore.count(tag)) continue;
     pugi::xml_node e = root.append_child(tag);
     if (std::string(tag).rfind("dcterms:", 0) == 0) Set(e, "xsi:type", "dcterms:W3CDTF");
-    e.text().set(it->second.c_str());
+    if (known) e.text().set(it->second.c_str());
   }
   return XmlText(x);
 }
 
-std::string AppPropsXml(const Document& doc) {
+// Word's counts: East Asian characters are words of their own, other words
+// run between blanks; field codes count for nothing, results do.
+struct TextCounts {
+  long long words = 0, characters = 0, spaces = 0, paragraphs = 0;
+};
+TextCounts CountText(const Story& story) {
+  TextCounts n;
+  int code_depth = 0;           // open fields whose code we are in
+  std::vector<bool> in_code;    // per open field
+  bool in_word = false, paragraph_has_text = false;
+  for (char32_t c : story.text) {
+    if (c == kFieldBegin) {
+      in_code.push_back(true);
+      ++code_depth;
+      in_word = false;
+      continue;
+    }
+    if (c == kFieldSeparator && !in_code.empty()) {
+      if (in_code.back()) --code_depth;
+      in_code.back() = false;
+      continue;
+    }
+    if (c == kFieldEnd && !in_code.empty()) {
+      if (in_code.back()) --code_depth;
+      in_code.pop_back();
+      continue;
+    }
+    if (code_depth > 0) continue;
+    if (c == kParagraphMark) {
+      n.paragraphs += paragraph_has_text;
+      paragraph_has_text = in_word = false;
+    } else if (c == U' ' || c == U'\u3000' || c == kTab || c == kLineBreak || c == kPageBreak) {
+      n.spaces += c == U' ' || c == U'\u3000';
+      in_word = false;
+    } else if (c >= 0x20) {
+      ++n.characters;
+      paragraph_has_text = true;
+      const bool wide = (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+                        (c >= 0x3000 && c <= 0x303F);
+      if (wide) {
+        ++n.words;
+        in_word = false;
+      } else if (!in_word) {
+        ++n.words;
+        in_word = true;
+      }
+    }
+  }
+  n.paragraphs += paragraph_has_text;
+  return n;
+}
+
+std::string AppPropsXml(const Document& doc, bool with_statistics) {
   pugi::xml_document x;
   AddXmlDeclaration(x);
   pugi::xml_node root = x.append_child("Properties");
   Set(root, "xmlns", "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties");
   Set(root, "xmlns:vt", "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes");
-  for (const auto& [name, tag] : kAppProps) {
+  auto prop = [&](const char* tag, const std::string& value) { root.append_child(tag).text().set(value.c_str()); };
+  auto own = [&](const char* name) {
     auto it = doc.builtInProperties.find(name);
-    if (it != doc.builtInProperties.end()) root.append_child(tag).text().set(it->second.c_str());
+    return it == doc.builtInProperties.end() ? std::string() : it->second;
+  };
+  const std::string& t = doc.attachedTemplate;
+  const size_t slash = t.find_last_of("/\\");
+  prop("Template", t.empty() ? "Normal.dotm" : slash == std::string::npos ? t : t.substr(slash + 1));
+  TextCounts n;
+  StoryLayout layout;
+  if (with_statistics) {
+    n = CountText(doc.main);
+    layout = Layout(doc);
+    prop("TotalTime", "0");
+    prop("Pages", Num(layout.pages));
+    prop("Words", Num(n.words));
+    prop("Characters", Num(n.characters));
+  }
+  prop("Application", kApplicationName);
+  if (with_statistics) {
+    prop("DocSecurity", "0");
+    prop("Lines", Num(static_cast<long long>(layout.lines.size())));
+    prop("Paragraphs", Num(n.paragraphs));
+    prop("ScaleCrop", "false");
+  }
+  if (!own("Manager").empty()) prop("Manager", own("Manager"));
+  prop("Company", own("Company"));
+  if (with_statistics) {
+    prop("LinksUpToDate", "false");
+    prop("CharactersWithSpaces", Num(n.characters + n.spaces));
+    prop("SharedDoc", "false");
+    prop("HyperlinksChanged", "false");
   }
   return XmlText(x);
 }
@@ -71,6 +162,11 @@ std::string MinimalStylesXml(const CharFormat& def) {
   Set(f, "w:cs", def.fontName);
   SetVal(Add(rPr, "w:sz"), Num(std::lround(def.size * 2)));
   SetVal(Add(rPr, "w:szCs"), Num(std::lround(def.size * 2)));
+  // Worksheets are Chinese: East Asian text is proofed and broken as such.
+  pugi::xml_node lang = Add(rPr, "w:lang");
+  Set(lang, "w:val", "en-US");
+  Set(lang, "w:eastAsia", "zh-CN");
+  Set(lang, "w:bidi", "ar-SA");
   pugi::xml_node normal = Add(root, "w:style");
   Set(normal, "w:type", "paragraph");
   Set(normal, "w:default", "1");
@@ -102,7 +198,7 @@ CharFormat DefaultsFromStyles(const Package& pkg, const std::string& styles_part
   return f;
 }
 
-void WriteGlossary(const Document& doc, Package& pkg, PartOut& main_out, int* media) {
+void WriteGlossary(const Document& doc, Package& pkg, PartOut& main_out, int* media, bool field_pictures) {
   const std::string part = "word/glossary/document.xml";
   PartOut out;
   out.part = part;
@@ -124,6 +220,7 @@ void WriteGlossary(const Document& doc, Package& pkg, PartOut& main_out, int* me
   pugi::xml_node parts = Add(root, "w:docParts");
   Writer w(doc, out);
   w.SetHasStyles(doc.otherParts.count("word/glossary/styles.xml") != 0);
+  w.SetFieldPictures(field_pictures);
   int n = 0;
   for (const AutoTextEntry& e : doc.autoTextEntries) {
     pugi::xml_node dp = Add(parts, "w:docPart");
@@ -161,7 +258,7 @@ bool IsTemplatePath(const std::string& path) {
   return ext == "dot" || ext == "dotx" || ext == "dotm";
 }
 
-Package PackageFromDocument(const Document& doc, bool as_template) {
+Package PackageFromDocument(const Document& doc, bool as_template, bool for_other_readers) {
   Package pkg;
   pkg.SetDefaultContentType("rels", "application/vnd.openxmlformats-package.relationships+xml");
   pkg.SetDefaultContentType("xml", "application/xml");
@@ -254,6 +351,7 @@ Package PackageFromDocument(const Document& doc, bool as_template) {
   pugi::xml_node body = Add(root, "w:body");
   Writer w(doc, out);
   w.SetHasStyles(true);
+  w.SetFieldPictures(for_other_readers);
   std::vector<const Shape*> shapes;
   for (const Shape& s : doc.shapes) shapes.push_back(&s);
   w.WriteStory(body, doc.main, kMainStory, shapes, true);
@@ -274,14 +372,17 @@ Package PackageFromDocument(const Document& doc, bool as_template) {
   AppendRaw(sect, ps.rawSectionProps);
   SortChildren(sect, kSectPropOrder);
 
-  if (!doc.autoTextEntries.empty()) WriteGlossary(doc, pkg, out, &media);
+  if (!doc.autoTextEntries.empty()) WriteGlossary(doc, pkg, out, &media, for_other_readers);
   others.erase("word/glossary/document.xml");
   pkg.SetPart(main_part, XmlText(x), as_template ? kCtTemplate : kCtDocument);
   for (const auto& r : out.rels) kept.push_back(r);
   pkg.SetRelationships(main_part, kept);
 
+  // The toolbars and macros belong to the template: a document based on it
+  // reaches them through its attached template and carries no copy.
+  if (!as_template) others.erase(kCustomizationsPart);
   pkg.SetPart("docProps/core.xml", CorePropsXml(doc), kCtCore);
-  pkg.SetPart("docProps/app.xml", AppPropsXml(doc), kCtApp);
+  pkg.SetPart("docProps/app.xml", AppPropsXml(doc, for_other_readers), kCtApp);
   std::vector<Relationship> root_rels;
   if (auto it = others.find("_rels/.rels"); it != others.end()) {
     Package tmp;
@@ -301,8 +402,33 @@ Package PackageFromDocument(const Document& doc, bool as_template) {
   return pkg;
 }
 
-void WriteDocx(const Document& doc, const std::string& path) {
-  PackageFromDocument(doc, IsTemplatePath(path)).Save(path);
+void RecordSave(Document& doc, const std::string& time, const std::string& user) {
+  auto& props = doc.builtInProperties;
+  auto empty = [&](const char* name) { return props.count(name) == 0 || props[name].empty(); };
+  if (empty("Creation Date")) props["Creation Date"] = time;
+  props["Last Save Time"] = time;
+  if (empty("Author") && !user.empty()) props["Author"] = user;
+  if (!user.empty()) props["Last Author"] = user;
+  long long revision = 0;
+  if (!empty("Revision Number")) {
+    char* end = nullptr;
+    revision = std::strtoll(props["Revision Number"].c_str(), &end, 10);
+    if (*end != 0 || revision < 0) revision = 0;
+  }
+  props["Revision Number"] = std::to_string(revision + 1);
+}
+
+std::string PropertyTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return buf;
+}
+
+void WriteDocx(const Document& doc, const std::string& path, bool for_other_readers) {
+  PackageFromDocument(doc, IsTemplatePath(path), for_other_readers).Save(path);
 }
 
 std::unique_ptr<Document> ReadDocx(const std::string& path, const PackageLimits& limits) {
@@ -496,14 +622,18 @@ std::unique_ptr<Document> DocumentFromPackage(const Package& pkg, const std::str
     if (pkg.Has("docProps/core.xml")) {
       pugi::xml_document cx;
       ParseXml(cx, pkg.Part("docProps/core.xml"), "docProps/core.xml", pkg.limits().max_xml_depth);
-      for (const auto& [name, tag] : kCoreProps)
-        if (pugi::xml_node e = cx.first_child().child(tag)) doc->builtInProperties[name] = e.text().get();
+      for (const auto& [name, tag] : kCoreProps) {
+        pugi::xml_node e = cx.first_child().child(tag);
+        if (e && *e.text().get()) doc->builtInProperties[name] = e.text().get();
+      }
     }
     if (pkg.Has("docProps/app.xml")) {
       pugi::xml_document ax;
       ParseXml(ax, pkg.Part("docProps/app.xml"), "docProps/app.xml", pkg.limits().max_xml_depth);
-      for (const auto& [name, tag] : kAppProps)
-        if (pugi::xml_node e = ax.child("Properties").child(tag)) doc->builtInProperties[name] = e.text().get();
+      for (const auto& [name, tag] : kAppProps) {
+        pugi::xml_node e = ax.child("Properties").child(tag);
+        if (e && *e.text().get()) doc->builtInProperties[name] = e.text().get();
+      }
     }
   } catch (const qrt::RuntimeError& e) {
     if (e.number() != kErrCorruptFile || e.description().find(path) != std::string::npos) throw;

@@ -19,10 +19,22 @@ std::unique_ptr<Document> ReadDocx(const std::string& path, const PackageLimits&
 std::unique_ptr<Document> DocumentFromPackage(const Package& package, const std::string& path);
 
 // Writes atomically. A file name ending in .dot/.dotx/.dotm is marked as a
-// template.
-void WriteDocx(const Document& doc, const std::string& path);
-Package PackageFromDocument(const Document& doc, bool as_template);
+// template. A file for other readers (the default) also carries what a word
+// processor writes for them: each EQ field a picture of its formula as cached
+// result, which ReadDocx drops again, and the document's statistics (pages,
+// words, lines...) in its extended properties. The host's own working copies,
+// read only by ReadDocx, go without.
+void WriteDocx(const Document& doc, const std::string& path, bool for_other_readers = true);
+Package PackageFromDocument(const Document& doc, bool as_template, bool for_other_readers = false);
 
 bool IsTemplatePath(const std::string& path);
+
+// What a word processor records in the properties of a document it saves:
+// `time` (W3CDTF) as Last Save Time, and as Creation Date when it has none;
+// `user` as Last Author, and as Author when it has none; one more Revision
+// Number.
+void RecordSave(Document& doc, const std::string& time, const std::string& user);
+// The current time as the properties keep it: "2026-12-17T07:30:00Z".
+std::string PropertyTimeNow();
 
 }  // namespace qword

@@ -39,6 +39,12 @@ inline constexpr const char* kUriShape = "http://schemas.microsoft.com/office/wo
 inline constexpr const char* kUriGroup = "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup";
 inline constexpr const char* kUriCanvas = "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas";
 inline constexpr const char* kUriPicture = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+// The cached result of an EQ field is a picture of the formula whose drawing
+// properties carry this name (numbered) and the field code as description;
+// the reader knows it by the name and drops it.
+inline constexpr const char* kFieldPictureName = "Quorblex EQ";
+// Print resolution of those pictures.
+inline constexpr double kFieldPictureDpi = 300;
 
 inline constexpr std::pair<const char*, const char*> kRootNamespaces[] = {
     {"xmlns:wpc", "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"},
@@ -233,14 +239,25 @@ class Writer {
   void WriteLine(pugi::xml_node parent, const LineFormat& l);
   void WriteVml(pugi::xml_node parent, const Shape& s, bool top, int z);
   void WriteVmlCommon(pugi::xml_node v, const Shape& s, bool top, int z, bool line);
+  // A run's inline picture: wp:inline with its drawing properties.
+  void WriteInline(pugi::xml_node r, const Shape& s, long long id, const std::string& descr);
+  // The cached result of the EQ field that begins at `begin`: separator and a
+  // run holding the formula's picture, lowered to the baseline. False when
+  // the renderer cannot draw the field (it is then written without a result).
+  bool WriteFieldPicture(pugi::xml_node p, const Story& story, size_t begin, size_t end);
 
   const Document& doc_;
   PartOut& out_;
   bool hasStyles_ = false;
   std::map<const Picture*, std::string> pictureIds_;
+  bool fieldPictures_ = false;
+  int fieldPictureCount_ = 0;
+  std::map<std::string, std::string> fieldPictureIds_;  // PNG bytes -> relationship, one part per drawing
 
  public:
   void SetHasStyles(bool v) { hasStyles_ = v; }
+  // Whether EQ fields without a result get a picture of their formula as one.
+  void SetFieldPictures(bool v) { fieldPictures_ = v; }
 };
 
 // ---- reading -------------------------------------------------------------------
@@ -268,6 +285,7 @@ class Reader {
   CharFormat defaults;
 
  private:
+  void ReadStoryBody(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes);
   void ReadParagraph(pugi::xml_node p, Story& story, StoryId sid, std::vector<Shape>* shapes);
   void ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, std::vector<Shape>* shapes);
   void ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes);
@@ -295,11 +313,20 @@ class Reader {
   void ReadSpPr(pugi::xml_node spPr, Shape& s, const Frame& frame, bool top, double left, double top_,
                 double width, double height, bool* known_geometry);
   bool ReadPicture(pugi::xml_node pic, Picture& out);
+  // Our cached result of an EQ field (a picture in a field's result, named as
+  // we name them): dropped, so the field reads as it was before saving.
+  bool DropFieldPicture(pugi::xml_node drawing, const Story& story);
+  // A field's separator whose result was only our picture goes with it.
+  void DropEmptyResult(Story& story);
 
   const Package& pkg_;
   Document& doc_;
   PartIn& in_;
   std::map<std::string, std::pair<std::string, Bookmark>> pendingBookmarks_;
+  // The story being read: per open field, whether its result has begun; and
+  // the story length at which our field picture was last dropped.
+  std::vector<bool> fieldInResult_;
+  size_t droppedAt_ = std::string::npos;
 
  public:
   std::vector<std::pair<long long, size_t>> zorder;  // relativeHeight, index in doc shapes

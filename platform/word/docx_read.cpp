@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/runtime/utf8.h"
 
@@ -58,6 +59,27 @@ CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
   return f;
 }
 
+bool Reader::DropFieldPicture(pugi::xml_node drawing, const Story& story) {
+  if (fieldInResult_.empty() || !fieldInResult_.back()) return false;
+  pugi::xml_node inl = drawing.child("wp:inline");
+  const std::string name = inl.child("wp:docPr").attribute("name").as_string();
+  const std::string mark = kFieldPictureName;
+  if (!inl || name.compare(0, mark.size(), mark) != 0) return false;
+  // Its image part goes with it.
+  Picture unused;
+  if (pugi::xml_node pic = inl.child("a:graphic").child("a:graphicData").child("pic:pic")) ReadPicture(pic, unused);
+  droppedAt_ = story.text.size();
+  return true;
+}
+
+void Reader::DropEmptyResult(Story& story) {
+  if (droppedAt_ == story.text.size() && !story.text.empty() && story.text.back() == kFieldSeparator) {
+    story.text.pop_back();
+    story.format.pop_back();
+  }
+  droppedAt_ = std::string::npos;
+}
+
 void Reader::ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes) {
   const CharFormat f = ReadRunProps(r.child("w:rPr"));
   for (pugi::xml_node k : r.children()) {
@@ -73,11 +95,21 @@ void Reader::ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes)
       Push(story, U'\u2011', f);
     } else if (n == "w:fldChar") {
       const std::string t = k.attribute("w:fldCharType").as_string();
+      if (t == "begin") {
+        fieldInResult_.push_back(false);
+      } else if (t == "separate") {
+        if (!fieldInResult_.empty()) fieldInResult_.back() = true;
+      } else {
+        if (!fieldInResult_.empty()) fieldInResult_.pop_back();
+        DropEmptyResult(story);
+      }
       Push(story, t == "begin" ? kFieldBegin : t == "separate" ? kFieldSeparator : kFieldEnd, f);
     } else if (n == "w:sym") {
       CharFormat sf = f;
       sf.symbolFont = k.attribute("w:font").as_string();
       Push(story, static_cast<char32_t>(std::strtoul(k.attribute("w:char").as_string("0"), nullptr, 16)), sf);
+    } else if (n == "w:drawing" && DropFieldPicture(k, story)) {
+      // The formula is drawn from its code again.
     } else if (n == "w:drawing" && ReadDrawing(k, story, shapes)) {
       if (k.child("wp:inline")) Push(story, kInlineObject, f);
     } else if (n == "w:drawing" && k.child("wp:anchor") && shapes) {
@@ -138,7 +170,10 @@ void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, st
       Push(story, kFieldBegin, f);
       for (char32_t c : qrt::ToUtf32(k.attribute("w:instr").as_string())) Push(story, c, f);
       Push(story, kFieldSeparator, f);
+      fieldInResult_.push_back(true);
       ReadRunContainer(k, story, sid, shapes);
+      fieldInResult_.pop_back();
+      DropEmptyResult(story);
       Push(story, kFieldEnd, f);
     } else if (n == "w:smartTag" || n == "w:customXml" || n == "w:ins") {
       ReadRunContainer(k, story, sid, shapes);
@@ -184,6 +219,15 @@ void Reader::ReadParagraph(pugi::xml_node p, Story& story, StoryId sid, std::vec
 }
 
 void Reader::ReadStory(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes) {
+  // A text box's story is read in the middle of its anchor's story.
+  const std::vector<bool> outer_fields = std::exchange(fieldInResult_, {});
+  const size_t outer_dropped = std::exchange(droppedAt_, std::string::npos);
+  ReadStoryBody(container, story, sid, shapes);
+  fieldInResult_ = outer_fields;
+  droppedAt_ = outer_dropped;
+}
+
+void Reader::ReadStoryBody(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes) {
   story = Story{};
   story.formats[0] = defaults;
   std::string before;

@@ -6,8 +6,125 @@
 #include <cmath>
 
 #include "platform/runtime/utf8.h"
+#include "platform/word/render.h"
+#include "platform/word/story.h"
 
 namespace qword::docx_internal {
+
+namespace {
+
+bool IsBlank(char32_t c) { return c == U' ' || c == kTab || c == U'\u3000'; }
+
+// True when the code of the field that begins at `begin` is an EQ code.
+bool IsEqField(const Story& story, size_t begin, size_t code_end) {
+  size_t i = begin + 1;
+  while (i < code_end && IsBlank(story.text[i])) ++i;
+  if (i + 2 > code_end || (story.text[i] != U'E' && story.text[i] != U'e') ||
+      (story.text[i + 1] != U'Q' && story.text[i + 1] != U'q'))
+    return false;
+  return i + 2 == code_end || IsBlank(story.text[i + 2]) || story.text[i + 2] == U'\\';
+}
+
+// The fields that get a picture of their formula as cached result, end mark
+// -> begin mark: EQ fields without a result of their own that stand in the
+// text, not inside another field's code (a nested EQ is drawn by the field
+// that holds it).
+std::map<size_t, size_t> FieldPictureEnds(const Story& story) {
+  std::map<size_t, size_t> out;
+  std::vector<FieldSpan> open;
+  for (const FieldSpan& f : FindFields(story)) {
+    while (!open.empty() && open.back().end < f.begin) open.pop_back();
+    const bool in_code = std::any_of(open.begin(), open.end(), [&](const FieldSpan& o) {
+      return f.begin < (o.separator >= 0 ? o.separator : o.end);
+    });
+    open.push_back(f);
+    if (in_code || f.separator >= 0) continue;
+    if (IsEqField(story, static_cast<size_t>(f.begin), static_cast<size_t>(f.end)))
+      out[static_cast<size_t>(f.end)] = static_cast<size_t>(f.begin);
+  }
+  return out;
+}
+
+// A field's code as the word processor shows field codes: nested fields in
+// braces with their codes, their results left out; control characters, which
+// no attribute may hold, left out too.
+std::string FieldCodeText(const Story& story, size_t begin, size_t end) {
+  std::u32string out;
+  std::vector<bool> in_result;  // per nested field
+  int hidden = 0;               // nested fields whose result we are in
+  for (size_t i = begin + 1; i < end && i < story.text.size(); ++i) {
+    const char32_t c = story.text[i];
+    if (c == kFieldBegin) {
+      if (!hidden) out += U'{';
+      in_result.push_back(false);
+    } else if (c == kFieldSeparator) {
+      if (in_result.empty()) break;  // the field's own result follows
+      if (!in_result.back()) ++hidden;
+      in_result.back() = true;
+    } else if (c == kFieldEnd) {
+      if (in_result.empty()) break;
+      if (in_result.back()) --hidden;
+      in_result.pop_back();
+      if (!hidden) out += U'}';
+    } else if (!hidden) {
+      if (c == kTab) out += U' ';
+      else if (c >= 0x20) out += c;
+    }
+  }
+  const size_t a = out.find_first_not_of(U' ');
+  const size_t b = out.find_last_not_of(U' ');
+  return a == std::u32string::npos ? std::string() : qrt::ToUtf8(out.substr(a, b - a + 1));
+}
+
+}  // namespace
+
+void Writer::WriteInline(pugi::xml_node r, const Shape& s, long long id, const std::string& descr) {
+  pugi::xml_node inl = Add(Add(r, "w:drawing"), "wp:inline");
+  for (const char* a : {"distT", "distB", "distL", "distR"}) Set(inl, a, "0");
+  pugi::xml_node ext = Add(inl, "wp:extent");
+  Set(ext, "cx", Num(Emu(s.width)));
+  Set(ext, "cy", Num(Emu(s.height)));
+  pugi::xml_node dp = Add(inl, "wp:docPr");
+  Set(dp, "id", Num(id));
+  Set(dp, "name", s.name);
+  if (!descr.empty()) Set(dp, "descr", descr);
+  pugi::xml_node gd = Add(Add(inl, "a:graphic"), "a:graphicData");
+  Set(gd, "uri", kUriPicture);
+  WriteDrawingML(gd, s, 0, 0, true);
+}
+
+bool Writer::WriteFieldPicture(pugi::xml_node p, const Story& story, size_t begin, size_t end) {
+  const std::optional<FieldPicture> pic = DrawFieldPicture(story, static_cast<int>(begin), kFieldPictureDpi);
+  if (!pic) return false;
+  Set(Add(NewRun(p, story, end), "w:fldChar"), "w:fldCharType", "separate");
+  // The picture stands on the baseline: the run is lowered by the formula's
+  // depth (in the half points the format keeps).
+  const uint32_t fi = end < story.format.size() ? story.format[end] : 0;
+  CharFormat f = fi < story.formats.size() ? story.formats[fi] : story.formats.at(0);
+  f.position = static_cast<float>(std::round((static_cast<double>(f.position) - pic->descent) * 2) / 2);
+  pugi::xml_node r = Add(p, "w:r");
+  WriteRunProps(r, f, story.formats.at(0));
+  const int n = ++fieldPictureCount_;
+  Shape s;
+  s.type = msoPicture;
+  s.id = 0;
+  s.name = std::string(kFieldPictureName) + " " + std::to_string(n);
+  s.width = static_cast<float>(pic->width);
+  s.height = static_cast<float>(pic->height);
+  s.lockAspectRatio = true;
+  s.line.visible = s.fill.visible = false;
+  s.picture.bytes = pic->png;
+  s.picture.format = "png";
+  s.picture.fileName = FieldCodeText(story, begin, end);
+  // Equal formulas share one image part.
+  auto known = fieldPictureIds_.find(pic->png);
+  const std::string rid = known != fieldPictureIds_.end() ? known->second : out_.AddPicture(s.picture);
+  fieldPictureIds_.emplace(pic->png, rid);
+  pictureIds_[&s.picture] = rid;
+  WriteInline(r, s, 500000 + n, s.picture.fileName);
+  pictureIds_.erase(&s.picture);
+  return true;
+}
 
 void Writer::WriteRunProps(pugi::xml_node r, const CharFormat& f, const CharFormat& base) {
   pugi::xml_node rPr = Add(r, "w:rPr");
@@ -75,6 +192,7 @@ void Writer::WriteStory(pugi::xml_node parent, const Story& story, StoryId sid,
     }
   };
 
+  const std::map<size_t, size_t> picture_ends = fieldPictures_ ? FieldPictureEnds(story) : std::map<size_t, size_t>{};
   size_t para = 0;
   std::vector<bool> in_code;  // per open field: still in its code part
   size_t inline_index = 0;
@@ -108,6 +226,9 @@ void Writer::WriteStory(pugi::xml_node parent, const Story& story, StoryId sid,
       }
       const bool code = !in_code.empty() && in_code.back();
       if (c == kFieldBegin || c == kFieldSeparator || c == kFieldEnd) {
+        if (c == kFieldEnd) {
+          if (auto it = picture_ends.find(pos); it != picture_ends.end()) WriteFieldPicture(p, story, it->second, pos);
+        }
         pugi::xml_node r = NewRun(p, story, pos);
         Set(Add(r, "w:fldChar"), "w:fldCharType", c == kFieldBegin ? "begin" : c == kFieldSeparator ? "separate" : "end");
         if (c == kFieldBegin) in_code.push_back(true);
@@ -124,23 +245,18 @@ void Writer::WriteStory(pugi::xml_node parent, const Story& story, StoryId sid,
             AppendRaw(p, io.raw);
           } else {
             pugi::xml_node r = NewRun(p, story, pos);
-            pugi::xml_node inl = Add(Add(r, "w:drawing"), "wp:inline");
-            for (const char* a : {"distT", "distB", "distL", "distR"}) Set(inl, a, "0");
-            pugi::xml_node ext = Add(inl, "wp:extent");
-            Set(ext, "cx", Num(Emu(io.width)));
-            Set(ext, "cy", Num(Emu(io.height)));
-            pugi::xml_node dp = Add(inl, "wp:docPr");
-            Set(dp, "id", Num(100000 + static_cast<long long>(inline_index)));
-            Set(dp, "name", "Picture " + std::to_string(inline_index + 1));
-            pugi::xml_node gd = Add(Add(inl, "a:graphic"), "a:graphicData");
-            Set(gd, "uri", kUriPicture);
             Shape s;
             s.type = msoPicture;
             s.width = io.width;
             s.height = io.height;
             s.picture = io.picture;
             s.name = "Picture " + std::to_string(inline_index + 1);
-            WriteDrawingML(gd, s, 0, 0, true);
+            // An inline picture has no frame of its own.
+            s.line.visible = s.fill.visible = false;
+            WriteInline(r, s, 100000 + static_cast<long long>(inline_index), {});
+            // The next picture's stand-in lives at the same address: it must
+            // not take this one's image.
+            pictureIds_.erase(&s.picture);
           }
         }
         ++inline_index;

@@ -1,7 +1,15 @@
 #include "platform/word/layout.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
 
+#include "platform/mathlayout/eq.h"
+#include "platform/mathlayout/gui.h"
 #include "platform/word/story.h"
 
 namespace qword {
@@ -17,7 +25,138 @@ bool IsWide(char32_t c) {
 // Single spacing: the font size and a fixed leading.
 float LineHeightOf(const CharFormat& f) { return f.size * 1.3f; }
 
+// Chinese line breaking: no line starts with closing punctuation, none ends
+// with an opening one.
+bool NoBreakBefore(char32_t c) {
+  switch (c) {
+    case U'，': case U'。': case U'、': case U'；': case U'：': case U'？': case U'！': case U'）':
+    case U'」': case U'』': case U'】': case U'》': case U'〉': case U'．': case U'…': case U'”': case U'’':
+    case U',': case U'.': case U';': case U':': case U'?': case U'!': case U')': case U']': case U'}':
+      return true;
+    default:
+      return false;
+  }
+}
+bool NoBreakAfter(char32_t c) {
+  switch (c) {
+    case U'（': case U'「': case U'『': case U'【': case U'《': case U'〈': case U'“': case U'‘':
+    case U'(': case U'[': case U'{':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::vector<bool> VisibleOf(const Story& story, const std::vector<FieldSpan>& fields) {
+  std::vector<bool> visible(story.text.size(), true);
+  for (const FieldSpan& fs : fields) {
+    const bool codes = FormatAt(story, fs.begin).showCodes;
+    const int codeEnd = fs.separator >= 0 ? fs.separator : fs.end;
+    const bool showCode = codes || fs.separator < 0;
+    for (int i = fs.begin + 1; i < codeEnd; ++i) {
+      if (!showCode) visible[static_cast<size_t>(i)] = false;
+    }
+    if (fs.separator >= 0) {
+      for (int i = fs.separator + 1; i < fs.end; ++i) {
+        if (codes) visible[static_cast<size_t>(i)] = false;
+      }
+    }
+  }
+  for (size_t i = 0; i < story.text.size(); ++i) {
+    const char32_t c = story.text[i];
+    if (c == kFieldBegin || c == kFieldSeparator || c == kFieldEnd) visible[i] = false;
+  }
+  return visible;
+}
+
+// The formula of an EQ or SYMBOL field that shows its result, or nothing.
+// Formulas are kept by their code and its formatting: a change elsewhere in
+// the document lays out again only the formulas it changed.
+std::shared_ptr<const qmath::Box> FormulaOf(const Story& story, const FieldSpan& fs) {
+  if (FormatAt(story, fs.begin).showCodes) return nullptr;
+  const int codeEnd = fs.separator >= 0 ? fs.separator : fs.end;
+  std::vector<qmath::StyledChar> code;
+  code.reserve(static_cast<size_t>(std::max(0, codeEnd - fs.begin)));
+  // The key: each run of one format as its format's fields, then its characters.
+  std::string key;
+  uint32_t run = UINT32_MAX;
+  for (int i = fs.begin + 1; i < codeEnd; ++i) {
+    const char32_t c = story.text[static_cast<size_t>(i)];
+    const CharFormat& f = FormatAt(story, i);
+    code.push_back({c, TextStyleOf(f, c)});
+    const uint32_t index = static_cast<size_t>(i) < story.format.size() ? story.format[static_cast<size_t>(i)] : 0;
+    if (index != run) {
+      run = index;
+      key += '\0';
+      key += f.fontName + '\0' + f.eastAsiaFontName + '\0' + f.symbolFont + '\0';
+      const int32_t numbers[] = {static_cast<int32_t>(std::lround(f.size * 100)), f.color, f.scaling,
+                                 f.bold | f.italic << 1 | f.superscript << 2 | f.subscript << 3};
+      key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    }
+    key.append(reinterpret_cast<const char*>(&c), sizeof c);
+  }
+  static std::mutex mutex;
+  static auto& cache = *new std::unordered_map<std::string, std::shared_ptr<const qmath::Box>>();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+  }
+  std::optional<qmath::Box> box = qmath::LayoutFieldCode(code);
+  if (!box) return nullptr;
+  auto shared = std::make_shared<const qmath::Box>(std::move(*box));
+  std::lock_guard<std::mutex> lock(mutex);
+  if (cache.size() >= 20000) cache.clear();  // a bound, not a policy: documents rarely hold so many
+  cache.emplace(std::move(key), shared);
+  return shared;
+}
+
+// Advances by format index and character, so that a story asks the fonts
+// once for each character of each of its formats.
+class AdvanceCache {
+ public:
+  explicit AdvanceCache(const Story& story) : story_(story), ascii_(story.formats.size()) {}
+  float operator()(char32_t c, uint32_t format) {
+    if (format >= ascii_.size()) format = 0;
+    if (c < 128) {
+      auto& row = ascii_[format];
+      if (!row) {
+        row = std::make_unique<std::array<float, 128>>();
+        row->fill(-1);
+      }
+      float& w = (*row)[c];
+      if (w < 0) w = Advance(c, story_.formats[format]);
+      return w;
+    }
+    const uint64_t key = (static_cast<uint64_t>(format) << 32) | c;
+    auto it = other_.find(key);
+    if (it == other_.end()) it = other_.emplace(key, Advance(c, story_.formats[format])).first;
+    return it->second;
+  }
+
+ private:
+  const Story& story_;
+  std::vector<std::unique_ptr<std::array<float, 128>>> ascii_;
+  std::unordered_map<uint64_t, float> other_;
+};
+
 }  // namespace
+
+bool IsEastAsian(char32_t c) { return IsWide(c) || (c >= 0xFF61 && c <= 0xFFEF); }
+
+qmath::CharStyle TextStyleOf(const CharFormat& f, char32_t c) {
+  qmath::CharStyle s;
+  s.font = !f.symbolFont.empty() ? f.symbolFont : IsEastAsian(c) ? f.eastAsiaFontName : f.fontName;
+  s.size = std::clamp(static_cast<double>(f.size), 1.0, 1638.0);
+  s.bold = f.bold;
+  s.italic = f.italic;
+  if (f.color != wdColorAutomatic) {
+    const auto v = static_cast<uint32_t>(f.color);
+    s.color = 0xFF000000u | ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+  }
+  s.vertAlign = f.superscript ? 1 : f.subscript ? 2 : 0;
+  s.scaling = std::clamp(f.scaling, 1, 600);
+  return s;
+}
 
 float DefaultAdvance(char32_t c, const CharFormat& f) {
   float em = 0.5f;
@@ -44,33 +183,56 @@ float DefaultAdvance(char32_t c, const CharFormat& f) {
   return em * size * static_cast<float>(f.scaling) / 100.0f;
 }
 
-std::vector<bool> VisibleCharacters(const Story& story) {
-  std::vector<bool> visible(story.text.size(), true);
-  for (const FieldSpan& fs : FindFields(story)) {
-    const bool codes = FormatAt(story, fs.begin).showCodes;
-    const int codeEnd = fs.separator >= 0 ? fs.separator : fs.end;
-    const bool showCode = codes || fs.separator < 0;
-    for (int i = fs.begin + 1; i < codeEnd; ++i) {
-      if (!showCode) visible[static_cast<size_t>(i)] = false;
-    }
-    if (fs.separator >= 0) {
-      for (int i = fs.separator + 1; i < fs.end; ++i) {
-        if (codes) visible[static_cast<size_t>(i)] = false;
-      }
-    }
-  }
-  for (size_t i = 0; i < story.text.size(); ++i) {
-    const char32_t c = story.text[i];
-    if (c == kFieldBegin || c == kFieldSeparator || c == kFieldEnd) visible[i] = false;
-  }
-  return visible;
+float Advance(char32_t c, const CharFormat& f) {
+  if (c == kTab) return DefaultAdvance(c, f);
+  if (c < 0x20 || c == kInlineObject) return 0;
+  if (!qmath::EnsureGuiApplication()) return DefaultAdvance(c, f);
+  return static_cast<float>(qmath::CharAdvance(c, TextStyleOf(f, c)));
 }
+
+std::vector<bool> VisibleCharacters(const Story& story) { return VisibleOf(story, FindFields(story)); }
 
 StoryLayout LayoutStory(const Story& story, float left, float width, float top, float bottom, float nextTop,
                         const MeasureFn& measure) {
   StoryLayout out;
-  const MeasureFn& m = measure ? measure : MeasureFn(DefaultAdvance);
-  const std::vector<bool> visible = VisibleCharacters(story);
+  const std::vector<FieldSpan> fields = FindFields(story);
+  out.visible = VisibleOf(story, fields);
+  const std::vector<bool>& visible = out.visible;
+  // Fields drawn as formulas: the outermost of nested ones. Formulas need the
+  // fonts; a process without them keeps such a field's code on the line.
+  if (qmath::EnsureGuiApplication()) {
+    int coveredTo = -1;
+    for (const FieldSpan& fs : fields) {
+      if (fs.begin <= coveredTo) continue;
+      std::shared_ptr<const qmath::Box> box = FormulaOf(story, fs);
+      if (!box) continue;
+      out.formulas.push_back({fs.begin, fs.end, std::move(box)});
+      coveredTo = fs.end;
+    }
+  }
+  auto formulaAt = [&](int position) -> const FormulaSpan* {
+    auto it = std::lower_bound(out.formulas.begin(), out.formulas.end(), position,
+                               [](const FormulaSpan& f, int p) { return f.begin < p; });
+    return it != out.formulas.end() && it->begin == position ? &*it : nullptr;
+  };
+  std::vector<bool> inFormula(story.text.size(), false);
+  for (const FormulaSpan& f : out.formulas)
+    for (int k = f.begin; k <= f.last; ++k) inFormula[static_cast<size_t>(k)] = true;
+  // The story positions of its inline objects, in order.
+  std::vector<int> inlineAt;
+  for (int k = 0; k < static_cast<int>(story.text.size()); ++k)
+    if (story.text[static_cast<size_t>(k)] == kInlineObject) inlineAt.push_back(k);
+  auto inlineOf = [&](int position) -> const InlineObject* {
+    const auto k = static_cast<size_t>(std::lower_bound(inlineAt.begin(), inlineAt.end(), position) - inlineAt.begin());
+    return k < story.inlines.size() ? &story.inlines[k] : nullptr;
+  };
+  AdvanceCache cache(story);
+  auto advance = [&](char32_t c, int position) {
+    if (measure) return measure(c, FormatAt(story, position));
+    const size_t at = static_cast<size_t>(position);
+    return cache(c, at < story.format.size() ? story.format[at] : 0);
+  };
+
   const int n = static_cast<int>(story.text.size());
   const bool paged = bottom > top;
   int page = 1;
@@ -110,62 +272,79 @@ StoryLayout LayoutStory(const Story& story, float left, float width, float top, 
                          ? story.paragraphs[static_cast<size_t>(paragraph)].alignment
                          : wdAlignParagraphLeft;
     float x = left;
-    float maxSize = 0;
-    float formulaAscent = 0;  // the tallest formula of the line, above and below its baseline
-    float formulaDescent = 0;
-    int lastSpace = -1;
     std::vector<float> xs;
     int j = i;
+    int breakAt = -1;   // the last place of the line before which it may break
+    char32_t prev = 0;  // the last character of the line that takes room (0: a formula)
+    bool seen = false;  // whether one did yet
     bool endOfParagraph = false;
     bool pageBreakAfter = false;
     for (; j < n; ++j) {
       const char32_t c = story.text[static_cast<size_t>(j)];
-      const CharFormat& f = FormatAt(story, j);
       if (c == kParagraphMark || c == kPageBreak || c == kLineBreak) {
         xs.push_back(x);
-        maxSize = std::max(maxSize, f.size);
         ++j;
         endOfParagraph = c == kParagraphMark;
         pageBreakAfter = c == kPageBreak;
         break;
       }
-      if (c == kFieldBegin) {
-        if (const auto extent = FormulaExtent(story, j)) {
-          formulaAscent = std::max(formulaAscent, extent->first);
-          formulaDescent = std::max(formulaDescent, extent->second);
-        }
-      }
       float w = 0;
-      if (visible[static_cast<size_t>(j)]) {
-        w = (c == kInlineObject) ? 0 : m(c, f);
-        maxSize = std::max(maxSize, f.size);
-      }
-      if (c == kInlineObject) {
-        const int k = static_cast<int>(std::count(story.text.begin(), story.text.begin() + j, kInlineObject));
-        if (static_cast<size_t>(k) < story.inlines.size()) {
-          w = story.inlines[static_cast<size_t>(k)].width;
-          maxSize = std::max(maxSize, story.inlines[static_cast<size_t>(k)].height / 1.3f);
+      bool takesRoom = false;
+      if (const FormulaSpan* formula = c == kFieldBegin ? formulaAt(j) : nullptr) {
+        w = static_cast<float>(formula->box->width);
+        takesRoom = true;
+      } else if (c == kInlineObject) {
+        if (const InlineObject* o = inlineOf(j); o && visible[static_cast<size_t>(j)]) {
+          w = o->width;
+          takesRoom = true;
         }
+      } else if (visible[static_cast<size_t>(j)] && !inFormula[static_cast<size_t>(j)]) {
+        w = advance(c, j);
+        takesRoom = true;
       }
-      if (x + w > left + width && j > i && w > 0) {
-        // Break after the last blank of the line when there is one.
-        if (lastSpace >= i && lastSpace + 1 < j) {
-          x = xs[static_cast<size_t>(lastSpace + 1 - i)];
-          xs.resize(static_cast<size_t>(lastSpace + 1 - i));
-          j = lastSpace + 1;
+      if (takesRoom) {
+        const char32_t here = c == kFieldBegin ? 0 : c;
+        // Breaks fall after blanks and between Chinese characters; blanks
+        // at the end of a line hang past the margin.
+        if (seen && here != U' ' &&
+            (prev == U' ' || ((IsEastAsian(here) || IsEastAsian(prev)) && !NoBreakBefore(here) && !NoBreakAfter(prev))))
+          breakAt = j;
+        if (x + w > left + width && seen && w > 0 && here != U' ') {
+          if (breakAt > i && breakAt < j) {
+            x = xs[static_cast<size_t>(breakAt - i)];
+            xs.resize(static_cast<size_t>(breakAt - i));
+            j = breakAt;
+          }
+          break;
         }
-        break;
+        prev = here;
+        seen = true;
       }
-      if (c == U' ') lastSpace = j;
       xs.push_back(x);
       x += w;
     }
-    if (maxSize <= 0) maxSize = FormatAt(story, std::max(j, 1) - 1).size;
     line.end = j;
     xs.push_back(x);  // the right edge of the line's last character
     line.x = std::move(xs);
-    // A formula taller than the line moves the baseline down by what it needs
-    // above it and the line's end by what it needs below.
+    // The line's height: its biggest font, and its formulas, which move the
+    // baseline down by what they need above it and the line's end by what
+    // they need below.
+    float maxSize = 0;
+    float formulaAscent = 0;
+    float formulaDescent = 0;
+    for (int k = i; k < j; ++k) {
+      const char32_t c = story.text[static_cast<size_t>(k)];
+      if (const FormulaSpan* formula = c == kFieldBegin ? formulaAt(k) : nullptr) {
+        formulaAscent = std::max(formulaAscent, static_cast<float>(formula->box->ascent));
+        formulaDescent = std::max(formulaDescent, static_cast<float>(formula->box->descent));
+      } else if (c == kInlineObject) {
+        if (const InlineObject* o = inlineOf(k); o && visible[static_cast<size_t>(k)])
+          maxSize = std::max(maxSize, o->height / 1.3f);
+      } else if (visible[static_cast<size_t>(k)] && !inFormula[static_cast<size_t>(k)]) {
+        maxSize = std::max(maxSize, FormatAt(story, k).size);
+      }
+    }
+    if (maxSize <= 0) maxSize = FormatAt(story, std::max(j, 1) - 1).size;
     const float above = std::max(maxSize, formulaAscent);
     const float height = std::max(maxSize * 1.3f, above + formulaDescent);
     place(std::move(line), height, above);
@@ -185,12 +364,90 @@ StoryLayout Layout(const Document& doc, const MeasureFn& measure) {
                      measure);
 }
 
+namespace {
+
+// What the layout of a document depends on, kept to recognise an unchanged
+// document. Compared in full rather than hashed: comparing is a few memory
+// compares, far cheaper than a layout, and never mistakes one document for
+// another.
+struct LayoutInputs {
+  std::u32string text;
+  std::vector<uint32_t> format;
+  std::vector<CharFormat> formats;
+  std::vector<int> alignments;
+  std::vector<std::pair<float, float>> inlineSizes;
+  PageSetup pageSetup;
+
+  static std::vector<int> AlignmentsOf(const Story& s) {
+    std::vector<int> a;
+    a.reserve(s.paragraphs.size());
+    for (const Paragraph& p : s.paragraphs) a.push_back(p.alignment);
+    return a;
+  }
+  static std::vector<std::pair<float, float>> InlineSizesOf(const Story& s) {
+    std::vector<std::pair<float, float>> v;
+    v.reserve(s.inlines.size());
+    for (const InlineObject& o : s.inlines) v.emplace_back(o.width, o.height);
+    return v;
+  }
+  explicit LayoutInputs(const Document& d)
+      : text(d.main.text),
+        format(d.main.format),
+        formats(d.main.formats),
+        alignments(AlignmentsOf(d.main)),
+        inlineSizes(InlineSizesOf(d.main)),
+        pageSetup(d.pageSetup) {}
+  bool Matches(const Document& d) const {
+    const Story& s = d.main;
+    if (s.text.size() != text.size() || s.paragraphs.size() != alignments.size() ||
+        s.inlines.size() != inlineSizes.size() || s.formats.size() != formats.size())
+      return false;
+    if (s.text != text || s.format != format || !(d.pageSetup == pageSetup) || s.formats != formats) return false;
+    for (size_t k = 0; k < alignments.size(); ++k)
+      if (s.paragraphs[k].alignment != alignments[k]) return false;
+    for (size_t k = 0; k < inlineSizes.size(); ++k)
+      if (s.inlines[k].width != inlineSizes[k].first || s.inlines[k].height != inlineSizes[k].second) return false;
+    return true;
+  }
+};
+
+struct CacheEntry {
+  LayoutInputs inputs;
+  std::shared_ptr<const StoryLayout> layout;
+};
+
+}  // namespace
+
+std::shared_ptr<const StoryLayout> SharedLayout(const Document& doc) {
+  // A few documents at once: a process may work on several, and the window
+  // draws the one it shows between the steps of others.
+  constexpr size_t kEntries = 4;
+  static std::mutex mutex;
+  static auto& cache = *new std::list<CacheEntry>();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+      if (it->inputs.Matches(doc)) {
+        cache.splice(cache.begin(), cache, it);  // most recently used first
+        return cache.front().layout;
+      }
+    }
+  }
+  auto layout = std::make_shared<const StoryLayout>(Layout(doc));
+  std::lock_guard<std::mutex> lock(mutex);
+  cache.push_front(CacheEntry{LayoutInputs(doc), layout});
+  if (cache.size() > kEntries) cache.pop_back();
+  return layout;
+}
+
 const LayoutLine* LineAt(const StoryLayout& layout, int position) {
   if (layout.lines.empty()) return nullptr;
-  for (const LayoutLine& l : layout.lines) {
-    if (position >= l.start && position < l.end) return &l;
-  }
-  return position < layout.lines.front().start ? &layout.lines.front() : &layout.lines.back();
+  if (position < layout.lines.front().start) return &layout.lines.front();
+  // Lines follow each other through the story.
+  auto it = std::upper_bound(layout.lines.begin(), layout.lines.end(), position,
+                             [](int p, const LayoutLine& l) { return p < l.start; });
+  const LayoutLine& l = *(it - 1);
+  return position < l.end ? &l : &layout.lines.back();
 }
 
 PointF PositionOf(const StoryLayout& layout, int position) {

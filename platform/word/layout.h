@@ -3,23 +3,44 @@
 // column, line height from the font size, pages from the page setup. It need
 // not match Word to the point; it must be stable and plausible, because the
 // layout facts (Selection.Information, the current page) and the page
-// renderer both come from it.
+// renderer both come from it. Text is measured with the metrics of the fonts
+// the renderer draws, and a field shown as a formula is as wide as the
+// formula the renderer draws, so that positions and pictures agree.
 #include <functional>
-#include <optional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/word/model.h"
+
+namespace qmath {
+struct Box;
+struct CharStyle;
+}  // namespace qmath
 
 namespace qword {
 
 // Advance width in points of one character in its format.
 using MeasureFn = std::function<float(char32_t, const CharFormat&)>;
 
-// The default measure: CJK and full-width characters one em, Latin letters
-// and digits about half an em (capitals and wide letters more), scaled by
-// the horizontal scaling; marks and hidden characters are not measured here.
+// The measure without fonts (a process that cannot load them): CJK and
+// full-width characters one em, Latin letters and digits about half an em
+// (capitals and wide letters more), scaled by the horizontal scaling; marks
+// and hidden characters are not measured here.
 float DefaultAdvance(char32_t c, const CharFormat& format);
+
+// The measure of the page: the advance of the character in the font the
+// renderer draws it with (DefaultAdvance when no fonts can be loaded). A tab
+// takes two ems; other control characters take no room.
+float Advance(char32_t c, const CharFormat& format);
+
+// Characters that Word draws in a run's East Asian font: CJK ideographs and
+// symbols, kana, Hangul, full-width forms.
+bool IsEastAsian(char32_t c);
+
+// The renderer's style of a character in its format: the East Asian font for
+// East Asian characters, the symbol font for symbols, else the run's font.
+qmath::CharStyle TextStyleOf(const CharFormat& format, char32_t c);
 
 struct LayoutLine {
   int start = 0;   // first character of the line
@@ -34,16 +55,20 @@ struct LayoutLine {
   int alignment = wdAlignParagraphLeft;
 };
 
+// A field drawn as a formula (an EQ or SYMBOL field showing its result): its
+// begin mark takes the formula's width, the rest of it none.
+struct FormulaSpan {
+  int begin = 0;  // its begin mark
+  int last = 0;   // its end mark
+  std::shared_ptr<const qmath::Box> box;
+};
+
 struct StoryLayout {
   std::vector<LayoutLine> lines;
   int pages = 1;
+  std::vector<FormulaSpan> formulas;  // by begin position
+  std::vector<bool> visible;          // VisibleCharacters of the story
 };
-
-// Ascent and descent in points of the field that begins at `begin` when it is
-// drawn as a formula (an EQ or SYMBOL field showing its result); nothing for
-// other fields. Lines grow to hold their formulas, so that a tall equation
-// system does not run into the lines around it. Implemented by the renderer.
-std::optional<std::pair<float, float>> FormulaExtent(const Story& story, int begin);
 
 // Which characters take room on the line: field marks never; a field's code
 // only while it shows its code, or when it has no result yet (its code then
@@ -58,6 +83,11 @@ StoryLayout LayoutStory(const Story& story, float left, float width, float top, 
 
 // The main story of a document on its pages.
 StoryLayout Layout(const Document& doc, const MeasureFn& measure = {});
+
+// The same, computed once per change of what the layout depends on (the main
+// story, its formatting and inline objects, the page setup) and shared: the
+// layout facts and every page drawn between two changes use one layout.
+std::shared_ptr<const StoryLayout> SharedLayout(const Document& doc);
 
 // The line holding position (the last line for the story's end).
 const LayoutLine* LineAt(const StoryLayout& layout, int position);

@@ -1,11 +1,13 @@
 // wordhost: what a user's hands do in Word, on the host's session. Every
 // command that changes something is one host transaction; bad input changes
 // nothing.
+#include <pwd.h>
 #include <unistd.h>
 
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +28,22 @@
 #include "platform/word/word.h"
 
 namespace {
+
+// Who saves, as the word processor names its user: the account's full name,
+// else its login name.
+std::string UserName() {
+  if (const passwd* pw = getpwuid(getuid())) {
+    std::string full = pw->pw_gecos ? pw->pw_gecos : "";
+    full = full.substr(0, full.find(','));
+    // A name in another encoding could not be stored in the properties.
+    const std::u32string chars = qrt::ToUtf32(full);
+    const bool utf8 = std::none_of(chars.begin(), chars.end(), [](char32_t c) { return c >= qrt::kRawByteBase; });
+    if (!full.empty() && utf8) return full;
+    if (pw->pw_name) return pw->pw_name;
+  }
+  const char* user = std::getenv("USER");
+  return user ? user : "";
+}
 
 using namespace qword;
 
@@ -401,6 +419,7 @@ int Run(const std::vector<std::string>& args) {
       Document& d = h.Active();
       const std::string target = args.size() == 2 ? Absolute(args[1]) : d.fullName;
       if (target.empty()) qrt::Raise(qrt::kErrInvalidCall, d.name + " has never been saved: give a file name");
+      RecordSave(d, PropertyTimeNow(), UserName());
       WriteDocx(d, target);
       d.fullName = target;
       d.name = FileName(target);

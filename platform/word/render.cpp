@@ -10,9 +10,12 @@
 #include <map>
 #include <optional>
 
+#include <zlib.h>
+
 #include "platform/mathlayout/eq.h"
 #include "platform/mathlayout/gui.h"
 #include "platform/word/layout.h"
+#include "platform/word/story.h"
 
 namespace qword {
 
@@ -24,24 +27,6 @@ QColor ColorOf(Rgb rgb, double alpha = 1) {
   QColor c(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
   c.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
   return c;
-}
-
-bool IsWide(char32_t c) {
-  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
-         (c >= 0x3000 && c <= 0x303F);
-}
-
-// The math-layout style of a document character.
-qmath::CharStyle StyleOf(const CharFormat& f, char32_t c) {
-  qmath::CharStyle s;
-  s.font = !f.symbolFont.empty() ? f.symbolFont : IsWide(c) ? f.eastAsiaFontName : f.fontName;
-  s.size = std::clamp(static_cast<double>(f.size), 1.0, 1638.0);
-  s.bold = f.bold;
-  s.italic = f.italic;
-  s.color = ColorOf(f.color).rgba();
-  s.vertAlign = f.superscript ? 1 : f.subscript ? 2 : 0;
-  s.scaling = std::clamp(f.scaling, 1, 600);
-  return s;
 }
 
 const CharFormat& FormatOf(const Story& story, size_t i) {
@@ -69,13 +54,13 @@ FieldExtent ScanField(const std::u32string& text, size_t begin) {
   return f;
 }
 
-// The box of an EQ or SYMBOL field that shows its result, or nothing.
+// The box of an EQ or SYMBOL field, also while it shows its code: its
+// cached picture is the formula it would show.
 std::optional<qmath::Box> FieldBox(const Story& story, size_t begin, const FieldExtent& f) {
-  if (FormatOf(story, begin).showCodes) return std::nullopt;
   const size_t codeEnd = f.sep == std::u32string::npos ? f.end : f.sep;
   std::vector<qmath::StyledChar> code;
   code.reserve(codeEnd - begin);
-  for (size_t i = begin + 1; i < codeEnd; ++i) code.push_back({story.text[i], StyleOf(FormatOf(story, i), story.text[i])});
+  for (size_t i = begin + 1; i < codeEnd; ++i) code.push_back({story.text[i], TextStyleOf(FormatOf(story, i), story.text[i])});
   return qmath::LayoutFieldCode(code);
 }
 
@@ -102,70 +87,65 @@ void DrawPicture(QPainter& p, const Picture& pic, const QRectF& r) {
 }
 
 // The lines of a laid-out story on one page. Characters are drawn at the
-// layout's positions so that the page agrees with the host's layout facts: a
-// word starts where the layout puts it, and is narrowed when the real font is
-// wider than the layout's measure. An EQ or SYMBOL field is drawn as its
-// formula, and the rest of its line moves by the difference in width.
+// layout's positions, which come from the fonts drawn here, so that the page
+// agrees with the host's layout facts. An EQ or SYMBOL field is drawn as its
+// formula in the room the layout gave it.
 void DrawStory(QPainter& p, const Story& story, const StoryLayout& layout, int page) {
-  const std::vector<bool> visible = VisibleCharacters(story);
+  const std::vector<bool>& visible = layout.visible;
   const std::u32string& text = story.text;
-  // Fields drawn as formulas, by begin position; their characters are not drawn.
-  std::map<size_t, std::pair<size_t, qmath::Box>> formulas;
-  std::vector<bool> covered(text.size(), false);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != kFieldBegin || covered[i]) continue;
-    const FieldExtent f = ScanField(text, i);
-    std::optional<qmath::Box> box = FieldBox(story, i, f);
-    if (!box) continue;
-    const size_t last = std::min(f.end, text.size() - 1);
-    for (size_t k = i; k <= last; ++k) covered[k] = true;
-    formulas.emplace(i, std::make_pair(last, std::move(*box)));
-  }
-  for (const LayoutLine& line : layout.lines) {
-    if (line.page != page) continue;
-    const double baseline = line.baseline;
-    const size_t start = static_cast<size_t>(std::max(0, line.start));
-    const size_t end = std::min(text.size(), static_cast<size_t>(std::max(0, line.end)));
+  // The lines are in page order.
+  auto first = std::lower_bound(layout.lines.begin(), layout.lines.end(), page,
+                                [](const LayoutLine& l, int pg) { return l.page < pg; });
+  auto formula = std::lower_bound(layout.formulas.begin(), layout.formulas.end(),
+                                  first != layout.lines.end() ? first->start : 0,
+                                  [](const FormulaSpan& f, int position) { return f.last < position; });
+  for (auto line = first; line != layout.lines.end() && line->page == page; ++line) {
+    const double baseline = line->baseline;
+    const size_t start = static_cast<size_t>(std::max(0, line->start));
+    const size_t end = std::min(text.size(), static_cast<size_t>(std::max(0, line->end)));
     auto xAt = [&](size_t k) {
       const size_t idx = k - start;
-      return idx < line.x.size() ? static_cast<double>(line.x[idx])
-                                 : (line.x.empty() ? 0.0 : static_cast<double>(line.x.back()));
+      return idx < line->x.size() ? static_cast<double>(line->x[idx])
+                                  : (line->x.empty() ? 0.0 : static_cast<double>(line->x.back()));
     };
-    double dx = 0;
     size_t i = start;
     while (i < end) {
-      const char32_t c = text[i];
-      if (auto it = formulas.find(i); it != formulas.end()) {
-        const qmath::Box& box = it->second.second;
-        const size_t after = std::min(end, it->second.first + 1);
-        box.Paint(p, QPointF(xAt(i) + dx, baseline));
-        dx += box.width - (xAt(after) - xAt(i));
-        i = after;
+      while (formula != layout.formulas.end() && static_cast<size_t>(formula->last) < i) ++formula;
+      const bool inFormula = formula != layout.formulas.end() && static_cast<size_t>(formula->begin) <= i;
+      if (inFormula) {
+        if (static_cast<size_t>(formula->begin) == i) formula->box->Paint(p, QPointF(xAt(i), baseline));
+        i = std::min(end, static_cast<size_t>(formula->last) + 1);
         continue;
       }
-      if (covered[i] || i >= visible.size() || !visible[i] || c < 0x20 || c == U' ') {
+      const char32_t c = text[i];
+      if (i >= visible.size() || !visible[i] || c < 0x20 || c == U' ') {
         if (c == kInlineObject && i < visible.size() && visible[i]) {
           if (const InlineObject* o = InlineAt(story, i); o && o->kind == InlineObject::kPicture)
-            DrawPicture(p, o->picture, QRectF(xAt(i) + dx, baseline - static_cast<double>(o->height), o->width, o->height));
+            DrawPicture(p, o->picture, QRectF(xAt(i), baseline - static_cast<double>(o->height), o->width, o->height));
         }
         ++i;
         continue;
       }
-      // A run of visible characters of one format up to a blank or a mark.
-      size_t j = i + 1;
+      // A run of visible characters of one format and one script (a run's
+      // Chinese is drawn in its East Asian font) up to a blank or a mark.
       const uint32_t fmt = i < story.format.size() ? story.format[i] : 0;
-      while (j < end && !covered[j] && j < visible.size() && visible[j] && text[j] >= 0x20 && text[j] != U' ' &&
-             (j < story.format.size() ? story.format[j] : 0) == fmt)
+      const bool eastAsian = IsEastAsian(c);
+      const size_t stop = formula != layout.formulas.end() ? std::min(end, static_cast<size_t>(formula->begin)) : end;
+      size_t j = i + 1;
+      while (j < stop && j < visible.size() && visible[j] && text[j] >= 0x20 && text[j] != U' ' &&
+             (j < story.format.size() ? story.format[j] : 0) == fmt && IsEastAsian(text[j]) == eastAsian)
         ++j;
-      const CharFormat& f = FormatOf(story, i);
-      qmath::CharStyle style = StyleOf(f, c);
-      qmath::Box run = qmath::TextBox(text.substr(i, j - i), style);
-      const double room = xAt(j) - xAt(i);
-      if (run.width > room && room > 0 && run.width > 0) {
-        style.scaling *= room / run.width;
-        run = qmath::TextBox(text.substr(i, j - i), style);
+      const CharFormat& f = FormatAt(story, static_cast<int>(i));
+      const qmath::CharStyle style = TextStyleOf(f, c);
+      const double y = baseline - static_cast<double>(f.position);
+      const qmath::Box run = qmath::TextBox(text.substr(i, j - i), style);
+      if (std::abs(run.width - (xAt(j) - xAt(i))) < 0.01) {
+        run.Paint(p, QPointF(xAt(i), y));
+      } else {
+        // The font joins some characters (ligatures): each goes where the
+        // layout put it.
+        for (size_t k = i; k < j; ++k) qmath::TextBox(text.substr(k, 1), style).Paint(p, QPointF(xAt(k), y));
       }
-      run.Paint(p, QPointF(xAt(i) + dx, baseline - static_cast<double>(f.position)));
       i = j;
     }
   }
@@ -447,16 +427,125 @@ void PaintShapeAt(QPainter& p, const Shape& s, int depth) {
 
 }  // namespace
 
-std::optional<std::pair<float, float>> FormulaExtent(const Story& story, int begin) {
-  if (begin < 0 || static_cast<size_t>(begin) >= story.text.size() || story.text[static_cast<size_t>(begin)] != kFieldBegin)
+// A formula drawn in one colour, as its coverage: that colour at 256
+// opacities, one byte a pixel instead of four. Nothing when the picture holds
+// more than one colour.
+std::optional<QRgb> OneColour(const QImage& argb) {
+  std::optional<QRgb> colour;
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x) {
+      // Edges: premultiplied values carry too little to tell the colour.
+      if (qAlpha(in[x]) < 32) continue;
+      const QRgb c = qUnpremultiply(in[x]);
+      if (!colour) {
+        colour = c;
+      } else if (std::abs(qRed(c) - qRed(*colour)) > 24 || std::abs(qGreen(c) - qGreen(*colour)) > 24 ||
+                 std::abs(qBlue(c) - qBlue(*colour)) > 24) {
+        return std::nullopt;
+      }
+    }
+  }
+  return colour.value_or(qRgb(0, 0, 0));
+}
+
+void PutBigEndian(std::string& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+void PutChunk(std::string& out, const char* type, const std::string& data) {
+  PutBigEndian(out, static_cast<uint32_t>(data.size()));
+  const size_t start = out.size();
+  out.append(type, 4);
+  out += data;
+  const auto* bytes = reinterpret_cast<const Bytef*>(out.data() + start);
+  PutBigEndian(out, static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), bytes, static_cast<uInt>(out.size() - start))));
+}
+
+// A PNG of a premultiplied ARGB picture: a palette of one colour's opacities
+// when it has one colour, else RGBA. Written here rather than by the image
+// library because a save draws every formula of a worksheet: one deflate
+// stream serves them all, at light compression, with no allocation per picture.
+std::string EncodePng(const QImage& argb, double dpi) {
+  const std::optional<QRgb> colour = OneColour(argb);
+  const int w = argb.width(), h = argb.height();
+  const size_t stride = static_cast<size_t>(w) * (colour ? 1 : 4);
+  std::string raw;
+  raw.reserve((stride + 1) * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    raw += '\0';  // no filter
+    for (int x = 0; x < w; ++x) {
+      if (colour) {
+        raw += static_cast<char>(qAlpha(in[x]));
+      } else {
+        const QRgb c = qUnpremultiply(in[x]);
+        for (int v : {qRed(c), qGreen(c), qBlue(c), qAlpha(c)}) raw += static_cast<char>(v);
+      }
+    }
+  }
+  thread_local struct Stream {
+    z_stream z{};
+    bool ok = deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    ~Stream() { deflateEnd(&z); }
+  } stream;
+  if (!stream.ok) return {};
+  z_stream& z = stream.z;
+  deflateReset(&z);
+  std::string packed(deflateBound(&z, static_cast<uLong>(raw.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(raw.data());
+  z.avail_in = static_cast<uInt>(raw.size());
+  z.next_out = reinterpret_cast<Bytef*>(packed.data());
+  z.avail_out = static_cast<uInt>(packed.size());
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) return {};
+  packed.resize(z.total_out);
+
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  std::string header;
+  PutBigEndian(header, static_cast<uint32_t>(w));
+  PutBigEndian(header, static_cast<uint32_t>(h));
+  header += std::string{'\x08', colour ? '\x03' : '\x06', '\0', '\0', '\0'};
+  PutChunk(png, "IHDR", header);
+  if (colour) {
+    std::string palette, alphas;
+    for (int i = 0; i < 256; ++i) {
+      palette += {static_cast<char>(qRed(*colour)), static_cast<char>(qGreen(*colour)), static_cast<char>(qBlue(*colour))};
+      alphas += static_cast<char>(i);
+    }
+    PutChunk(png, "PLTE", palette);
+    PutChunk(png, "tRNS", alphas);
+  }
+  std::string phys;
+  const auto per_metre = static_cast<uint32_t>(std::lround(dpi / 0.0254));
+  PutBigEndian(phys, per_metre);
+  PutBigEndian(phys, per_metre);
+  phys += '\x01';
+  PutChunk(png, "pHYs", phys);
+  PutChunk(png, "IDAT", packed);
+  PutChunk(png, "IEND", {});
+  return png;
+}
+
+std::optional<FieldPicture> DrawFieldPicture(const Story& story, int begin, double dpi) {
+  if (begin < 0 || static_cast<size_t>(begin) >= story.text.size() || story.text[static_cast<size_t>(begin)] != kFieldBegin ||
+      !(dpi > 0) || !qmath::EnsureGuiApplication())
     return std::nullopt;
   const size_t at = static_cast<size_t>(begin);
-  // Measuring a formula needs the fonts; a host with a non-GUI application
-  // has none, and its lines keep their text height.
-  if (!qmath::EnsureGuiApplication()) return std::nullopt;
   const std::optional<qmath::Box> box = FieldBox(story, at, ScanField(story.text, at));
   if (!box) return std::nullopt;
-  return std::make_pair(static_cast<float>(box->ascent), static_cast<float>(box->descent));
+  // The picture covers the formula's advance and line room, and any ink beyond
+  // them, so that it stands on the baseline where the page draws the formula.
+  const QRectF r = QRectF(0, -box->ascent, box->width, box->Height()).united(box->InkRect());
+  QImage img = qmath::RenderToImage(*box, dpi / 72.0, 0, true);
+  if (img.isNull()) return std::nullopt;
+  if (img.format() != QImage::Format_ARGB32_Premultiplied) img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  FieldPicture pic;
+  pic.png = EncodePng(img, dpi);
+  if (pic.png.empty()) return std::nullopt;
+  pic.width = static_cast<double>(img.width()) * 72.0 / dpi;
+  pic.height = static_cast<double>(img.height()) * 72.0 / dpi;
+  pic.descent = pic.height + r.top();
+  return pic;
 }
 
 void PaintShape(QPainter& painter, const Shape& shape) { PaintShapeAt(painter, shape, 0); }
@@ -469,7 +558,8 @@ double MaxRenderDpi(const Document& doc) {
 
 QImage RenderPage(const Document& doc, int page, double dpi) {
   if (page < 1 || !(dpi > 0) || !qmath::EnsureGuiApplication()) return {};
-  const StoryLayout layout = Layout(doc);
+  const std::shared_ptr<const StoryLayout> shared = SharedLayout(doc);
+  const StoryLayout& layout = *shared;
   if (page > layout.pages) return {};
   const double pw = std::clamp(static_cast<double>(doc.pageSetup.pageWidth), 1.0, 22 * 72.0);
   const double ph = std::clamp(static_cast<double>(doc.pageSetup.pageHeight), 1.0, 22 * 72.0);

@@ -6,6 +6,8 @@
 // (those behind the text first) with their line, fill, arrowheads, rotation
 // and text frames.
 #include <QImage>
+#include <optional>
+#include <string>
 
 #include "platform/word/model.h"
 
@@ -19,6 +21,19 @@ namespace qword {
 QImage RenderPage(const Document& doc, int page, double dpi);
 // The dpi beyond which RenderPage draws no finer for this page size.
 double MaxRenderDpi(const Document& doc);
+
+// The EQ or SYMBOL field that begins at `begin` drawn as the page draws it, as
+// a PNG at `dpi` on a transparent ground: the cached result that lets readers
+// which do not compute fields show the formula. Its size is in points; it
+// reaches `descent` points below the baseline. Nothing for other fields and
+// for codes the renderer refuses.
+struct FieldPicture {
+  std::string png;
+  double width = 0;
+  double height = 0;
+  double descent = 0;
+};
+std::optional<FieldPicture> DrawFieldPicture(const Story& story, int begin, double dpi);
 
 // One shape (and its children and text) painted with the painter's units in
 // points of the page; exposed for previews of single shapes.

@@ -236,7 +236,8 @@ struct PagePoint {
 // Where a story position lies on its page.
 PagePoint PlaceOf(OpenDocument& doc, StoryId story, int position) {
   if (story == kMainStory) {
-    const StoryLayout l = Layout(doc.data);
+    const std::shared_ptr<const StoryLayout> shared = SharedLayout(doc.data);
+    const StoryLayout& l = *shared;
     const LayoutLine* line = LineAt(l, position);
     return {PositionOf(l, position), line != nullptr ? line->page : 1};
   }
@@ -252,8 +253,8 @@ PagePoint PlaceOf(OpenDocument& doc, StoryId story, int position) {
   int anchorPage = 1;
   while (loc.parent != nullptr) loc = Locate(doc.data, loc.parent->id);
   if (loc.shape != nullptr) {
-    const StoryLayout m = Layout(doc.data);
-    const LayoutLine* line = LineAt(m, loc.shape->anchor);
+    const std::shared_ptr<const StoryLayout> m = SharedLayout(doc.data);
+    const LayoutLine* line = LineAt(*m, loc.shape->anchor);
     anchorPage = line != nullptr ? line->page : 1;
   }
   return {PositionOf(l, position), anchorPage};
@@ -267,7 +268,7 @@ double InformationOf(OpenDocument& doc, const RangeSpan& span, int type) {
     case wdActiveEndSectionNumber:
       return 1;
     case wdNumberOfPagesInDocument:
-      return Layout(doc.data).pages;
+      return SharedLayout(doc.data)->pages;
     case wdHorizontalPositionRelativeToPage:
       return static_cast<double>(PlaceOf(doc, span.story, span.start).at.x);
     case wdVerticalPositionRelativeToPage:
@@ -278,7 +279,8 @@ double InformationOf(OpenDocument& doc, const RangeSpan& span, int type) {
       return static_cast<double>(PlaceOf(doc, span.story, span.start).at.y - doc.data.pageSetup.topMargin);
     case wdFirstCharacterLineNumber: {
       if (span.story != kMainStory) return -1;
-      const StoryLayout l = Layout(doc.data);
+      const std::shared_ptr<const StoryLayout> shared = SharedLayout(doc.data);
+    const StoryLayout& l = *shared;
       const LayoutLine* line = LineAt(l, span.start);
       int n = 0;
       for (const LayoutLine& x : l.lines) {

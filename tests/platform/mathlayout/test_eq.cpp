@@ -220,10 +220,30 @@ TEST_F(EqTest, OverstrikeAlignsItsElements) {
   EXPECT_NEAR(One(left, U'W').pos.x(), One(left, U'i').pos.x(), 1e-6);
   const Box right = Lay(U"EQ \\o\\ar(W,i)");
   EXPECT_NEAR(One(right, U'W').rect.right(), One(right, U'i').rect.right(), 1e-6);
-  // The recurring-decimal dot sits over its digit.
-  const Box dot = Lay(U"eq 0.1\\o(\\s\\up 3(˙),3)");
-  EXPECT_NEAR(One(dot, U'˙').rect.center().x(), One(dot, U'3').rect.center().x(), 1e-6);
-  EXPECT_LT(One(dot, U'˙').pos.y(), One(dot, U'3').pos.y());
+}
+
+TEST_F(EqTest, ARecurringDecimalsDotSitsAboveItsDigitByItsInk) {
+  // The command writes the field in 宋体, whose stand-in draws U+02D9 at the
+  // middle of the em (raised 3 pt it would sit on the digit); Times New
+  // Roman's stand-in draws it at the top.
+  for (const char* font : {"宋体", "Times New Roman"}) {
+    SCOPED_TRACE(font);
+    CharStyle style;
+    style.font = font;
+    const std::optional<Box> dot = qmath::LayoutFieldCode(qmath::Styled(U"eq 0.1\\o(\\s\\up 3(˙),3)", style));
+    ASSERT_TRUE(dot);
+    const QRectF mark = qmath::InkOf(One(*dot, U'˙'));
+    const QRectF digit = qmath::InkOf(One(*dot, U'3'));
+    ASSERT_FALSE(mark.isEmpty());
+    ASSERT_FALSE(digit.isEmpty());
+    EXPECT_LT(mark.bottom(), digit.top() - 0.5);
+    EXPECT_GT(mark.bottom(), digit.top() - 4);  // above it, not floating off
+    EXPECT_NEAR(mark.center().x(), digit.center().x(), 0.05);
+  }
+  // Marks as big as the part under them keep their place: the arc over AB.
+  const Box arc = Lay(U"EQ \\o\\ac(\\S\\UP7(⌒),AB)");
+  const Box arcAlone = Lay(U"EQ \\S\\UP7(⌒)");
+  EXPECT_NEAR(One(arc, U'⌒').pos.y(), One(arcAlone, U'⌒').pos.y(), 1e-6);
 }
 
 TEST_F(EqTest, BoxDisplaceListAndIntegral) {

@@ -8,8 +8,14 @@
 #include <fstream>
 #include <sstream>
 
+#include <QImage>
+#include <regex>
+
+#include "platform/mathlayout/gui.h"
 #include "platform/runtime/utf8.h"
 #include "platform/word/docx.h"
+#include "platform/word/render.h"
+#include "eq_worksheet_fixture.h"
 #include "test_docx_fixture.h"
 
 namespace fs = std::filesystem;
@@ -44,7 +50,100 @@ std::string Collapse(const std::string& s) {
   return out;
 }
 
+struct WordBox {
+  double x0, y0, x1, y1;  // points, from the page's top left
+};
+
+// The words of a PDF's first page with their boxes, as pdftotext sees them.
+std::map<std::string, WordBox> WordsOf(const fs::path& pdf) {
+  const fs::path out = pdf.parent_path() / (pdf.stem().string() + "-words.html");
+  EXPECT_EQ(std::system(("pdftotext -f 1 -l 1 -bbox '" + pdf.string() + "' '" + out.string() + "'").c_str()), 0);
+  const std::string html = Slurp(out);
+  static const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  std::map<std::string, WordBox> words;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+    const auto& m = *it;
+    words.emplace(m[5].str(), WordBox{std::stod(m[1].str()), std::stod(m[2].str()), std::stod(m[3].str()), std::stod(m[4].str())});
+  }
+  return words;
+}
+
+// LibreOffice's page of a converted worksheet shows each formula between its
+// marker words: room for it on the line, and ink in that room.
+void ExpectFormulasShown(const fs::path& pdf, const std::vector<double>& widths, const std::string& label) {
+  const std::map<std::string, WordBox> words = WordsOf(pdf);
+  constexpr double kScale = 2;  // 144 dpi
+  const std::string png = (pdf.parent_path() / (pdf.stem().string() + "-page")).string();
+  ASSERT_EQ(std::system(("pdftoppm -r 144 -png -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + png + "'").c_str()), 0);
+  const QImage page = QImage(QString::fromStdString(png + ".png")).convertToFormat(QImage::Format_Grayscale8);
+  ASSERT_FALSE(page.isNull());
+  for (size_t i = 0; i < widths.size(); ++i) {
+    const auto a = words.find(MarkerBefore(i)), z = words.find(MarkerAfter(i));
+    ASSERT_TRUE(a != words.end() && z != words.end()) << label << ": markers of formula " << i + 1 << " missing";
+    const WordBox& l = a->second;
+    const WordBox& r = z->second;
+    EXPECT_NEAR(l.y1, r.y1, 1.0) << label << ": formula " << i + 1 << " broke its line";
+    // The room between the markers holds the formula (less the two blanks'
+    // slack), and something is drawn there.
+    EXPECT_GT(r.x0 - l.x1, widths[i] * 0.9) << label << ": no room for formula " << i + 1;
+    int ink = 0;
+    const int x0 = static_cast<int>((l.x1 + 1) * kScale), x1 = static_cast<int>((r.x0 - 1) * kScale);
+    const int y0 = std::max(0, static_cast<int>((l.y0 - 30) * kScale));
+    const int y1 = std::min(page.height() - 1, static_cast<int>((l.y1 + 10) * kScale));
+    for (int y = y0; y <= y1; ++y)
+      for (int x = std::max(0, x0); x <= std::min(page.width() - 1, x1); ++x) ink += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 30) << label << ": no ink where formula " << i + 1 << " stands";
+  }
+}
+
 }  // namespace
+
+// A worksheet of formulas as we save it: LibreOffice, which does not compute
+// EQ fields, shows each where it stands, and so it does again after it has
+// saved the file itself.
+TEST(DocxLibreOffice, ShowsEveryFormulaWhereItStandsAlsoAfterSavingItBack) {
+  if (!HaveProgram("soffice") || !HaveProgram("pdftotext") || !HaveProgram("pdftoppm")) {
+    std::fprintf(stderr, "\n*** LibreOffice (soffice) or poppler is missing: SKIPPING the formula pictures check ***\n\n");
+    GTEST_SKIP() << "soffice, pdftotext or pdftoppm not installed";
+  }
+  ASSERT_TRUE(qmath::EnsureGuiApplication());
+  const char* root = std::getenv("QUORBLEX_TEST_TMP");
+  const fs::path work = fs::path(root ? root : "/tmp") / ("lo-formulas-" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work / "back");
+  const Document sheet = EqWorksheet();
+  WriteDocx(sheet, (work / "sheet.docx").string());
+  // Each formula's width as our renderer draws it.
+  std::vector<double> widths;
+  for (size_t i = 0, begin = 0; i < WorksheetFormulas().size(); ++i) {
+    begin = sheet.main.text.find(kFieldBegin, begin + 1);
+    const auto pic = DrawFieldPicture(sheet.main, static_cast<int>(begin), 72);
+    ASSERT_TRUE(pic.has_value());
+    widths.push_back(pic->width);
+    begin = sheet.main.text.find(U'\r', begin);
+  }
+
+  ASSERT_EQ(Soffice(work, "--convert-to pdf sheet.docx"), 0) << Slurp(work / "soffice.log");
+  ASSERT_TRUE(fs::exists(work / "sheet.pdf")) << Slurp(work / "soffice.log");
+  ExpectFormulasShown(work / "sheet.pdf", widths, "ours");
+
+  // LibreOffice saves the worksheet as .docx and shows its own file the same.
+  ASSERT_EQ(Soffice(work, "--convert-to docx:\"MS Word 2007 XML\" --outdir back sheet.docx"), 0) << Slurp(work / "soffice.log");
+  ASSERT_TRUE(fs::exists(work / "back" / "sheet.docx")) << Slurp(work / "soffice.log");
+  ASSERT_EQ(Soffice(work / "back", "--convert-to pdf sheet.docx"), 0) << Slurp(work / "back" / "soffice.log");
+  ExpectFormulasShown(work / "back" / "sheet.pdf", widths, "saved back by LibreOffice");
+  // LibreOffice keeps the pictures but not the fields: we read them as the
+  // pictures they have become, and the text around them is intact.
+  auto back = ReadDocx((work / "back" / "sheet.docx").string());
+  EXPECT_EQ(back->main.inlines.size(), WorksheetFormulas().size());
+  const std::string text = qrt::ToUtf8(back->main.text);
+  for (size_t i = 0; i < WorksheetFormulas().size(); ++i) {
+    const size_t a = text.find(MarkerBefore(i) + " "), z = text.find(" " + MarkerAfter(i) + " ");
+    ASSERT_TRUE(a != std::string::npos && z != std::string::npos && a < z) << text;
+    EXPECT_NE(text.substr(a, z - a).find('\x01'), std::string::npos) << text;
+  }
+  fs::remove_all(work);
+}
 
 TEST(DocxLibreOffice, ALibreOfficeDocumentTakesShapesAndFieldsAndStaysIntact) {
   if (!HaveProgram("soffice") || !HaveProgram("pdftotext")) {

@@ -2,6 +2,9 @@
 // current page, line breaking.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/mathlayout/box.h"
 #include "platform/word/layout.h"
 #include "platform/word/story.h"
 #include "platform/word/word.h"
@@ -38,7 +41,7 @@ TEST_F(LayoutTest, FirstPageIsA4WithWordsMargins) {
 
 TEST_F(LayoutTest, TypingMovesTheInsertionPointAlongAndDown) {
   sel.TypeText("ab");
-  EXPECT_FLOAT_EQ(X(), left + 2 * DefaultAdvance(U'a', CharFormat{}));
+  EXPECT_FLOAT_EQ(X(), left + Advance(U'a', CharFormat{}) + Advance(U'b', CharFormat{}));
   EXPECT_FLOAT_EQ(Y(), top);
   sel.TypeParagraph();
   EXPECT_FLOAT_EQ(X(), left);
@@ -48,16 +51,16 @@ TEST_F(LayoutTest, TypingMovesTheInsertionPointAlongAndDown) {
   sel.TypeText("X");
   sel.TypeParagraph();
   EXPECT_FLOAT_EQ(Y(), top + line + 21 * 1.3f);
-  // Wide characters take a whole em.
+  // Chinese characters take a whole em.
   sel.Font().SetSize(10);
   sel.TypeText("中文");
-  EXPECT_FLOAT_EQ(X(), left + 20);
+  EXPECT_NEAR(X(), left + 20, 0.1);
 }
 
 TEST_F(LayoutTest, AlignmentShiftsTheLine) {
   doc.Content().SetText("ab");
   const float w = doc.PageSetup().pageWidth - doc.PageSetup().leftMargin - doc.PageSetup().rightMargin;
-  const float text = 2 * DefaultAdvance(U'a', CharFormat{});
+  const float text = Advance(U'a', CharFormat{}) + Advance(U'b', CharFormat{});
   struct Case {
     int alignment;
     float x;
@@ -149,6 +152,96 @@ TEST_F(LayoutTest, LinesGrowToHoldTallFormulasButNotOrdinaryFields) {
   const float system = thirdLineTop("EQ \\b\\lc\\{(\\a\\al\\co1(x+y=1,x-y=3,x=2))");
   EXPECT_GT(fraction, 2 * line + 2);
   EXPECT_GT(system, fraction + 5);  // three rows need more room than two
+}
+
+TEST_F(LayoutTest, LinesHoldingFormulasFillTheColumnAndStartAtItsEdge) {
+  // Chinese text with formulas and no blanks: lines break between Chinese
+  // characters and around formulas, never inside a formula, never before a
+  // comma, and each line is as full as the next piece allows.
+  Story s = NewStory();
+  std::u32string text;
+  for (int k = 0; k < 12; ++k) text += U"求\x13" U"EQ \\F(1,2)\x15＋x的值，";
+  InsertText(s, 0, text, CharFormat{});
+  const float column = 200;
+  const StoryLayout l = LayoutStory(s, left, column, top, 0, 0);
+  ASSERT_GT(l.lines.size(), 3u);
+  ASSERT_EQ(l.formulas.size(), 12u);
+  auto widthAt = [&](int position) {
+    for (const FormulaSpan& f : l.formulas)
+      if (f.begin == position) return static_cast<float>(f.box->width);
+    return Advance(s.text[static_cast<size_t>(position)], FormatAt(s, position));
+  };
+  for (size_t i = 0; i < l.lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    const LayoutLine& ln = l.lines[i];
+    EXPECT_FLOAT_EQ(ln.x.front(), left);
+    EXPECT_LE(ln.x.back(), left + column + 1e-3f);
+    EXPECT_NE(s.text[static_cast<size_t>(ln.start)], U'，');
+    for (const FormulaSpan& f : l.formulas)
+      EXPECT_EQ(f.begin >= ln.start && f.begin < ln.end, f.last >= ln.start && f.last < ln.end);
+    if (i + 1 < l.lines.size()) {
+      // The next line's first piece, with what may not be parted from it, did not fit.
+      int next = l.lines[i + 1].start;
+      float piece = widthAt(next);
+      if (s.text[static_cast<size_t>(next) + 1] == U'，' || s.text[static_cast<size_t>(next)] == U'x')
+        piece += widthAt(next + 1);
+      EXPECT_GT(ln.x.back() + piece, left + column - 12) << "room left: " << left + column - ln.x.back();
+    }
+  }
+  // A field's begin mark takes the formula's width; the rest of it none.
+  const FormulaSpan& f = l.formulas.front();
+  const LayoutLine& first = *LineAt(l, f.begin);
+  EXPECT_NEAR(first.x[static_cast<size_t>(f.last + 1 - first.start)] - first.x[static_cast<size_t>(f.begin - first.start)],
+              f.box->width, 1e-3);
+}
+
+TEST_F(LayoutTest, BlanksAtTheEndOfALineHangAndTheNextLineStartsAtTheMargin) {
+  Story s = NewStory();
+  std::u32string text;
+  for (int k = 0; k < 30; ++k) text += U"word   ";
+  InsertText(s, 0, text, CharFormat{});
+  const StoryLayout l = LayoutStory(s, left, 150, top, 0, 0);
+  ASSERT_GT(l.lines.size(), 2u);
+  for (size_t i = 1; i < l.lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(s.text[static_cast<size_t>(l.lines[i].start)], U'w');
+    EXPECT_EQ(s.text[static_cast<size_t>(l.lines[i - 1].end) - 1], U' ');
+  }
+}
+
+TEST_F(LayoutTest, TheLayoutIsComputedOncePerChange) {
+  doc.Content().SetText("abc\rdef");
+  const std::shared_ptr<const StoryLayout> first = SharedLayout(doc.Data());
+  EXPECT_EQ(SharedLayout(doc.Data()), first) << "unchanged: the same layout";
+  const Document copy = doc.Data();
+  EXPECT_EQ(SharedLayout(copy), first) << "the same content in another document";
+  // Every change the layout depends on gives a new one, equal to a fresh layout.
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"typing", [&] { sel.SetRange(1, 1), sel.TypeText("x"); }},
+      {"formatting", [&] { doc.Range(0, 2).Font().SetSize(20); }},
+      {"alignment", [&] { doc.Content().SetParagraphAlignment(wdAlignParagraphCenter); }},
+      {"page setup", [&] { doc.PageSetup().leftMargin += 10; }},
+      {"a field", [&] { doc.Fields().Add(doc.Range(0, 0), wdFieldEmpty, "EQ \\F(1,2)"); }},
+  };
+  std::shared_ptr<const StoryLayout> before = first;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    const std::shared_ptr<const StoryLayout> after = SharedLayout(doc.Data());
+    EXPECT_NE(after, before);
+    const StoryLayout fresh = Layout(doc.Data());
+    ASSERT_EQ(after->lines.size(), fresh.lines.size());
+    for (size_t i = 0; i < fresh.lines.size(); ++i) {
+      EXPECT_EQ(after->lines[i].x, fresh.lines[i].x);
+      EXPECT_EQ(after->lines[i].top, fresh.lines[i].top);
+    }
+    EXPECT_EQ(SharedLayout(doc.Data()), after);
+    before = after;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "platform/mathlayout/gui.h"
+#include "platform/word/layout.h"
 #include "platform/word/render.h"
 #include "platform/word/story.h"
 #include "tests/platform/mathlayout/golden.h"
@@ -316,6 +317,65 @@ TEST_F(RenderTest, PicturesAndPagesAndSizes) {
   ASSERT_FALSE(RenderPage(doc, 2, 72).isNull());
   EXPECT_EQ(RenderPage(doc, 1, kDpi).pixelColor(420, 60), QColor(Qt::white));
   EXPECT_EQ(RenderPage(doc, 2, kDpi).pixelColor(420, 60), QColor(0, 0, 255));
+}
+
+// The columns of a band of the page (in points) that hold ink: first and last.
+std::pair<double, double> InkColumns(const QImage& img, double top, double bottom) {
+  const double k = kDpi / 72;
+  int first = img.width(), last = -1;
+  for (int y = std::max(0, static_cast<int>(top * k)); y < std::min(img.height(), static_cast<int>(bottom * k)); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qGray(img.pixel(x, y)) < 160) first = std::min(first, x), last = std::max(last, x);
+  return {first / k, (last + 1) / k};
+}
+
+TEST_F(RenderTest, TextAndFormulasEndWhereTheLayoutEndsThem) {
+  // One line each, ending in a formula or in text after one: what is drawn
+  // ends where the layout (and so Selection.Information) puts the line's end.
+  const std::u32string cases[] = {
+      U"1．化简 \x13" U"EQ \\F(1,2)\x15",
+      U"\x13" U"EQ \\R(,a\x13" U"EQ \\S\\UP6(2)\x15)\x15＝a",
+      U"x\x13" U"EQ \\S\\UP6(2)\x15＋\x13" U"EQ \\F(x＋1,x－1)\x15",
+      U"The quick brown fox jumps over the lazy dog",
+      U"1．方程的两个根之和是 abc",
+      U"a\x13" U"EQ \\F(1,2)\x15 and b",
+  };
+  for (const std::u32string& text : cases) {
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    Document doc = SmallPage();
+    doc.pageSetup.pageWidth = 400;
+    doc.main = Text(text);
+    const QImage img = RenderPage(doc, 1, kDpi);
+    const std::shared_ptr<const StoryLayout> layout = SharedLayout(doc);
+    ASSERT_EQ(layout->lines.size(), 1u);
+    const LayoutLine& line = layout->lines[0];
+    const auto [inkLeft, inkRight] = InkColumns(img, line.top, line.top + line.height);
+    // The last glyph's ink stops a little short of its advance.
+    EXPECT_LE(inkRight, line.x.back() + 0.5);
+    EXPECT_GE(inkRight, line.x.back() - 1.5);
+    EXPECT_GE(inkLeft, line.x.front() - 0.5);
+  }
+}
+
+TEST_F(RenderTest, ChineseIsDrawnInTheRunsEastAsianFontWhateverItsFirstCharacter) {
+  // The same text with a serif and a sans East Asian font: its Chinese
+  // differs, its Latin letters do not, whichever character comes first.
+  auto draw = [&](const std::u32string& text, const char* eastAsia, int from, int to) {
+    CharFormat f;
+    f.size = 20;
+    f.eastAsiaFontName = eastAsia;
+    Document doc = SmallPage();
+    doc.main = Text(text, f);
+    const QImage img = RenderPage(doc, 1, kDpi);
+    const LayoutLine& line = SharedLayout(doc)->lines.at(0);
+    const double k = kDpi / 72;
+    return img.copy(QRectF(line.x.at(static_cast<size_t>(from)) * k, line.top * k,
+                           (line.x.at(static_cast<size_t>(to)) - line.x.at(static_cast<size_t>(from))) * k, line.height * k)
+                        .toRect());
+  };
+  EXPECT_NE(draw(U"ab中文", "宋体", 2, 4), draw(U"ab中文", "黑体", 2, 4));
+  EXPECT_NE(draw(U"中文ab", "宋体", 0, 2), draw(U"中文ab", "黑体", 0, 2));
+  EXPECT_EQ(draw(U"ab中文", "宋体", 0, 2), draw(U"ab中文", "黑体", 0, 2));
 }
 
 }  // namespace

@@ -109,6 +109,16 @@ TEST_F(WordhostTest, TypesSelectsShowsAndSavesLikeAUser) {
   r = Run({"save", saved});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadDocx(saved)->main.text, U"x = 10\ry = 2;\r");
+  // Each save is recorded in the properties, as the word processor does.
+  ASSERT_EQ(Run({"save"}).code, 0);
+  {
+    auto props = ReadDocx(saved)->builtInProperties;
+    EXPECT_EQ(props["Revision Number"], "2");
+    EXPECT_FALSE(props["Author"].empty());
+    EXPECT_EQ(props["Last Author"], props["Author"]);
+    EXPECT_LE(props["Creation Date"], props["Last Save Time"]);
+    EXPECT_EQ(props["Last Save Time"].size(), 20u) << props["Last Save Time"];
+  }
   r = Run({"list"});
   EXPECT_EQ(r.out, "* 1 sheet.docx  " + saved + "\n");
 

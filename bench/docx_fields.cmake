@@ -1,0 +1,3 @@
+add_executable(bench_docx_fields ${CMAKE_CURRENT_SOURCE_DIR}/bench_docx_fields.cpp)
+target_link_libraries(bench_docx_fields PRIVATE qb_word benchmark::benchmark)
+quorblex_warnings(bench_docx_fields)

@@ -1,0 +1,281 @@
+// EQ fields carry a picture of their formula as cached result in the files
+// we save for others, and read back as they were.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <filesystem>
+#include <pugixml.hpp>
+
+#include "platform/mathlayout/gui.h"
+#include "platform/runtime/utf8.h"
+#include "platform/word/docx.h"
+#include "platform/word/render.h"
+#include "eq_worksheet_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace qword;
+using namespace docxfix;
+
+namespace {
+
+class DocxFieldPictures : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(qmath::EnsureGuiApplication()); }
+  void SetUp() override {
+    const char* root = std::getenv("QUORBLEX_TEST_TMP");
+    dir_ = fs::path(root ? root : "/tmp") / ("docx-eqpic-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+// Stories compared by what each character carries, whatever the order of
+// their format tables.
+std::vector<CharFormat> FormatsOf(const Story& s) {
+  std::vector<CharFormat> out;
+  for (uint32_t f : s.format) out.push_back(s.formats.at(f));
+  return out;
+}
+void ExpectSameStory(const Story& want, const Story& got) {
+  EXPECT_EQ(qrt::ToUtf8(want.text), qrt::ToUtf8(got.text));
+  EXPECT_TRUE(FormatsOf(want) == FormatsOf(got));
+  EXPECT_TRUE(want.paragraphs == got.paragraphs);
+  EXPECT_TRUE(want.inlines == got.inlines);
+}
+
+struct CachedPicture {
+  std::string name, descr, image;  // image: the part the picture shows
+  bool inResult = false;           // between a field's separator and its end
+  float position = 0;              // the run's lowering, points
+  double width = 0, height = 0;    // points
+};
+
+// Every inline picture of a story part, with where it stands.
+std::vector<CachedPicture> PicturesOf(const Package& pkg, const std::string& part) {
+  pugi::xml_document x;
+  const std::string xml = pkg.Part(part);
+  EXPECT_TRUE(x.load_buffer(xml.data(), xml.size()));
+  std::map<std::string, std::string> rels;
+  for (const Relationship& r : pkg.Relationships(part)) rels[r.id] = Package::ResolveTarget(part, r.target);
+  std::vector<CachedPicture> out;
+  std::vector<bool> in_result;
+  for (pugi::xpath_node n : x.select_nodes("//w:r")) {
+    pugi::xml_node r = n.node();
+    if (pugi::xml_node fc = r.child("w:fldChar")) {
+      const std::string t = fc.attribute("w:fldCharType").as_string();
+      if (t == "begin") in_result.push_back(false);
+      if (t == "separate" && !in_result.empty()) in_result.back() = true;
+      if (t == "end" && !in_result.empty()) in_result.pop_back();
+    }
+    pugi::xml_node inl = r.child("w:drawing").child("wp:inline");
+    if (!inl) continue;
+    CachedPicture c;
+    c.name = inl.child("wp:docPr").attribute("name").as_string();
+    c.descr = inl.child("wp:docPr").attribute("descr").as_string();
+    const std::string id = inl.select_node(".//a:blip").node().attribute("r:embed").as_string();
+    c.image = rels.count(id) ? rels[id] : "";
+    c.inResult = !in_result.empty() && in_result.back();
+    c.position = static_cast<float>(r.child("w:rPr").child("w:position").attribute("w:val").as_int()) / 2.0f;
+    c.width = inl.child("wp:extent").attribute("cx").as_double() / 12700.0;
+    c.height = inl.child("wp:extent").attribute("cy").as_double() / 12700.0;
+    out.push_back(c);
+  }
+  return out;
+}
+
+size_t MediaParts(const Package& pkg) {
+  size_t n = 0;
+  for (const std::string& p : pkg.PartNames()) n += p.rfind("word/media/", 0) == 0;
+  return n;
+}
+
+Shape LabelWithFormula(int id) {
+  Shape s = TextBox(id, "标签：1", 100, 600, 60, 30, U"");
+  s.textFrame.story = Story{};
+  Text(s.textFrame.story, U"y=");
+  FieldChars(s.textFrame.story, U" EQ \\F(1,x) ");
+  Para(s.textFrame.story);
+  return s;
+}
+
+}  // namespace
+
+TEST_F(DocxFieldPictures, EachFormulaCarriesItsPictureAndReadsBackUnchanged) {
+  Document d = EqWorksheet();
+  Shape label = LabelWithFormula(d.nextShapeId++);
+  label.anchor = 3;
+  d.shapes.push_back(label);
+  WriteDocx(d, Path("sheet.docx"));
+
+  const Package pkg = Package::Open(Path("sheet.docx"));
+  const std::vector<CachedPicture> pics = PicturesOf(pkg, "word/document.xml");
+  const auto& cases = WorksheetFormulas();
+  // One per formula of the text (nested ones drawn by the field holding
+  // them), one in the text box and one in its fallback for older readers;
+  // the field with a result of its own has none.
+  ASSERT_EQ(pics.size(), cases.size() + 2);
+  std::vector<std::string> descrs;
+  for (const CachedPicture& p : pics) {
+    EXPECT_TRUE(p.inResult) << p.descr;
+    EXPECT_EQ(p.name.rfind("Quorblex EQ ", 0), 0u) << p.name;
+    descrs.push_back(p.descr);
+    // A decodable picture with ink, lowered so that it stands on the baseline.
+    ASSERT_TRUE(pkg.Has(p.image)) << p.image;
+    const std::string bytes = pkg.Part(p.image);
+    QImage img;
+    ASSERT_TRUE(img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG"));
+    int ink = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) ink += qAlpha(img.pixel(x, y)) > 128;
+    EXPECT_GT(ink, 20) << p.descr;
+    EXPECT_NEAR(img.width() * 72.0 / 300.0, p.width, 0.01) << p.descr;
+    EXPECT_LT(p.position, 0) << p.descr;
+    EXPECT_GT(p.height, -p.position) << p.descr;
+  }
+  std::vector<std::string> want;
+  for (const EqCase& c : cases) want.push_back(qrt::ToUtf8(ShownCode(c)));
+  // The label is anchored in the title's paragraph.
+  want.insert(want.begin(), {"EQ \\F(1,x)", "EQ \\F(1,x)"});
+  EXPECT_EQ(descrs, want);
+  // The two copies of the label's formula share their image.
+  EXPECT_EQ(MediaParts(pkg), cases.size() + 1);
+  const std::string xml = pkg.Part("word/document.xml");
+  EXPECT_NE(xml.find("kept-result"), std::string::npos);
+
+  // Reading back gives the story as it was, and no trace of the pictures.
+  auto back = ReadDocx(Path("sheet.docx"));
+  ExpectSameStory(d.main, back->main);
+  ASSERT_EQ(back->shapes.size(), 1u);
+  ExpectSameStory(label.textFrame.story, back->shapes[0].textFrame.story);
+  for (const auto& [name, part] : back->otherParts) {
+    EXPECT_EQ(name.rfind("word/media/", 0), std::string::npos) << name;
+    EXPECT_EQ(part.bytes.find("media/"), std::string::npos) << name;
+  }
+  // Saved again: the same pictures, none left over from the first save.
+  WriteDocx(*back, Path("again.docx"));
+  const Package again = Package::Open(Path("again.docx"));
+  EXPECT_EQ(PicturesOf(again, "word/document.xml").size(), pics.size());
+  EXPECT_EQ(MediaParts(again), cases.size() + 1);
+  ExpectSameStory(d.main, ReadDocx(Path("again.docx"))->main);
+}
+
+TEST_F(DocxFieldPictures, EqualFormulasShareOnePictureAndAutoTextHasThemToo) {
+  Document d;
+  d.main = Story{};
+  for (int i = 0; i < 3; ++i) {
+    FieldChars(d.main, U" EQ \\R(2) ");
+    Para(d.main);
+  }
+  AutoTextEntry e;
+  e.name = "half";
+  FieldChars(e.value.story, U" EQ \\F(1,2) ");
+  d.autoTextEntries.push_back(e);
+  WriteDocx(d, Path("t.dotx"));
+  const Package pkg = Package::Open(Path("t.dotx"));
+  const auto main = PicturesOf(pkg, "word/document.xml");
+  ASSERT_EQ(main.size(), 3u);
+  EXPECT_EQ(main[0].image, main[2].image);
+  const auto glossary = PicturesOf(pkg, "word/glossary/document.xml");
+  ASSERT_EQ(glossary.size(), 1u);
+  EXPECT_EQ(glossary[0].descr, "EQ \\F(1,2)");
+  EXPECT_TRUE(glossary[0].inResult);
+  EXPECT_EQ(MediaParts(pkg), 2u);
+  auto back = ReadDocx(Path("t.dotx"));
+  ExpectSameStory(d.main, back->main);
+  ASSERT_EQ(back->autoTextEntries.size(), 1u);
+  ExpectSameStory(e.value.story, back->autoTextEntries[0].value.story);
+}
+
+TEST_F(DocxFieldPictures, WorkingCopiesAndOtherFieldsGoWithout) {
+  Document d = EqWorksheet();
+  // What the host alone reads back needs no pictures.
+  const Package working = PackageFromDocument(d, false);
+  EXPECT_TRUE(PicturesOf(working, "word/document.xml").empty());
+  EXPECT_EQ(MediaParts(working), 0u);
+
+  // Fields other than EQ, and codes the renderer refuses, are written as they are.
+  Document other;
+  other.main = Story{};
+  const std::u32string too_long = U" EQ " + std::u32string(25000, U'x');
+  for (const std::u32string& code : {std::u32string(U" PAGE "), std::u32string(U" SYMBOL 97 \\f \"Symbol\" "),
+                                     std::u32string(U" EQUATION "), too_long}) {
+    FieldChars(other.main, code);
+    Para(other.main);
+  }
+  const Package pkg = PackageFromDocument(other, false, true);
+  EXPECT_TRUE(PicturesOf(pkg, "word/document.xml").empty());
+  EXPECT_EQ(pkg.Part("word/document.xml").find("separate"), std::string::npos);
+}
+
+TEST_F(DocxFieldPictures, OnlyOurPictureInAFieldResultIsDropped) {
+  Document d;
+  d.main = Story{};
+  Text(d.main, U"a ");
+  FieldChars(d.main, U" EQ \\F(1,2) ");
+  Text(d.main, U" b ");
+  FieldChars(d.main, U" EQ \\R(2) ");
+  Para(d.main);
+  WriteDocx(d, Path("in.docx"));
+
+  // Another program took the first field away and kept its picture, and
+  // wrote text beside the second's.
+  Package pkg = Package::Open(Path("in.docx"));
+  pugi::xml_document x;
+  const std::string xml = pkg.Part("word/document.xml");
+  ASSERT_TRUE(x.load_buffer(xml.data(), xml.size()));
+  pugi::xml_node p = x.child("w:document").child("w:body").child("w:p");
+  std::vector<pugi::xml_node> runs;
+  for (pugi::xml_node r : p.children("w:r")) runs.push_back(r);
+  // a, begin, code, separate, picture, end, b, begin, code, separate, picture, end
+  ASSERT_EQ(runs.size(), 12u);
+  for (int i : {1, 2, 3, 5}) p.remove_child(runs[static_cast<size_t>(i)]);
+  pugi::xml_node extra = p.insert_child_after("w:r", runs[10]);
+  extra.append_child("w:t").text().set("typed");
+  std::ostringstream os;
+  x.save(os, "", pugi::format_raw);
+  pkg.SetPart("word/document.xml", os.str());
+  pkg.Save(Path("out.docx"));
+
+  auto back = ReadDocx(Path("out.docx"));
+  std::u32string want = U"a \1 b ";
+  want += kFieldBegin;
+  want += U" EQ \\R(2) ";
+  want += kFieldSeparator;
+  want += U"typed";
+  want += kFieldEnd;
+  want += U"\r";
+  EXPECT_EQ(qrt::ToUtf8(back->main.text), qrt::ToUtf8(want));
+  // The picture left alone stays a picture.
+  ASSERT_EQ(back->main.inlines.size(), 1u);
+  EXPECT_EQ(back->main.inlines[0].kind, InlineObject::kPicture);
+  EXPECT_FALSE(back->main.inlines[0].picture.bytes.empty());
+}
+
+TEST_F(DocxFieldPictures, InlinePicturesKeepTheirOwnImagesAndHaveNoFrame) {
+  Document d;
+  d.main = Story{};
+  for (QColor c : {QColor(Qt::red), QColor(Qt::blue)}) {
+    Text(d.main, std::u32string(1, kInlineObject));
+    InlineObject io;
+    io.width = 20;
+    io.height = 10;
+    io.picture = {PngBytes(8, 4, c), "png", ""};
+    d.main.inlines.push_back(io);
+  }
+  Para(d.main);
+  WriteDocx(d, Path("two.docx"));
+  const Package pkg = Package::Open(Path("two.docx"));
+  const auto pics = PicturesOf(pkg, "word/document.xml");
+  ASSERT_EQ(pics.size(), 2u);
+  EXPECT_NE(pics[0].image, pics[1].image);
+  EXPECT_EQ(pkg.Part("word/document.xml").find("<a:solidFill"), std::string::npos);
+  auto back = ReadDocx(Path("two.docx"));
+  ASSERT_EQ(back->main.inlines.size(), 2u);
+  EXPECT_EQ(back->main.inlines[0].picture.bytes, d.main.inlines[0].picture.bytes);
+  EXPECT_EQ(back->main.inlines[1].picture.bytes, d.main.inlines[1].picture.bytes);
+}
