@@ -51,6 +51,22 @@ const std::vector<std::string> kEveryKind = {
     "tab SSTab1 #4",
     "set txtN_Power 3",
     "click cmdOK_Pwoer",
+    // y = 2^x
+    "tab SSTab1 #5",
+    "set txtA_Exponent_1 0",
+    "set txtA_Exponent_2 0",
+    "set txtA_Exponent_0 2",
+    "click cmdOK_Exponent",
+    // y = log₂x
+    "tab SSTab1 #6",
+    "set txtA_log_0 2",
+    "set txtA_log_1 0",
+    "set txtA_log_2 0",
+    "click cmdOK_log",
+    // y = x²/4 - 4 over the view
+    "tab SSTab1 #7",
+    "set txtExp x^2/4-4",
+    "click cmdOK_Any",
     // x² + y² = 4
     "tab SSTab1 #8",
     "set txtR2 4",
@@ -167,6 +183,13 @@ const std::vector<Curve> kCurves = {
     // x = 1.6 and nothing is drawn after: the writer stops a full-array curve
     // short of its far end.
     {"幂函数", {{-1.7, 1.6, -1.7 * 1.7 * 1.7, 1.6 * 1.6 * 1.6}}},
+    // 2^x from where it has risen 0.1 above its asymptote, -3.3, to where it
+    // leaves the top, 2.3; the full array stops at 2.25.
+    {"指数函数", {{-3.3, 2.25, std::pow(2, -3.3), std::pow(2, 2.25)}}},
+    // log₂x from 0.1 to the view's edge; the full array stops at 4.9.
+    {"对数函数", {{0.1, 4.9, std::log2(0.1), std::log2(4.9)}}},
+    // x²/4 - 4 is inside the view all across; the full array stops at 4.9.
+    {"任意函数", {{-5, 4.9, -4, 2.25}}},
     {"圆", {{-2, 2, -2, 2}}},
     {"椭圆", {{-4, 4, -3, 3}}},
     // The branches from the vertices ±1 to the view's sides, where
@@ -322,8 +345,8 @@ TEST_F(GraphEveryKind, EveryKindBecomesItsCurvesInOneGroupAndBothRenderersDrawIt
   EXPECT_TRUE(golden::MatchesGolden(GraphOf(lo, g), "graph_every_kind_libreoffice", 0.05));
 }
 
-// The function items of kEveryKind, in list lines 1 to 4.
-const std::vector<std::string> kFunctions(kEveryKind.begin(), kEveryKind.begin() + 16);
+// The function items of kEveryKind, in list lines 1 to 7.
+const std::vector<std::string> kFunctions(kEveryKind.begin(), kEveryKind.begin() + 29);
 
 // The groups of the saved document in the order they were inserted (each
 // new group goes behind the ones before it).
@@ -337,7 +360,7 @@ std::vector<const qword::Shape*> GroupsInOrder(const qword::Document& doc) {
 }
 
 TEST_F(GraphEveryKind, FunctionItemsReopenedByADoubleClickStoreBackUnchangedAndChange) {
-  // The four function items, inserted; then each re-opened from its list
+  // The seven function items, inserted; then each re-opened from its list
   // line in modify mode and stored again as it is, inserted; then each
   // changed through its re-opened tab, inserted.
   const std::vector<std::string> roundTrip = {
@@ -346,6 +369,9 @@ TEST_F(GraphEveryKind, FunctionItemsReopenedByADoubleClickStoreBackUnchangedAndC
       "tab SSTab1 #3", "dblclick List1 #2", "click cmdOK_ZX_0",
       "tab SSTab1 #3", "dblclick List1 #3", "click cmdOK_FBL_0",
       "tab SSTab1 #3", "dblclick List1 #4", "click cmdOK_Pwoer",
+      "tab SSTab1 #3", "dblclick List1 #5", "click cmdOK_Exponent",
+      "tab SSTab1 #3", "dblclick List1 #6", "click cmdOK_log",
+      "tab SSTab1 #3", "dblclick List1 #7", "click cmdOK_Any",
       "tab SSTab1 #3", "click cmdChange", "click cmdOK",
   };
   const std::vector<std::string> changes = {
@@ -358,9 +384,15 @@ TEST_F(GraphEveryKind, FunctionItemsReopenedByADoubleClickStoreBackUnchangedAndC
       "tab SSTab1 #3", "dblclick List1 #3", "set txtFBL_0 -2", "click cmdOK_FBL_0",
       // y = x²
       "tab SSTab1 #3", "dblclick List1 #4", "set txtN_Power 2", "click cmdOK_Pwoer",
+      // y = 3^x
+      "tab SSTab1 #3", "dblclick List1 #5", "set txtA_Exponent_0 3", "click cmdOK_Exponent",
+      // y = log₂x + 1
+      "tab SSTab1 #3", "dblclick List1 #6", "set txtA_log_2 1", "click cmdOK_log",
+      // y = 4 - x²/4
+      "tab SSTab1 #3", "dblclick List1 #7", "set txtExp 4-x^2/4", "click cmdOK_Any",
       "tab SSTab1 #3", "click cmdChange", "click cmdOK", "click cmdCancel",
   };
-  ASSERT_EQ(kFunctions.back(), "click cmdOK_Pwoer");
+  ASSERT_EQ(kFunctions.back(), "click cmdOK_Any");
   RunDialog(Concat({kFunctions, {"tab SSTab1 #3", "click cmdOK"}, roundTrip, changes}));
   // Only the sine leaves the view, each time it is stored.
   EXPECT_EQ(Questions(), std::vector<std::string>(3, kRangeQuestion));
@@ -386,7 +418,7 @@ TEST_F(GraphEveryKind, FunctionItemsReopenedByADoubleClickStoreBackUnchangedAndC
     EXPECT_NEAR(bb.y1, ba.y1, 1e-3);
   }
   ExpectCurvesWhereTheirEquationsPutThem(
-      first, std::vector<Curve>(kCurves.begin(), kCurves.begin() + 4));
+      first, std::vector<Curve>(kCurves.begin(), kCurves.begin() + 7));
 
   // Changed: each item in place of the old one, none added.
   const std::vector<Curve> after = {
@@ -396,6 +428,11 @@ TEST_F(GraphEveryKind, FunctionItemsReopenedByADoubleClickStoreBackUnchangedAndC
       {"反比例函数", {{-5, -0.4, 0.4, 5}, {0.4, 5, -5, -0.4}}},
       // x² proposes -2.2..2.2 (4.84 ≤ 5); its 88 samples fill up at 2.15.
       {"幂函数", {{-2.2, 2.15, 0, 2.2 * 2.2}}},
+      // 3^x proposes -2..1.4 (3^-2 = 0.111, 3^1.4 = 4.66); the array fills at 1.3.
+      {"指数函数", {{-2, 1.3, 1.0 / 9, std::pow(3, 1.3)}}},
+      // log₂x + 1 keeps 0.1..5 and is drawn to 4.9 as before, one higher.
+      {"对数函数", {{0.1, 4.9, std::log2(0.1) + 1, std::log2(4.9) + 1}}},
+      {"任意函数", {{-5, 4.9, -2.25, 4}}},
   };
   ExpectCurvesWhereTheirEquationsPutThem(changed, after);
   std::map<std::string, int> counts = changed.Counts();
