@@ -71,6 +71,7 @@ int PackageLevel(const std::string& zip_bytes, const std::string& part_bytes) {
 }
 
 void BM_Save(benchmark::State& state) {
+  Worksheet();
   const std::string out = (WorkDir() / "save.docx").string();
   for (auto _ : state) WriteDocx(Worksheet(), out);
   state.counters["file bytes"] = static_cast<double>(fs::file_size(out));
@@ -80,6 +81,7 @@ void BM_Save(benchmark::State& state) {
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 
 void BM_SaveStep_BuildParts(benchmark::State& state) {
+  Worksheet();
   for (auto _ : state) benchmark::DoNotOptimize(PackageFromDocument(Worksheet(), false).PartNames().size());
 }
 BENCHMARK(BM_SaveStep_BuildParts)->Unit(benchmark::kMillisecond);

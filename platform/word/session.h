@@ -138,7 +138,7 @@ class Session {
   Session();
   struct Cached {
     uint64_t stamp[3] = {0, 0, 0};
-    Document doc;
+    std::shared_ptr<const Document> doc;
   };
   void Load(HostData& data);
   void Store(const HostData& before, HostData& after);
