@@ -110,19 +110,21 @@ void BM_WriteShapes(benchmark::State& state) {
   qword::Application& app = FreshDocument();
   InsertShapes(app, static_cast<int>(state.range(0)));
   const std::string out = (WorkDir() / "shapes.docx").string();
+  qword::WriteDocx(app.ActiveDocument().Data(), out);  // warm: the figure is of the steady state
   for (auto _ : state) qword::WriteDocx(app.ActiveDocument().Data(), out);
   state.counters["bytes"] = static_cast<double>(fs::file_size(out));
 }
-BENCHMARK(BM_WriteShapes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteShapes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_ReopenShapes(benchmark::State& state) {
   qword::Application& app = FreshDocument();
   InsertShapes(app, static_cast<int>(state.range(0)));
   const std::string out = (WorkDir() / "reopen-shapes.docx").string();
   qword::WriteDocx(app.ActiveDocument().Data(), out);
+  benchmark::DoNotOptimize(qword::ReadDocx(out)->shapes.size());  // warm
   for (auto _ : state) benchmark::DoNotOptimize(qword::ReadDocx(out)->shapes.size());
 }
-BENCHMARK(BM_ReopenShapes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenShapes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_TypeLines(benchmark::State& state) {
   for (auto _ : state) {
@@ -140,6 +142,7 @@ void BM_WriteLines(benchmark::State& state) {
   app.AddDocument("");
   TypeLines(app, static_cast<int>(state.range(0)));
   const std::string out = (WorkDir() / "lines.docx").string();
+  qword::WriteDocx(app.ActiveDocument().Data(), out);  // warm
   for (auto _ : state) qword::WriteDocx(app.ActiveDocument().Data(), out);
   state.counters["bytes"] = static_cast<double>(fs::file_size(out));
 }
@@ -151,6 +154,7 @@ void BM_ReopenLines(benchmark::State& state) {
   TypeLines(app, static_cast<int>(state.range(0)));
   const std::string out = (WorkDir() / "reopen-lines.docx").string();
   qword::WriteDocx(app.ActiveDocument().Data(), out);
+  benchmark::DoNotOptimize(qword::ReadDocx(out)->main.text.size());  // warm
   for (auto _ : state) benchmark::DoNotOptimize(qword::ReadDocx(out)->main.text.size());
 }
 BENCHMARK(BM_ReopenLines)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -197,6 +197,11 @@ size_t FirstUnclean(std::string_view text) {
 
 }  // namespace
 
+std::string CleanXmlText(std::string&& text) {
+  if (FirstUnclean(text) == text.size()) return std::move(text);
+  return CleanXmlText(std::string_view(text));
+}
+
 std::string CleanXmlText(std::string_view text) {
   // What the story may hold but XML may not: bytes kept from text that was
   // not UTF-8 become U+FFFD, forbidden control characters (raw, or as the

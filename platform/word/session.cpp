@@ -584,10 +584,9 @@ Document Session::ReadCached(const std::string& file) {
   if (!Stamp(path, stamp)) qrt::Raise(qrt::kErrFileNotFound, "File not found: " + path);
   auto it = cache_.find(file);
   if (it != cache_.end() && std::equal(stamp, stamp + 3, it->second.stamp)) return *it->second.doc;
-  Cached& c = cache_[file];
-  std::copy(stamp, stamp + 3, c.stamp);
-  c.doc = std::shared_ptr<const Document>(ReadDocx(path));
-  return *c.doc;
+  // What is read goes to the caller whole; what this session writes is what
+  // it keeps, for the loads of its later steps.
+  return std::move(*ReadDocx(path));
 }
 
 // A host.json that cannot be read: the working copies still in docs/ are

@@ -154,7 +154,6 @@ XNode XNode::append_formatted(std::string_view name, std::string_view xml) {
 // ---- XmlOut ---------------------------------------------------------------------
 
 XmlOut::XmlOut() {
-  nodes_.reserve(256);
   nodes_.push_back(Node{"", kDocument});
 }
 
@@ -256,7 +255,7 @@ void XmlOut::WriteNode(uint32_t index, std::string& out) const {
 
 std::string XmlOut::Write() const {
   std::string out;
-  out.reserve(pool_.size() * 2 + nodes_.size() * 24);
+  out.reserve(pool_.size() + pool_.size() / 8 + nodes_.size() * 24 + attrs_.size() * 16);
   WriteNode(0, out);
   return out;
 }

@@ -5,8 +5,10 @@
 // per element, and written out with pugixml's own raw formatting and
 // escaping, byte for byte. Element names are the writer's string literals
 // and are not copied; values are.
+#include <bit>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,8 +127,36 @@ class XmlOut {
   void Store(std::string_view value, uint32_t& at, uint32_t& size);
   void WriteNode(uint32_t index, std::string& out) const;
 
-  std::vector<Node> nodes_;
-  std::vector<Attr> attrs_;
+  // Grows by chunks twice as large each time, so that a large part is never
+  // copied to grow and its memory is reused by the next part as a vector's is.
+  template <typename T>
+  class Chunked {
+   public:
+    T& operator[](uint32_t i) { return Slot(i); }
+    const T& operator[](uint32_t i) const { return const_cast<Chunked*>(this)->Slot(i); }
+    size_t size() const { return size_; }
+    void push_back(const T& v) {
+      if (size_ == capacity_) {
+        const size_t n = size_t{kFirst} << chunks_.size();
+        chunks_.push_back(std::make_unique<T[]>(n));
+        capacity_ += n;
+      }
+      Slot(static_cast<uint32_t>(size_)) = v;
+      ++size_;
+    }
+
+   private:
+    static constexpr uint32_t kBits = 10, kFirst = 1u << kBits;
+    T& Slot(uint32_t i) {
+      const uint64_t j = uint64_t{i} + kFirst;
+      const int k = std::bit_width(j) - static_cast<int>(kBits) - 1;
+      return chunks_[static_cast<size_t>(k)][j - (uint64_t{kFirst} << k)];
+    }
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    size_t size_ = 0, capacity_ = 0;
+  };
+  Chunked<Node> nodes_;
+  Chunked<Attr> attrs_;
   std::string pool_;
   std::deque<std::string> names_;  // names of formatted nodes
 };
