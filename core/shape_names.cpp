@@ -116,8 +116,12 @@ std::string MakeShapeName(const std::string& prefix) {
     auto build = [&](int number) {
       return CutChars(prefix + "：" + std::to_string(number) + digits + "_quorblex", kNameLimit);
     };
-    for (int tries = 1; tries < 999 && (numbers.test(static_cast<size_t>(n)) || taken(build(n))); ++tries)
-      n = n % 999 + 1;
+    if (numbers.count() == 999) {
+      n = (n + 997) % 999 + 1;  // every number spent: the walk ends one short of its start
+    } else {
+      for (int tries = 1; tries < 999 && (numbers.test(static_cast<size_t>(n)) || taken(build(n))); ++tries)
+        n = n % 999 + 1;
+    }
     name = build(n);
     if (!taken(name)) {
       numbers.set(static_cast<size_t>(n));

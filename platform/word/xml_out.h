@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,18 +129,26 @@ class XmlOut {
   void WriteNode(uint32_t index, std::string& out) const;
 
   // Grows by chunks twice as large each time, so that a large part is never
-  // copied to grow and its memory is reused by the next part as a vector's is.
+  // copied to grow. The chunks of a tree that is done serve the next one:
+  // fresh memory costs more to touch than the writing done in it.
   template <typename T>
   class Chunked {
    public:
+    Chunked() = default;
+    Chunked(const Chunked&) = delete;
+    Chunked& operator=(const Chunked&) = delete;
+    ~Chunked() {
+      for (size_t k = 0; k < chunks_.size(); ++k) Spare().Give(k, std::move(chunks_[k]));
+    }
     T& operator[](uint32_t i) { return Slot(i); }
     const T& operator[](uint32_t i) const { return const_cast<Chunked*>(this)->Slot(i); }
     size_t size() const { return size_; }
     void push_back(const T& v) {
       if (size_ == capacity_) {
-        const size_t n = size_t{kFirst} << chunks_.size();
-        chunks_.push_back(std::make_unique<T[]>(n));
-        capacity_ += n;
+        const size_t k = chunks_.size();
+        std::unique_ptr<T[]> chunk = Spare().Take(k);
+        chunks_.push_back(chunk ? std::move(chunk) : std::make_unique<T[]>(size_t{kFirst} << k));
+        capacity_ += size_t{kFirst} << k;
       }
       Slot(static_cast<uint32_t>(size_)) = v;
       ++size_;
@@ -147,6 +156,26 @@ class XmlOut {
 
    private:
     static constexpr uint32_t kBits = 10, kFirst = 1u << kBits;
+    // One spare chunk of each size up to a few megabytes.
+    struct Spares {
+      static constexpr size_t kKept = 9;
+      std::mutex lock;
+      std::unique_ptr<T[]> chunks[kKept];
+      std::unique_ptr<T[]> Take(size_t k) {
+        if (k >= kKept) return nullptr;
+        std::lock_guard<std::mutex> hold(lock);
+        return std::move(chunks[k]);
+      }
+      void Give(size_t k, std::unique_ptr<T[]> chunk) {
+        if (k >= kKept) return;
+        std::lock_guard<std::mutex> hold(lock);
+        if (!chunks[k]) chunks[k] = std::move(chunk);
+      }
+    };
+    static Spares& Spare() {
+      static Spares spares;
+      return spares;
+    }
     T& Slot(uint32_t i) {
       const uint64_t j = uint64_t{i} + kFirst;
       const int k = std::bit_width(j) - static_cast<int>(kBits) - 1;
