@@ -151,6 +151,12 @@ pugi::xml_encoding XmlEncodingOf(std::string_view text, const std::string& part)
 // field marks, into the story.
 void CheckXmlChars(std::string_view text, const std::string& part) {
   for (size_t i = 0; i < text.size();) {
+    // Markup is mostly plain ASCII, which needs no decoding.
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x20 && b < 0x80 && b != '&') {
+      ++i;
+      continue;
+    }
     const auto [cp, n] = DecodeUtf8(text, i);
     if (n == 0) {
       char buf[64];
