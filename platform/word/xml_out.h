@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace qword::docx_internal {
@@ -133,6 +134,15 @@ class XmlOut {
   // fresh memory costs more to touch than the writing done in it.
   template <typename T>
   class Chunked {
+    static_assert(std::is_trivially_destructible_v<T>);
+    // Storage only: an element is made where it is added, so memory is
+    // first touched when it is used.
+    struct Free {
+      size_t n = 0;
+      void operator()(T* p) const { std::allocator<T>().deallocate(p, n); }
+    };
+    using Chunk = std::unique_ptr<T, Free>;
+
    public:
     Chunked() = default;
     Chunked(const Chunked&) = delete;
@@ -146,11 +156,12 @@ class XmlOut {
     void push_back(const T& v) {
       if (size_ == capacity_) {
         const size_t k = chunks_.size();
-        std::unique_ptr<T[]> chunk = Spare().Take(k);
-        chunks_.push_back(chunk ? std::move(chunk) : std::make_unique<T[]>(size_t{kFirst} << k));
-        capacity_ += size_t{kFirst} << k;
+        const size_t n = size_t{kFirst} << k;
+        Chunk chunk = Spare().Take(k);
+        chunks_.push_back(chunk ? std::move(chunk) : Chunk(std::allocator<T>().allocate(n), Free{n}));
+        capacity_ += n;
       }
-      Slot(static_cast<uint32_t>(size_)) = v;
+      std::construct_at(&Slot(static_cast<uint32_t>(size_)), v);
       ++size_;
     }
 
@@ -160,13 +171,13 @@ class XmlOut {
     struct Spares {
       static constexpr size_t kKept = 9;
       std::mutex lock;
-      std::unique_ptr<T[]> chunks[kKept];
-      std::unique_ptr<T[]> Take(size_t k) {
+      Chunk chunks[kKept];
+      Chunk Take(size_t k) {
         if (k >= kKept) return nullptr;
         std::lock_guard<std::mutex> hold(lock);
         return std::move(chunks[k]);
       }
-      void Give(size_t k, std::unique_ptr<T[]> chunk) {
+      void Give(size_t k, Chunk chunk) {
         if (k >= kKept) return;
         std::lock_guard<std::mutex> hold(lock);
         if (!chunks[k]) chunks[k] = std::move(chunk);
@@ -179,9 +190,9 @@ class XmlOut {
     T& Slot(uint32_t i) {
       const uint64_t j = uint64_t{i} + kFirst;
       const int k = std::bit_width(j) - static_cast<int>(kBits) - 1;
-      return chunks_[static_cast<size_t>(k)][j - (uint64_t{kFirst} << k)];
+      return chunks_[static_cast<size_t>(k)].get()[j - (uint64_t{kFirst} << k)];
     }
-    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::vector<Chunk> chunks_;
     size_t size_ = 0, capacity_ = 0;
   };
   Chunked<Node> nodes_;
