@@ -87,6 +87,11 @@ XNode XNode::append_move(XNode moved) {
 bool XNode::remove_child(XNode child) {
   if (!child || tree_->nodes_[child.index_].parent != index_) return false;
   tree_->Unlink(child.index_);
+  // An empty element just made and dropped again (run properties that said
+  // nothing) gives its place back; as with pugixml, a removed node is gone.
+  const XmlOut::Node& n = tree_->nodes_[child.index_];
+  if (child.index_ + 1 == tree_->nodes_.size() && n.first == XmlOut::kNone && n.attrs == XmlOut::kNone)
+    tree_->nodes_.pop_back();
   return true;
 }
 

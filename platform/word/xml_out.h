@@ -153,6 +153,7 @@ class XmlOut {
     T& operator[](uint32_t i) { return Slot(i); }
     const T& operator[](uint32_t i) const { return const_cast<Chunked*>(this)->Slot(i); }
     size_t size() const { return size_; }
+    void pop_back() { --size_; }
     void push_back(const T& v) {
       if (size_ == capacity_) {
         const size_t k = chunks_.size();
