@@ -2,8 +2,9 @@
 // drawcenter (a dot on the selected rectangle) on a host holding an empty
 // worksheet and on one holding 200 pages with 500 formulas. Beside them, in
 // process, what the large document may cost on top: one parse of its working
-// copy and one save of it.
+// copy and one save of it, warm and in a fresh process.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -88,6 +89,30 @@ void BM_InProcess_Save(benchmark::State& state) {
 }
 BENCHMARK(BM_InProcess_Save)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// The same parse and save once in a fresh child process, whose memory is
+// as cold as a command's: what a command on the large document can cost at
+// the least on top of the empty one.
+void BM_FreshProcess_ParseAndSave(benchmark::State& state) {
+  const std::string file = WorkingCopy(static_cast<int>(state.range(0)));
+  const std::string out = (WorkDir() / "fresh.docx").string();
+  for (auto _ : state) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      int code = 0;
+      try {
+        qword::WriteDocx(*qword::ReadDocx(file), out);
+      } catch (...) {
+        code = 1;
+      }
+      ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the child could not parse and save");
+  }
+}
+BENCHMARK(BM_FreshProcess_ParseAndSave)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,11 +121,13 @@ int main(int argc, char** argv) {
     const double large = k.Ms("BM_Command", 200);
     const double parse = k.Ms("BM_InProcess_Parse", 200);
     const double save = k.Ms("BM_InProcess_Save", 200);
+    const double fresh = k.Ms("BM_FreshProcess_ParseAndSave", 200);
     if (empty > 0 && large > 0 && parse > 0 && save > 0) {
       std::printf("command: empty document %.1f ms, 200 pages %.1f ms; difference %.1f ms\n", empty, large,
                   large - empty);
-      std::printf("one parse + one save of the 200 pages: %.1f + %.1f = %.1f ms (aim: difference within it)\n",
-                  parse, save, parse + save);
+      std::printf("one parse + one save of the 200 pages: %.1f + %.1f = %.1f ms in process, %.1f ms in a fresh "
+                  "process (aim: difference within it)\n",
+                  parse, save, parse + save, fresh);
     }
   });
   fs::remove_all(WorkDir());

@@ -54,7 +54,7 @@ class SessionHost : public WordHost {
     if (!session_ || !app_) return;
     BeginStep();
     ShowAttachedBars();
-    EndStep();
+    EndStep(true);
   }
 
   void BeginStep() {
@@ -75,12 +75,13 @@ class SessionHost : public WordHost {
     }
   }
 
-  void EndStep() {
+  // last: the process ends after this step.
+  void EndStep(bool last = false) {
     if (!session_ || !session_->InStep()) return;
     try {
       if (LiveChanged()) {
         qword::HostData after = Current();
-        session_->StoreStep(base_, after);
+        session_->StoreStep(base_, after, !last);
         for (size_t i = 0; i < tracked_.size(); ++i) tracked_[i].file = after.files[i];
         base_ = std::move(after);
       } else {

@@ -713,7 +713,7 @@ void Session::Load(HostData& data) {
   }
 }
 
-void Session::Store(const HostData& before, HostData& after) {
+void Session::Store(const HostData& before, HostData& after, bool keepWritten) {
   const int64_t gen = before.generation + 1;
   const std::string tag = "-" + std::to_string(gen) + ".docx";
   std::vector<std::string> written;  // removed again when the transaction fails
@@ -753,10 +753,12 @@ void Session::Store(const HostData& before, HostData& after) {
         PackageFromDocument(doc, IsTemplatePath(doc.fullName)).Save(path);
         if (old.count(file)) obsolete.push_back(file);
         file = target;
-        Cached c;
-        Stamp(path, c.stamp);
-        c.doc = std::make_shared<const Document>(doc);
-        cache_[file] = std::move(c);
+        if (keepWritten) {
+          Cached c;
+          Stamp(path, c.stamp);
+          c.doc = std::make_shared<const Document>(doc);
+          cache_[file] = std::move(c);
+        }
       }
       docs.append(QJsonObject{{"file", Q(file)},
                               {"fullName", Q(doc.fullName)},
@@ -880,8 +882,8 @@ HostData Session::LoadStep() {
   return data;
 }
 
-void Session::StoreStep(const HostData& before, HostData& after) {
-  Store(before, after);
+void Session::StoreStep(const HostData& before, HostData& after, bool keepWritten) {
+  Store(before, after, keepWritten);
   RememberState();
 }
 
