@@ -54,7 +54,7 @@ class SessionHost : public WordHost {
     if (!session_ || !app_) return;
     BeginStep();
     ShowAttachedBars();
-    EndStep();
+    EndStep(true);
   }
 
   void BeginStep() {
@@ -75,14 +75,18 @@ class SessionHost : public WordHost {
     }
   }
 
-  void EndStep() {
+  // last: the process ends after this step.
+  void EndStep(bool last = false) {
     if (!session_ || !session_->InStep()) return;
     try {
-      qword::HostData after = Current();
-      if (Changed(after)) {
-        session_->StoreStep(base_, after);
+      if (LiveChanged()) {
+        qword::HostData after = Current();
+        session_->StoreStep(base_, after, !last);
         for (size_t i = 0; i < tracked_.size(); ++i) tracked_[i].file = after.files[i];
         base_ = std::move(after);
+      } else {
+        // Nothing to save: edits that cancelled out go, as a save takes them.
+        for (int i = 1; i <= app_->DocumentsCount(); ++i) app_->TakeEdits(app_->Documents(i));
       }
     } catch (...) {
       // The step is undone here as it is on disk: the process goes on from
@@ -152,7 +156,7 @@ class SessionHost : public WordHost {
 
   // The host as this process has it now, in the session's terms.
   qword::HostData Current() {
-    qword::HostData out = base_;
+    qword::HostData out = WithoutDocuments(base_);
     out.running = true;
     out.host = app_->State();
     out.documents.clear();
@@ -189,9 +193,38 @@ class SessionHost : public WordHost {
     return false;
   }
 
-  bool Changed(const qword::HostData& after) const {
-    return after.running != base_.running || after.active != base_.active || after.files != base_.files ||
-           !(after.host == base_.host) || !(after.documents == base_.documents);
+  // The session's bookkeeping of a state, its documents left out: they are
+  // large and about to be replaced.
+  static qword::HostData WithoutDocuments(qword::HostData& data) {
+    std::vector<qword::Document> documents = std::move(data.documents);
+    struct Back {
+      qword::HostData& data;
+      std::vector<qword::Document>& documents;
+      ~Back() { data.documents = std::move(documents); }
+    } back{data, documents};
+    return data;
+  }
+
+  // Whether this process changed the host in this step: what Current()
+  // would give against what the session holds, compared where it lives
+  // rather than copied first.
+  bool LiveChanged() const {
+    if (!base_.running || !(app_->State() == base_.host)) return true;
+    if (app_->DocumentsCount() != static_cast<int>(base_.documents.size())) return true;
+    const qword::Document* active = app_->HasActiveDocument() ? &app_->ActiveDocument().Data() : nullptr;
+    int activeIndex = -1;
+    for (int i = 1; i <= app_->DocumentsCount(); ++i) {
+      const size_t at = static_cast<size_t>(i) - 1;
+      qword::Doc doc = app_->Documents(i);
+      const qword::Document& data = doc.Data();
+      if (&data == active) activeIndex = i - 1;
+      std::string file;
+      for (const Tracked& t : tracked_)
+        if (&t.doc.Data() == &data) file = t.file;
+      if (file.empty() || at >= base_.files.size() || file != base_.files[at] || !(data == base_.documents[at]))
+        return true;
+    }
+    return activeIndex != base_.active;
   }
 
   // Back to the state the session holds, after a step that could not be

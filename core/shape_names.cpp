@@ -1,6 +1,8 @@
 #include "core/shape_names.h"
 
 #include <algorithm>
+#include <bitset>
+#include <map>
 #include <set>
 
 #include "core/word_connection.h"
@@ -13,24 +15,32 @@ namespace {
 
 constexpr size_t kNameLimit = 32;
 
-void CollectNames(const qword::Shapes& shapes, std::set<std::string>& names) {
-  for (int i = 1; i <= shapes.Count(); ++i) {
-    const qword::ShapeItem s = shapes.Item(i);
-    names.insert(s.Name());
-    if (s.Type() == qword::msoGroup) CollectNames(s.GroupItems(), names);
-    if (s.Type() == qword::msoCanvas) CollectNames(s.CanvasItems(), names);
+// Whether a shape of the active document, group and canvas items included,
+// bears the name; false when no document is reachable.
+bool InDocument(const std::string& name) {
+  try {
+    return HasWordApp() && WordApp().HasActiveDocument() && WordApp().ActiveDocument().ShapeNameTaken(name);
+  } catch (...) {
+    // The generator never fails; without a document only this process's names count.
+    return false;
   }
 }
 
-// The names of the active document's shapes, when one is reachable.
-std::set<std::string> DocumentNames() {
-  std::set<std::string> names;
-  try {
-    if (HasWordApp() && WordApp().HasActiveDocument()) CollectNames(WordApp().ActiveDocument().Shapes(), names);
-  } catch (...) {
-    // The generator never fails; without a document only this process's names count.
-  }
-  return names;
+// What the generator knows of the names it issued, so that a thousand names
+// made within one clock tick do not each try every number and tail again:
+// per prefix and date-time digits, the numbers whose names were issued; per
+// name that ran out of numbers, the counter below which every tail was issued.
+// Issued names stay issued, so what this says stays true until the list of
+// issued names is cleared.
+struct Spent {
+  std::map<std::string, std::bitset<1000>> numbers;
+  std::map<std::string, int> tails;
+  size_t issued = 0;
+};
+
+Spent& SpentNames() {
+  static Spent spent;
+  return spent;
 }
 
 std::string DateTimeDigits() {
@@ -98,25 +108,38 @@ std::string MakeShapeName(const std::string& prefix) {
     qrt::Randomize();
     int n = static_cast<int>(999.0 * qrt::Rnd() + 1.0);
     n = std::clamp(n, 1, 999);
-    const std::set<std::string> inDocument = DocumentNames();
-    const std::set<std::string>& issued = ShapeNames().issued;
-    auto taken = [&](const std::string& candidate) {
-      return issued.count(candidate) != 0 || inDocument.count(candidate) != 0;
-    };
+    std::set<std::string>& issued = ShapeNames().issued;
+    Spent& spent = SpentNames();
+    if (issued.size() < spent.issued) spent = Spent{};
+    std::bitset<1000>& numbers = spent.numbers[prefix + '\n' + digits];
+    auto taken = [&](const std::string& candidate) { return issued.count(candidate) != 0 || InDocument(candidate); };
     auto build = [&](int number) {
       return CutChars(prefix + "：" + std::to_string(number) + digits + "_quorblex", kNameLimit);
     };
+    if (numbers.count() == 999) {
+      n = (n + 997) % 999 + 1;  // every number spent: the walk ends one short of its start
+    } else {
+      for (int tries = 1; tries < 999 && (numbers.test(static_cast<size_t>(n)) || taken(build(n))); ++tries)
+        n = n % 999 + 1;
+    }
     name = build(n);
-    for (int tries = 1; tries < 999 && taken(name); ++tries) {
-      n = n % 999 + 1;
-      name = build(n);
+    if (!taken(name)) {
+      numbers.set(static_cast<size_t>(n));
+    } else {
+      // A long prefix leaves no number within the cut: give way to a counter.
+      const std::string full = name;
+      int& from = spent.tails[full];
+      auto tailed = [&](int k) {
+        const std::string tail = "_" + std::to_string(k);
+        return CutChars(full, kNameLimit - tail.size()) + tail;
+      };
+      int k = std::max(from, 2);
+      for (name = tailed(k); taken(name); name = tailed(++k))
+        if (k == std::max(from, 2) && issued.count(name)) from = k + 1;
+      if (k == std::max(from, 2)) from = k + 1;
     }
-    // A long prefix leaves no number within the cut: give way to a counter.
-    for (int k = 2; taken(name); ++k) {
-      const std::string tail = "_" + std::to_string(k);
-      name = CutChars(build(n), kNameLimit - tail.size()) + tail;
-    }
-    ShapeNames().issued.insert(name);
+    issued.insert(name);
+    spent.issued = issued.size();
   } catch (...) {
     if (name.empty()) name = CutChars(prefix, kNameLimit);
   }

@@ -37,7 +37,7 @@ std::vector<int> PasteRich(OpenDocument& doc, RangeSpan& span, const RichText& r
   for (Shape s : rich.shapes) {
     Renumber(doc.data, s);
     std::function<void(Shape&)> rename = [&](Shape& x) {
-      x.name = UniqueName(doc.data, x.name.empty() ? "Shape " + std::to_string(x.id) : x.name, x.id);
+      x.name = UniqueName(doc, x.name.empty() ? "Shape " + std::to_string(x.id) : x.name, x.id);
       for (Shape& c : x.children) rename(c);
     };
     // Names are made unique against the document and the shapes pasted so far.
@@ -223,8 +223,11 @@ Document& Doc::Data() const {
   st.story = doc_->sel->story;
   st.start = doc_->sel->start;
   st.end = doc_->sel->end;
+  // Whoever holds the data may rename shapes behind the model's back.
+  doc_->namesKnown = false;
   return doc_->data;
 }
+bool Doc::ShapeNameTaken(const std::string& name) const { return qword::ShapeNameTaken(*doc_, name); }
 
 // ---- AutoText -------------------------------------------------------------------------
 
@@ -420,6 +423,7 @@ void Application::ReplaceDocumentData(const Doc& doc, Document fresh, const std:
   }
   d.pending.reset();
   d.edits.clear();
+  d.namesKnown = false;
   d.data = std::move(fresh);
   if (d.data.main.text.empty()) d.data.main = NewStory();
   const SelectionState& st = d.data.selection;

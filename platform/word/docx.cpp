@@ -213,20 +213,20 @@ void WriteGlossary(const Document& doc, Package& pkg, PartOut& main_out, int* me
     kept = tmp.Relationships(part);
   }
   for (const auto& r : kept) out.usedIds.insert(r.id);
-  pugi::xml_document x;
-  AddXmlDeclaration(x);
-  pugi::xml_node root = x.append_child("w:glossaryDocument");
+  XmlOut x;
+  x.AddDeclaration();
+  XNode root = x.root().append_child("w:glossaryDocument");
   for (const auto& [a, v] : kRootNamespaces) Set(root, a, v);
-  pugi::xml_node parts = Add(root, "w:docParts");
+  XNode parts = Add(root, "w:docParts");
   Writer w(doc, out);
   w.SetHasStyles(doc.otherParts.count("word/glossary/styles.xml") != 0);
   w.SetFieldPictures(field_pictures);
   int n = 0;
   for (const AutoTextEntry& e : doc.autoTextEntries) {
-    pugi::xml_node dp = Add(parts, "w:docPart");
-    pugi::xml_node pr = Add(dp, "w:docPartPr");
+    XNode dp = Add(parts, "w:docPart");
+    XNode pr = Add(dp, "w:docPartPr");
     SetVal(Add(pr, "w:name"), e.name);
-    pugi::xml_node cat = Add(pr, "w:category");
+    XNode cat = Add(pr, "w:category");
     SetVal(Add(cat, "w:name"), "General");
     SetVal(Add(cat, "w:gallery"), "autoTxt");
     const bool whole = !e.value.story.text.empty() && e.value.story.text.back() == kParagraphMark;
@@ -344,24 +344,24 @@ Package PackageFromDocument(const Document& doc, bool as_template, bool for_othe
     }
   }
 
-  pugi::xml_document x;
-  AddXmlDeclaration(x);
-  pugi::xml_node root = x.append_child("w:document");
+  XmlOut x;
+  x.AddDeclaration();
+  XNode root = x.root().append_child("w:document");
   for (const auto& [a, v] : kRootNamespaces) Set(root, a, v);
-  pugi::xml_node body = Add(root, "w:body");
+  XNode body = Add(root, "w:body");
   Writer w(doc, out);
   w.SetHasStyles(true);
   w.SetFieldPictures(for_other_readers);
   std::vector<const Shape*> shapes;
   for (const Shape& s : doc.shapes) shapes.push_back(&s);
   w.WriteStory(body, doc.main, kMainStory, shapes, true);
-  pugi::xml_node sect = Add(body, "w:sectPr");
+  XNode sect = Add(body, "w:sectPr");
   const PageSetup& ps = doc.pageSetup;
-  pugi::xml_node sz = Add(sect, "w:pgSz");
+  XNode sz = Add(sect, "w:pgSz");
   Set(sz, "w:w", Num(Twips(ps.pageWidth)));
   Set(sz, "w:h", Num(Twips(ps.pageHeight)));
   if (ps.pageWidth > ps.pageHeight) Set(sz, "w:orient", "landscape");
-  pugi::xml_node mar = Add(sect, "w:pgMar");
+  XNode mar = Add(sect, "w:pgMar");
   Set(mar, "w:top", Num(Twips(ps.topMargin)));
   Set(mar, "w:right", Num(Twips(ps.rightMargin)));
   Set(mar, "w:bottom", Num(Twips(ps.bottomMargin)));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace qword::docx_internal {
 
@@ -15,8 +16,17 @@ const char* GraphicUri(const Shape& s) {
   return kUriShape;
 }
 
-void Writer::WriteShapeRun(pugi::xml_node p, const Shape& s) {
-  pugi::xml_node r = Add(p, "w:r");
+// Where a shape stands in the document's drawing order; 0 for one that is
+// not a top-level shape of the document (an AutoText entry's).
+int Writer::TopIndex(const Shape& s) const {
+  const std::less<const Shape*> before;
+  const Shape* first = doc_.shapes.data();
+  if (before(&s, first) || !before(&s, first + doc_.shapes.size())) return 0;
+  return static_cast<int>(&s - first);
+}
+
+void Writer::WriteShapeRun(XNode p, const Shape& s) {
+  XNode r = Add(p, "w:r");
   if (!s.raw.empty()) {
     AppendRaw(r, s.raw);
     return;
@@ -26,30 +36,25 @@ void Writer::WriteShapeRun(pugi::xml_node p, const Shape& s) {
     return;
   }
   // z-index of the fallback follows the drawing order.
-  int z = 1;
-  for (size_t i = 0; i < doc_.shapes.size(); ++i)
-    if (&doc_.shapes[i] == &s) z = static_cast<int>(i) + 1;
-  pugi::xml_node ac = Add(r, "mc:AlternateContent");
-  pugi::xml_node choice = Add(ac, "mc:Choice");
+  const int z = TopIndex(s) + 1;
+  XNode ac = Add(r, "mc:AlternateContent");
+  XNode choice = Add(ac, "mc:Choice");
   Set(choice, "Requires", s.type == msoGroup ? "wpg" : s.type == msoCanvas ? "wpc" : "wps");
   WriteAnchor(Add(choice, "w:drawing"), s);
-  pugi::xml_node pict = Add(Add(ac, "mc:Fallback"), "w:pict");
+  XNode pict = Add(Add(ac, "mc:Fallback"), "w:pict");
   WriteVml(pict, s, true, s.behindText ? -z : z);
 }
 
-void Writer::WriteAnchor(pugi::xml_node drawing, const Shape& s) {
-  pugi::xml_node a = Add(drawing, "wp:anchor");
+void Writer::WriteAnchor(XNode drawing, const Shape& s) {
+  XNode a = Add(drawing, "wp:anchor");
   for (const char* d : {"distT", "distB", "distL", "distR"}) Set(a, d, "0");
   Set(a, "simplePos", "0");
-  int index = 0;
-  for (size_t i = 0; i < doc_.shapes.size(); ++i)
-    if (&doc_.shapes[i] == &s) index = static_cast<int>(i);
-  Set(a, "relativeHeight", Num(251659264LL + index * 1024LL));
+  Set(a, "relativeHeight", Num(251659264LL + TopIndex(s) * 1024LL));
   Set(a, "behindDoc", s.behindText || s.wrapType == wdWrapBehind ? "1" : "0");
   Set(a, "locked", "0");
   Set(a, "layoutInCell", "1");
   Set(a, "allowOverlap", "1");
-  pugi::xml_node sp = Add(a, "wp:simplePos");
+  XNode sp = Add(a, "wp:simplePos");
   Set(sp, "x", "0");
   Set(sp, "y", "0");
   const PageSetup& ps = doc_.pageSetup;
@@ -65,16 +70,16 @@ void Writer::WriteAnchor(pugi::xml_node drawing, const Shape& s) {
     vrel = "margin";
     y -= static_cast<double>(ps.topMargin);
   }
-  pugi::xml_node ph = Add(a, "wp:positionH");
+  XNode ph = Add(a, "wp:positionH");
   Set(ph, "relativeFrom", hrel);
   Add(ph, "wp:posOffset").text().set(Num(Emu(x)).c_str());
-  pugi::xml_node pv = Add(a, "wp:positionV");
+  XNode pv = Add(a, "wp:positionV");
   Set(pv, "relativeFrom", vrel);
   Add(pv, "wp:posOffset").text().set(Num(Emu(y)).c_str());
-  pugi::xml_node ext = Add(a, "wp:extent");
+  XNode ext = Add(a, "wp:extent");
   Set(ext, "cx", Num(Emu(s.width)));
   Set(ext, "cy", Num(Emu(s.height)));
-  pugi::xml_node ee = Add(a, "wp:effectExtent");
+  XNode ee = Add(a, "wp:effectExtent");
   for (const char* e : {"l", "t", "r", "b"}) Set(ee, e, "0");
   switch (s.wrapType) {
     case wdWrapSquare:
@@ -82,13 +87,13 @@ void Writer::WriteAnchor(pugi::xml_node drawing, const Shape& s) {
       break;
     case wdWrapTight:
     case wdWrapThrough: {
-      pugi::xml_node w = Add(a, s.wrapType == wdWrapTight ? "wp:wrapTight" : "wp:wrapThrough");
+      XNode w = Add(a, s.wrapType == wdWrapTight ? "wp:wrapTight" : "wp:wrapThrough");
       Set(w, "wrapText", "bothSides");
-      pugi::xml_node poly = Add(w, "wp:wrapPolygon");
+      XNode poly = Add(w, "wp:wrapPolygon");
       Set(poly, "edited", "0");
       const char* pts[][2] = {{"0", "0"}, {"0", "21600"}, {"21600", "21600"}, {"21600", "0"}, {"0", "0"}};
       for (size_t i = 0; i < 5; ++i) {
-        pugi::xml_node pt = Add(poly, i == 0 ? "wp:start" : "wp:lineTo");
+        XNode pt = Add(poly, i == 0 ? "wp:start" : "wp:lineTo");
         Set(pt, "x", pts[i][0]);
         Set(pt, "y", pts[i][1]);
       }
@@ -100,28 +105,28 @@ void Writer::WriteAnchor(pugi::xml_node drawing, const Shape& s) {
     default:
       Add(a, "wp:wrapNone");
   }
-  pugi::xml_node dp = Add(a, "wp:docPr");
+  XNode dp = Add(a, "wp:docPr");
   Set(dp, "id", Num(s.id));
   Set(dp, "name", s.name);
   if (s.type == msoPicture && !s.picture.fileName.empty()) Set(dp, "descr", s.picture.fileName);
   Add(a, "wp:cNvGraphicFramePr");
-  pugi::xml_node gd = Add(Add(a, "a:graphic"), "a:graphicData");
+  XNode gd = Add(Add(a, "a:graphic"), "a:graphicData");
   Set(gd, "uri", GraphicUri(s));
   WriteDrawingML(gd, s, 0, 0, true);
 }
 
-void Writer::WriteFill(pugi::xml_node parent, const FillFormat& f) {
+void Writer::WriteFill(XNode parent, const FillFormat& f) {
   if (!f.visible) {
     Add(parent, "a:noFill");
     return;
   }
-  auto color = [&](pugi::xml_node into, Rgb c) {
-    pugi::xml_node clr = Add(into, "a:srgbClr");
+  auto color = [&](XNode into, Rgb c) {
+    XNode clr = Add(into, "a:srgbClr");
     Set(clr, "val", HexColor(c));
     if (f.transparency > 0) Set(Add(clr, "a:alpha"), "val", Num(std::lround((1.0 - static_cast<double>(f.transparency)) * 100000)));
   };
   if (f.pattern >= 1 && f.pattern <= 48) {
-    pugi::xml_node pf = Add(parent, "a:pattFill");
+    XNode pf = Add(parent, "a:pattFill");
     Set(pf, "prst", kPatterns[f.pattern - 1]);
     color(Add(pf, "a:fgClr"), f.foreColor);
     color(Add(pf, "a:bgClr"), f.backColor);
@@ -130,8 +135,8 @@ void Writer::WriteFill(pugi::xml_node parent, const FillFormat& f) {
   }
 }
 
-void Writer::WriteLine(pugi::xml_node parent, const LineFormat& l) {
-  pugi::xml_node ln = Add(parent, "a:ln");
+void Writer::WriteLine(XNode parent, const LineFormat& l) {
+  XNode ln = Add(parent, "a:ln");
   Set(ln, "w", Num(Emu(l.weight)));
   if (!l.visible) {
     Add(ln, "a:noFill");
@@ -140,7 +145,7 @@ void Writer::WriteLine(pugi::xml_node parent, const LineFormat& l) {
   Set(Add(Add(ln, "a:solidFill"), "a:srgbClr"), "val", HexColor(l.foreColor));
   Set(Add(ln, "a:prstDash"), "val", NameOf(kDashes, l.dashStyle, "solid"));
   auto arrow = [&](const char* tag, int style, int width, int length) {
-    pugi::xml_node e = Add(ln, tag);
+    XNode e = Add(ln, tag);
     Set(e, "type", NameOf(kArrows, style, "none"));
     if (style != msoArrowheadNone) {
       Set(e, "w", NameOf(kArrowSizes, width, "med"));
@@ -151,35 +156,35 @@ void Writer::WriteLine(pugi::xml_node parent, const LineFormat& l) {
   arrow("a:tailEnd", l.endArrowheadStyle, l.endArrowheadWidth, l.endArrowheadLength);
 }
 
-void Writer::WriteSpPr(pugi::xml_node spPr, const Shape& s, double ox, double oy, bool top, bool picture) {
-  pugi::xml_node xfrm = Add(spPr, "a:xfrm");
+void Writer::WriteSpPr(XNode spPr, const Shape& s, double ox, double oy, bool top, bool picture) {
+  XNode xfrm = Add(spPr, "a:xfrm");
   if (s.rotation != 0) Set(xfrm, "rot", Num(std::lround(static_cast<double>(s.rotation) * 60000.0)));
   if (s.flipH) Set(xfrm, "flipH", "1");
   if (s.flipV) Set(xfrm, "flipV", "1");
-  pugi::xml_node off = Add(xfrm, "a:off");
+  XNode off = Add(xfrm, "a:off");
   // A top-level shape sits where its anchor says; its own offset is zero.
   Set(off, "x", Num(top ? 0 : Emu(static_cast<double>(s.left) - ox)));
   Set(off, "y", Num(top ? 0 : Emu(static_cast<double>(s.top) - oy)));
-  pugi::xml_node ext = Add(xfrm, "a:ext");
+  XNode ext = Add(xfrm, "a:ext");
   Set(ext, "cx", Num(Emu(s.width)));
   Set(ext, "cy", Num(Emu(s.height)));
   if (s.type == msoFreeform) {
-    pugi::xml_node cg = Add(spPr, "a:custGeom");
+    XNode cg = Add(spPr, "a:custGeom");
     Add(cg, "a:avLst");
     Add(cg, "a:gdLst");
     Add(cg, "a:ahLst");
     Add(cg, "a:cxnLst");
-    pugi::xml_node rect = Add(cg, "a:rect");
+    XNode rect = Add(cg, "a:rect");
     Set(rect, "l", "0");
     Set(rect, "t", "0");
     Set(rect, "r", "r");
     Set(rect, "b", "b");
-    pugi::xml_node path = Add(Add(cg, "a:pathLst"), "a:path");
+    XNode path = Add(Add(cg, "a:pathLst"), "a:path");
     Set(path, "w", Num(Emu(s.width)));
     Set(path, "h", Num(Emu(s.height)));
     if (!s.closed) Set(path, "fill", "none");
-    auto point = [&](pugi::xml_node into, const PointF& p) {
-      pugi::xml_node pt = Add(into, "a:pt");
+    auto point = [&](XNode into, const PointF& p) {
+      XNode pt = Add(into, "a:pt");
       Set(pt, "x", Num(Emu(p.x - s.left)));
       Set(pt, "y", Num(Emu(p.y - s.top)));
     };
@@ -188,7 +193,7 @@ void Writer::WriteSpPr(pugi::xml_node spPr, const Shape& s, double ox, double oy
         point(Add(path, "a:moveTo"), s.nodes[0].point);
         ++i;
       } else if (s.nodes[i].segmentType == msoSegmentCurve && i + 2 < s.nodes.size()) {
-        pugi::xml_node bz = Add(path, "a:cubicBezTo");
+        XNode bz = Add(path, "a:cubicBezTo");
         for (int k = 0; k < 3; ++k) point(bz, s.nodes[i + static_cast<size_t>(k)].point);
         i += 3;
       } else {
@@ -198,7 +203,7 @@ void Writer::WriteSpPr(pugi::xml_node spPr, const Shape& s, double ox, double oy
     }
     if (s.closed) Add(path, "a:close");
   } else {
-    pugi::xml_node geom = Add(spPr, "a:prstGeom");
+    XNode geom = Add(spPr, "a:prstGeom");
     Set(geom, "prst", s.type == msoLine ? "line" : picture ? "rect" : NameOf(kPresetShapes, s.autoShapeType, "rect"));
     Add(geom, "a:avLst");
   }
@@ -211,24 +216,24 @@ void Writer::WriteSpPr(pugi::xml_node spPr, const Shape& s, double ox, double oy
 }
 
 // ox/oy: the page position of the container's origin (canvas) or 0.
-void Writer::WriteDrawingML(pugi::xml_node parent, const Shape& s, double ox, double oy, bool top) {
+void Writer::WriteDrawingML(XNode parent, const Shape& s, double ox, double oy, bool top) {
   if (s.type == msoGroup) {
-    pugi::xml_node g = Add(parent, top ? "wpg:wgp" : "wpg:grpSp");
+    XNode g = Add(parent, top ? "wpg:wgp" : "wpg:grpSp");
     if (!top) {
-      pugi::xml_node c = Add(g, "wpg:cNvPr");
+      XNode c = Add(g, "wpg:cNvPr");
       Set(c, "id", Num(s.id));
       Set(c, "name", s.name);
     }
-    pugi::xml_node gl = Add(g, "wpg:cNvGrpSpPr");
+    XNode gl = Add(g, "wpg:cNvGrpSpPr");
     if (s.lockAspectRatio) Set(Add(gl, "a:grpSpLocks"), "noChangeAspect", "1");
-    pugi::xml_node xfrm = Add(Add(g, "wpg:grpSpPr"), "a:xfrm");
+    XNode xfrm = Add(Add(g, "wpg:grpSpPr"), "a:xfrm");
     if (s.rotation != 0) Set(xfrm, "rot", Num(std::lround(static_cast<double>(s.rotation) * 60000.0)));
     if (s.flipH) Set(xfrm, "flipH", "1");
     if (s.flipV) Set(xfrm, "flipV", "1");
     // Child space is page space (shifted for a canvas): children keep their
     // page geometry as their own offsets.
     const auto set_pair = [&](const char* tag, const char* ax, const char* ay, long long x, long long y) {
-      pugi::xml_node e = Add(xfrm, tag);
+      XNode e = Add(xfrm, tag);
       Set(e, ax, Num(x));
       Set(e, ay, Num(y));
     };
@@ -240,29 +245,29 @@ void Writer::WriteDrawingML(pugi::xml_node parent, const Shape& s, double ox, do
     return;
   }
   if (s.type == msoCanvas) {
-    pugi::xml_node c = Add(parent, "wpc:wpc");
+    XNode c = Add(parent, "wpc:wpc");
     WriteFill(Add(c, "wpc:bg"), s.fill);
-    pugi::xml_node whole = Add(c, "wpc:whole");
+    XNode whole = Add(c, "wpc:whole");
     WriteLine(whole, s.line);
     for (const Shape& k : s.children) {
       if (k.type == msoGroup) {
         // A group directly on a canvas is a whole wpg:wgp with its own offset.
-        pugi::xml_node g = Add(c, "wpg:wgp");
-        pugi::xml_node cn = Add(g, "wpg:cNvPr");
+        XNode g = Add(c, "wpg:wgp");
+        XNode cn = Add(g, "wpg:cNvPr");
         Set(cn, "id", Num(k.id));
         Set(cn, "name", k.name);
         Add(g, "wpg:cNvGrpSpPr");
-        pugi::xml_node xfrm = Add(Add(g, "wpg:grpSpPr"), "a:xfrm");
-        pugi::xml_node off = Add(xfrm, "a:off");
+        XNode xfrm = Add(Add(g, "wpg:grpSpPr"), "a:xfrm");
+        XNode off = Add(xfrm, "a:off");
         Set(off, "x", Num(Emu(k.left - s.left)));
         Set(off, "y", Num(Emu(k.top - s.top)));
-        pugi::xml_node ext = Add(xfrm, "a:ext");
+        XNode ext = Add(xfrm, "a:ext");
         Set(ext, "cx", Num(Emu(k.width)));
         Set(ext, "cy", Num(Emu(k.height)));
-        pugi::xml_node choff = Add(xfrm, "a:chOff");
+        XNode choff = Add(xfrm, "a:chOff");
         Set(choff, "x", Num(Emu(k.left - s.left)));
         Set(choff, "y", Num(Emu(k.top - s.top)));
-        pugi::xml_node chext = Add(xfrm, "a:chExt");
+        XNode chext = Add(xfrm, "a:chExt");
         Set(chext, "cx", Num(Emu(k.width)));
         Set(chext, "cy", Num(Emu(k.height)));
         for (const Shape& gc : k.children) WriteDrawingML(g, gc, s.left, s.top, false);
@@ -273,15 +278,15 @@ void Writer::WriteDrawingML(pugi::xml_node parent, const Shape& s, double ox, do
     return;
   }
   if (s.type == msoPicture) {
-    pugi::xml_node pic = Add(parent, "pic:pic");
-    pugi::xml_node nv = Add(pic, "pic:nvPicPr");
-    pugi::xml_node c = Add(nv, "pic:cNvPr");
+    XNode pic = Add(parent, "pic:pic");
+    XNode nv = Add(pic, "pic:nvPicPr");
+    XNode c = Add(nv, "pic:cNvPr");
     Set(c, "id", Num(s.id));
     Set(c, "name", s.name);
     if (!s.picture.fileName.empty()) Set(c, "descr", s.picture.fileName);
-    pugi::xml_node cpp = Add(nv, "pic:cNvPicPr");
+    XNode cpp = Add(nv, "pic:cNvPicPr");
     if (s.lockAspectRatio) Set(Add(cpp, "a:picLocks"), "noChangeAspect", "1");
-    pugi::xml_node bf = Add(pic, "pic:blipFill");
+    XNode bf = Add(pic, "pic:blipFill");
     auto known = pictureIds_.find(&s.picture);
     const std::string rid = known != pictureIds_.end() ? known->second : out_.AddPicture(s.picture);
     pictureIds_[&s.picture] = rid;
@@ -290,26 +295,26 @@ void Writer::WriteDrawingML(pugi::xml_node parent, const Shape& s, double ox, do
     WriteSpPr(Add(pic, "pic:spPr"), s, ox, oy, top, true);
     return;
   }
-  pugi::xml_node sp = Add(parent, "wps:wsp");
+  XNode sp = Add(parent, "wps:wsp");
   if (!top) {
-    pugi::xml_node c = Add(sp, "wps:cNvPr");
+    XNode c = Add(sp, "wps:cNvPr");
     Set(c, "id", Num(s.id));
     Set(c, "name", s.name);
   }
   if (s.type == msoLine) {
-    pugi::xml_node c = Add(sp, "wps:cNvCnPr");
+    XNode c = Add(sp, "wps:cNvCnPr");
     if (s.lockAspectRatio) Set(Add(c, "a:cxnSpLocks"), "noChangeAspect", "1");
   } else {
-    pugi::xml_node c = Add(sp, "wps:cNvSpPr");
+    XNode c = Add(sp, "wps:cNvSpPr");
     if (s.type == msoTextBox) Set(c, "txBox", "1");
     if (s.lockAspectRatio) Set(Add(c, "a:spLocks"), "noChangeAspect", "1");
   }
   WriteSpPr(Add(sp, "wps:spPr"), s, ox, oy, top, false);
   if (s.hasTextFrame) {
-    pugi::xml_node content = Add(Add(sp, "wps:txbx"), "w:txbxContent");
+    XNode content = Add(Add(sp, "wps:txbx"), "w:txbxContent");
     WriteStory(content, s.textFrame.story, s.id, {}, true);
   }
-  pugi::xml_node body = Add(sp, "wps:bodyPr");
+  XNode body = Add(sp, "wps:bodyPr");
   const TextFrame& tf = s.textFrame;
   Set(body, "rot", "0");
   Set(body, "vert", tf.orientation == msoTextOrientationUpward     ? "vert270"

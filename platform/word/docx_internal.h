@@ -12,6 +12,7 @@
 
 #include "platform/word/model.h"
 #include "platform/word/package.h"
+#include "platform/word/xml_out.h"
 
 namespace qword::docx_internal {
 
@@ -86,6 +87,14 @@ void AppendRaw(pugi::xml_node parent, const std::string& xml);
 // Child elements in the order the schema demands: known ones first by their
 // rank, the model's verbatim ones merged in by theirs.
 void SortChildren(pugi::xml_node parent, const std::vector<std::string>& order);
+// The same for the tree parts are written in.
+XNode Add(XNode parent, const char* name);
+void Set(XNode n, const char* attr, std::string_view value);
+void SetVal(XNode n, std::string_view value);
+void AppendRaw(XNode parent, const std::string& xml);
+void SortChildren(XNode parent, const std::vector<std::string>& order);
+std::string XmlText(const XmlOut& part);
+using qword::XmlText;
 
 extern const std::vector<std::string> kRunPropOrder;
 extern const std::vector<std::string> kParaPropOrder;
@@ -225,26 +234,27 @@ class Writer {
  public:
   Writer(const Document& doc, PartOut& out) : doc_(doc), out_(out) {}
 
-  void WriteStory(pugi::xml_node parent, const Story& story, StoryId sid, const std::vector<const Shape*>& shapes,
+  void WriteStory(XNode parent, const Story& story, StoryId sid, const std::vector<const Shape*>& shapes,
                   bool with_bookmarks);
 
  private:
-  void WriteRunProps(pugi::xml_node r, const CharFormat& f, const CharFormat& base);
-  pugi::xml_node NewRun(pugi::xml_node p, const Story& story, size_t pos);
-  void WriteShapeRun(pugi::xml_node p, const Shape& s);
-  void WriteAnchor(pugi::xml_node drawing, const Shape& s);
-  void WriteDrawingML(pugi::xml_node parent, const Shape& s, double ox, double oy, bool top);
-  void WriteSpPr(pugi::xml_node spPr, const Shape& s, double ox, double oy, bool top, bool picture);
-  void WriteFill(pugi::xml_node parent, const FillFormat& f);
-  void WriteLine(pugi::xml_node parent, const LineFormat& l);
-  void WriteVml(pugi::xml_node parent, const Shape& s, bool top, int z);
-  void WriteVmlCommon(pugi::xml_node v, const Shape& s, bool top, int z, bool line);
+  void WriteRunProps(XNode r, const CharFormat& f, const CharFormat& base);
+  XNode NewRun(XNode p, const Story& story, size_t pos);
+  int TopIndex(const Shape& s) const;
+  void WriteShapeRun(XNode p, const Shape& s);
+  void WriteAnchor(XNode drawing, const Shape& s);
+  void WriteDrawingML(XNode parent, const Shape& s, double ox, double oy, bool top);
+  void WriteSpPr(XNode spPr, const Shape& s, double ox, double oy, bool top, bool picture);
+  void WriteFill(XNode parent, const FillFormat& f);
+  void WriteLine(XNode parent, const LineFormat& l);
+  void WriteVml(XNode parent, const Shape& s, bool top, int z);
+  void WriteVmlCommon(XNode v, const Shape& s, bool top, int z, bool line);
   // A run's inline picture: wp:inline with its drawing properties.
-  void WriteInline(pugi::xml_node r, const Shape& s, long long id, const std::string& descr);
+  void WriteInline(XNode r, const Shape& s, long long id, const std::string& descr);
   // The cached result of the EQ field that begins at `begin`: separator and a
   // run holding the formula's picture, lowered to the baseline. False when
   // the renderer cannot draw the field (it is then written without a result).
-  bool WriteFieldPicture(pugi::xml_node p, const Story& story, size_t begin, size_t end);
+  bool WriteFieldPicture(XNode p, const Story& story, size_t begin, size_t end);
 
   const Document& doc_;
   PartOut& out_;
@@ -327,6 +337,8 @@ class Reader {
   // the story length at which our field picture was last dropped.
   std::vector<bool> fieldInResult_;
   size_t droppedAt_ = std::string::npos;
+  const Story* lastStory_ = nullptr;
+  uint32_t lastFormat_ = 0;
 
  public:
   std::vector<std::pair<long long, size_t>> zorder;  // relativeHeight, index in doc shapes

@@ -80,6 +80,36 @@ void SortChildren(pugi::xml_node parent, const std::vector<std::string>& order) 
   for (pugi::xml_node k : kids) parent.append_move(k);
 }
 
+XNode Add(XNode parent, const char* name) { return parent.append_child(name); }
+void Set(XNode n, const char* attr, std::string_view value) { n.append_attribute(attr) = value; }
+void SetVal(XNode n, std::string_view value) { Set(n, "w:val", value); }
+
+void AppendRaw(XNode parent, const std::string& xml) {
+  if (xml.empty()) return;
+  pugi::xml_document frag;
+  if (!frag.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8))
+    return;
+  // Each element goes in as pugixml writes it, under its name for sorting.
+  for (pugi::xml_node c : frag.children()) parent.append_formatted(c.name(), NodeXml(c));
+}
+
+void SortChildren(XNode parent, const std::vector<std::string>& order) {
+  std::vector<XNode> kids;
+  for (XNode c : parent.children()) kids.push_back(c);
+  if (kids.size() < 2) return;
+  auto rank = [&](XNode n) {
+    auto it = std::find(order.begin(), order.end(), n.name());
+    return it == order.end() ? order.size() : static_cast<size_t>(it - order.begin());
+  };
+  std::vector<std::pair<size_t, XNode>> ranked;
+  ranked.reserve(kids.size());
+  for (XNode k : kids) ranked.emplace_back(rank(k), k);
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [r, k] : ranked) parent.append_move(k);
+}
+
+std::string XmlText(const XmlOut& part) { return CleanXmlText(part.Write()); }
+
 const std::vector<std::string> kRunPropOrder = {
     "w:rStyle", "w:rFonts", "w:b", "w:bCs", "w:i", "w:iCs", "w:caps", "w:smallCaps", "w:strike", "w:dstrike",
     "w:outline", "w:shadow", "w:emboss", "w:imprint", "w:noProof", "w:snapToGrid", "w:vanish", "w:webHidden",

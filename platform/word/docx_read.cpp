@@ -10,10 +10,13 @@
 namespace qword::docx_internal {
 
 uint32_t Reader::FormatIndex(Story& story, const CharFormat& f) {
+  // Characters come in runs of one format: try the last one found first.
+  if (lastStory_ == &story && lastFormat_ < story.formats.size() && story.formats[lastFormat_] == f) return lastFormat_;
+  lastStory_ = &story;
   for (size_t i = 0; i < story.formats.size(); ++i)
-    if (story.formats[i] == f) return static_cast<uint32_t>(i);
+    if (story.formats[i] == f) return lastFormat_ = static_cast<uint32_t>(i);
   story.formats.push_back(f);
-  return static_cast<uint32_t>(story.formats.size() - 1);
+  return lastFormat_ = static_cast<uint32_t>(story.formats.size() - 1);
 }
 
 void Reader::Push(Story& story, char32_t c, const CharFormat& f) {

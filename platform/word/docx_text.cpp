@@ -78,22 +78,22 @@ std::string FieldCodeText(const Story& story, size_t begin, size_t end) {
 
 }  // namespace
 
-void Writer::WriteInline(pugi::xml_node r, const Shape& s, long long id, const std::string& descr) {
-  pugi::xml_node inl = Add(Add(r, "w:drawing"), "wp:inline");
+void Writer::WriteInline(XNode r, const Shape& s, long long id, const std::string& descr) {
+  XNode inl = Add(Add(r, "w:drawing"), "wp:inline");
   for (const char* a : {"distT", "distB", "distL", "distR"}) Set(inl, a, "0");
-  pugi::xml_node ext = Add(inl, "wp:extent");
+  XNode ext = Add(inl, "wp:extent");
   Set(ext, "cx", Num(Emu(s.width)));
   Set(ext, "cy", Num(Emu(s.height)));
-  pugi::xml_node dp = Add(inl, "wp:docPr");
+  XNode dp = Add(inl, "wp:docPr");
   Set(dp, "id", Num(id));
   Set(dp, "name", s.name);
   if (!descr.empty()) Set(dp, "descr", descr);
-  pugi::xml_node gd = Add(Add(inl, "a:graphic"), "a:graphicData");
+  XNode gd = Add(Add(inl, "a:graphic"), "a:graphicData");
   Set(gd, "uri", kUriPicture);
   WriteDrawingML(gd, s, 0, 0, true);
 }
 
-bool Writer::WriteFieldPicture(pugi::xml_node p, const Story& story, size_t begin, size_t end) {
+bool Writer::WriteFieldPicture(XNode p, const Story& story, size_t begin, size_t end) {
   const std::optional<FieldPicture> pic = DrawFieldPicture(story, static_cast<int>(begin), kFieldPictureDpi);
   if (!pic) return false;
   Set(Add(NewRun(p, story, end), "w:fldChar"), "w:fldCharType", "separate");
@@ -102,7 +102,7 @@ bool Writer::WriteFieldPicture(pugi::xml_node p, const Story& story, size_t begi
   const uint32_t fi = end < story.format.size() ? story.format[end] : 0;
   CharFormat f = fi < story.formats.size() ? story.formats[fi] : story.formats.at(0);
   f.position = static_cast<float>(std::round((static_cast<double>(f.position) - pic->descent) * 2) / 2);
-  pugi::xml_node r = Add(p, "w:r");
+  XNode r = Add(p, "w:r");
   WriteRunProps(r, f, story.formats.at(0));
   const int n = ++fieldPictureCount_;
   Shape s;
@@ -126,13 +126,13 @@ bool Writer::WriteFieldPicture(pugi::xml_node p, const Story& story, size_t begi
   return true;
 }
 
-void Writer::WriteRunProps(pugi::xml_node r, const CharFormat& f, const CharFormat& base) {
-  pugi::xml_node rPr = Add(r, "w:rPr");
+void Writer::WriteRunProps(XNode r, const CharFormat& f, const CharFormat& base) {
+  XNode rPr = Add(r, "w:rPr");
   // With a styles part the story's default is the document default, so only
   // differences need saying; without one everything is said explicitly.
   const bool all = !hasStyles_;
   if (all || f.fontName != base.fontName || f.eastAsiaFontName != base.eastAsiaFontName) {
-    pugi::xml_node fonts = Add(rPr, "w:rFonts");
+    XNode fonts = Add(rPr, "w:rFonts");
     Set(fonts, "w:ascii", f.fontName);
     Set(fonts, "w:hAnsi", f.fontName);
     Set(fonts, "w:eastAsia", f.eastAsiaFontName);
@@ -153,15 +153,15 @@ void Writer::WriteRunProps(pugi::xml_node r, const CharFormat& f, const CharForm
   if (!rPr.first_child()) r.remove_child(rPr);
 }
 
-pugi::xml_node Writer::NewRun(pugi::xml_node p, const Story& story, size_t pos) {
-  pugi::xml_node r = Add(p, "w:r");
+XNode Writer::NewRun(XNode p, const Story& story, size_t pos) {
+  XNode r = Add(p, "w:r");
   const uint32_t fi = pos < story.format.size() ? story.format[pos] : 0;
   const CharFormat& f = fi < story.formats.size() ? story.formats[fi] : story.formats.at(0);
   WriteRunProps(r, f, story.formats.at(0));
   return r;
 }
 
-void Writer::WriteStory(pugi::xml_node parent, const Story& story, StoryId sid,
+void Writer::WriteStory(XNode parent, const Story& story, StoryId sid,
                         const std::vector<const Shape*>& shapes, bool with_bookmarks) {
   const std::u32string& text = story.text;
   std::vector<Marker> markers;
@@ -179,13 +179,13 @@ void Writer::WriteStory(pugi::xml_node parent, const Story& story, StoryId sid,
     return a.pos != b.pos ? a.pos < b.pos : a.kind < b.kind;
   });
   size_t next_marker = 0;
-  auto emit_markers = [&](pugi::xml_node p, long upto) {
+  auto emit_markers = [&](XNode p, long upto) {
     while (next_marker < markers.size() && markers[next_marker].pos <= upto) {
       const Marker& m = markers[next_marker++];
       if (m.kind == 3) {
         WriteShapeRun(p, *m.shape);
       } else {
-        pugi::xml_node b = Add(p, m.kind == 1 ? "w:bookmarkStart" : "w:bookmarkEnd");
+        XNode b = Add(p, m.kind == 1 ? "w:bookmarkStart" : "w:bookmarkEnd");
         Set(b, "w:id", Num(m.id));
         if (m.kind == 1) Set(b, "w:name", m.name);
       }
@@ -201,8 +201,8 @@ void Writer::WriteStory(pugi::xml_node parent, const Story& story, StoryId sid,
   do {
     const Paragraph pinfo = para < story.paragraphs.size() ? story.paragraphs[para] : Paragraph{};
     AppendRaw(parent, pinfo.rawBefore);
-    pugi::xml_node p = Add(parent, "w:p");
-    pugi::xml_node pPr = Add(p, "w:pPr");
+    XNode p = Add(parent, "w:p");
+    XNode pPr = Add(p, "w:pPr");
     bool ended = false;
     while (pos < text.size()) {
       // Anything at or beyond the end belongs to the last paragraph.
@@ -212,11 +212,11 @@ void Writer::WriteStory(pugi::xml_node parent, const Story& story, StoryId sid,
       const uint32_t fi = story.format[pos];
       if (c == kParagraphMark) {
         const CharFormat& mark = story.formats.at(fi);
-        pugi::xml_node mr = Add(pPr, "w:rPr");
-        pugi::xml_node tmp = Add(p, "w:r");
+        XNode mr = Add(pPr, "w:rPr");
+        XNode tmp = Add(p, "w:r");
         WriteRunProps(tmp, mark, story.formats.at(0));
-        if (pugi::xml_node rp = tmp.child("w:rPr")) {
-          for (pugi::xml_node k : rp.children()) mr.append_copy(k);
+        if (XNode rp = tmp.child("w:rPr")) {
+          for (XNode k : rp.children()) mr.append_copy(k);
         }
         p.remove_child(tmp);
         if (!mr.first_child()) pPr.remove_child(mr);
@@ -229,7 +229,7 @@ void Writer::WriteStory(pugi::xml_node parent, const Story& story, StoryId sid,
         if (c == kFieldEnd) {
           if (auto it = picture_ends.find(pos); it != picture_ends.end()) WriteFieldPicture(p, story, it->second, pos);
         }
-        pugi::xml_node r = NewRun(p, story, pos);
+        XNode r = NewRun(p, story, pos);
         Set(Add(r, "w:fldChar"), "w:fldCharType", c == kFieldBegin ? "begin" : c == kFieldSeparator ? "separate" : "end");
         if (c == kFieldBegin) in_code.push_back(true);
         if (c == kFieldSeparator && !in_code.empty()) in_code.back() = false;
@@ -244,7 +244,7 @@ void Writer::WriteStory(pugi::xml_node parent, const Story& story, StoryId sid,
           if (io.kind == InlineObject::kRaw) {
             AppendRaw(p, io.raw);
           } else {
-            pugi::xml_node r = NewRun(p, story, pos);
+            XNode r = NewRun(p, story, pos);
             Shape s;
             s.type = msoPicture;
             s.width = io.width;
@@ -261,7 +261,7 @@ void Writer::WriteStory(pugi::xml_node parent, const Story& story, StoryId sid,
         }
         ++inline_index;
       } else if (!story.formats.at(fi).symbolFont.empty()) {
-        pugi::xml_node sym = Add(NewRun(p, story, pos), "w:sym");
+        XNode sym = Add(NewRun(p, story, pos), "w:sym");
         Set(sym, "w:font", story.formats.at(fi).symbolFont);
         char buf[16];
         std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(c));
@@ -277,7 +277,7 @@ void Writer::WriteStory(pugi::xml_node parent, const Story& story, StoryId sid,
         while (end < text.size() && story.format[end] == fi && text[end] >= 0x20 &&
                !(next_marker < markers.size() && markers[next_marker].pos <= static_cast<long>(end)))
           ++end;
-        pugi::xml_node t = Add(NewRun(p, story, pos), code ? "w:instrText" : "w:t");
+        XNode t = Add(NewRun(p, story, pos), code ? "w:instrText" : "w:t");
         Set(t, "xml:space", "preserve");
         t.text().set(qrt::ToUtf8(text.substr(pos, end - pos)).c_str());
         pos = end;

@@ -54,7 +54,7 @@ std::string VmlPolygon(int autoShape, double w, double h) {
   return path + " x e";
 }
 
-void Writer::WriteVmlCommon(pugi::xml_node v, const Shape& s, bool top, int z, bool line) {
+void Writer::WriteVmlCommon(XNode v, const Shape& s, bool top, int z, bool line) {
   Set(v, "id", s.name);
   Set(v, "o:spid", "_x0000_s" + std::to_string(1024 + s.id));
   std::string style = "position:absolute;";
@@ -92,8 +92,8 @@ void Writer::WriteVmlCommon(pugi::xml_node v, const Shape& s, bool top, int z, b
   }
 }
 
-void Writer::WriteVml(pugi::xml_node parent, const Shape& s, bool top, int z) {
-  pugi::xml_node v;
+void Writer::WriteVml(XNode parent, const Shape& s, bool top, int z) {
+  XNode v;
   if (s.type == msoGroup || s.type == msoCanvas) {
     v = Add(parent, "v:group");
     WriteVmlCommon(v, s, top, z, false);
@@ -142,7 +142,7 @@ void Writer::WriteVml(pugi::xml_node parent, const Shape& s, bool top, int z) {
     auto known = pictureIds_.find(&s.picture);
     const std::string rid = known != pictureIds_.end() ? known->second : out_.AddPicture(s.picture);
     pictureIds_[&s.picture] = rid;
-    pugi::xml_node img = Add(v, "v:imagedata");
+    XNode img = Add(v, "v:imagedata");
     Set(img, "r:id", rid);
     Set(img, "o:title", "");
     return;
@@ -170,7 +170,7 @@ void Writer::WriteVml(pugi::xml_node parent, const Shape& s, bool top, int z) {
     Set(Add(v, "v:fill"), "opacity", PtText(1.0 - static_cast<double>(s.fill.transparency)));
   }
   if (s.line.visible) {
-    pugi::xml_node st = Add(v, "v:stroke");
+    XNode st = Add(v, "v:stroke");
     Set(st, "dashstyle", NameOf(kVmlDashes, s.line.dashStyle, "solid"));
     if (s.line.beginArrowheadStyle != msoArrowheadNone) {
       Set(st, "startarrow", NameOf(kVmlArrows, s.line.beginArrowheadStyle, "none"));
@@ -185,7 +185,7 @@ void Writer::WriteVml(pugi::xml_node parent, const Shape& s, bool top, int z) {
   }
   if (s.hasTextFrame) {
     const TextFrame& tf = s.textFrame;
-    pugi::xml_node tb = Add(v, "v:textbox");
+    XNode tb = Add(v, "v:textbox");
     Set(tb, "inset", PtText(tf.marginLeft) + "pt," + PtText(tf.marginTop) + "pt," + PtText(tf.marginRight) + "pt," +
                          PtText(tf.marginBottom) + "pt");
     if (tf.autoSize) Set(tb, "style", "mso-fit-shape-to-text:t");
@@ -193,7 +193,7 @@ void Writer::WriteVml(pugi::xml_node parent, const Shape& s, bool top, int z) {
     WriteStory(Add(tb, "w:txbxContent"), tf.story, s.id, {}, false);
   }
   if (top) {
-    pugi::xml_node wrap = Add(v, "w10:wrap");
+    XNode wrap = Add(v, "w10:wrap");
     Set(wrap, "anchorx", "page");
     Set(wrap, "anchory", "page");
   }

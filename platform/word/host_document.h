@@ -4,6 +4,8 @@
 // pending format). Shared by the object model's sources only.
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/word/model.h"
@@ -30,6 +32,12 @@ struct OpenDocument {
   RangeSpan pendingAt;
   // Text edits since the session last took them, for its journal.
   std::vector<TextEdit> edits;
+  // Every name a shape of the document may hold: names of shapes deleted or
+  // renamed since stay, so a name missing here is free and one found here is
+  // checked against the shapes. Built at first need; forgotten whenever the
+  // data is handed out or replaced, as its holder may rename anything.
+  std::unordered_set<std::string> names;
+  bool namesKnown = false;
 };
 
 // A span carried through edits made elsewhere, in order. False when what it
@@ -64,7 +72,10 @@ ShapeLocation LocateByName(Document& doc, const std::string& name);
 Shape& ShapeData(OpenDocument& doc, int id);
 std::vector<Shape>& Collection(OpenDocument& doc, int parent);
 // A name no shape of the document holds: the wanted one, or it with a number.
-std::string UniqueName(Document& doc, const std::string& wanted, int exceptId);
+std::string UniqueName(OpenDocument& doc, const std::string& wanted, int exceptId);
+// Whether a shape anywhere in the document (group and canvas items too)
+// bears the name.
+bool ShapeNameTaken(OpenDocument& doc, const std::string& name);
 // New ids for a copied shape tree (clipboard, AutoText).
 void Renumber(Document& doc, Shape& shape);
 // Moves a shape and everything inside it.

@@ -151,6 +151,12 @@ pugi::xml_encoding XmlEncodingOf(std::string_view text, const std::string& part)
 // field marks, into the story.
 void CheckXmlChars(std::string_view text, const std::string& part) {
   for (size_t i = 0; i < text.size();) {
+    // Markup is mostly plain ASCII, which needs no decoding.
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x20 && b < 0x80 && b != '&') {
+      ++i;
+      continue;
+    }
     const auto [cp, n] = DecodeUtf8(text, i);
     if (n == 0) {
       char buf[64];
@@ -174,13 +180,44 @@ void CheckXmlChars(std::string_view text, const std::string& part) {
 
 }  // namespace
 
+namespace {
+
+// Where CleanXmlText would first change the text; its size when nowhere.
+size_t FirstUnclean(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x80 && c != '&') {
+      ++i;
+      continue;
+    }
+    const auto [cp, n] = DecodeUtf8(text, i);
+    if (n == 0 || !XmlChar(cp)) return i;
+    if (cp == '&') {
+      const auto [ref, len] = CharReference(text, i);
+      if (len > 0 && !XmlChar(ref)) return i;
+    }
+    i += n;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+std::string CleanXmlText(std::string&& text) {
+  if (FirstUnclean(text) == text.size()) return std::move(text);
+  return CleanXmlText(std::string_view(text));
+}
+
 std::string CleanXmlText(std::string_view text) {
   // What the story may hold but XML may not: bytes kept from text that was
   // not UTF-8 become U+FFFD, forbidden control characters (raw, or as the
   // references the serializer writes for them) are dropped.
+  const size_t clean = FirstUnclean(text);
+  if (clean == text.size()) return std::string(text);
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
+  out.append(text.substr(0, clean));
+  for (size_t i = clean; i < text.size();) {
     const auto [cp, n] = DecodeUtf8(text, i);
     if (n == 0) {
       out += "\xEF\xBF\xBD";

@@ -97,6 +97,7 @@ void ParseXml(pugi::xml_document& doc, const std::string& text, const std::strin
 // 1.0 forbids (see CleanXmlText).
 std::string XmlText(const pugi::xml_document& doc);
 std::string CleanXmlText(std::string_view text);
+std::string CleanXmlText(std::string&& text);  // the same, without a copy when nothing changes
 // Adds the declaration every part starts with (UTF-8, standalone).
 void AddXmlDeclaration(pugi::xml_document& doc);
 

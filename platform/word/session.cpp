@@ -20,6 +20,7 @@
 #include <fstream>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "platform/runtime/failure.h"
 #include "platform/system/registry.h"
@@ -358,12 +359,20 @@ std::vector<TextEdit> DerivedEdits(const Document& before, const Document& after
   return out;
 }
 
-Document WithoutSessionFields(Document d) {
-  d.selection = {};
-  d.saved = true;
-  d.fullName.clear();
-  d.name.clear();
-  return d;
+// Equal but for what host.json keeps (names, selection, the saved flag):
+// such a document needs no new working copy. Compared in place, the large
+// documents are not copied for it.
+bool SameContent(const Document& before, Document& after) {
+  SelectionState selection = std::exchange(after.selection, before.selection);
+  std::string fullName = std::exchange(after.fullName, before.fullName);
+  std::string name = std::exchange(after.name, before.name);
+  const bool saved = std::exchange(after.saved, before.saved);
+  const bool same = before == after;
+  after.selection = std::move(selection);
+  after.fullName = std::move(fullName);
+  after.name = std::move(name);
+  after.saved = saved;
+  return same;
 }
 
 }  // namespace
@@ -485,7 +494,19 @@ bool Session::IsRunning() {
   Session s;
   s.folder_ = Folder();
   // Looking must not create the host's folder.
-  if (!qsys::FileExists(s.folder_ + "/" + kStateFile)) return false;
+  const std::string state_path = s.folder_ + "/" + kStateFile;
+  if (!qsys::FileExists(state_path)) return false;
+  // host.json is only ever replaced whole, by a rename, so one flag can be
+  // read from it without the lock and without reading any document. A state
+  // that cannot be read goes the long way, through the recovery.
+  try {
+    const std::string bytes = qsys::ReadFileBytes(state_path);
+    QJsonParseError err{};
+    const QJsonDocument json =
+        QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), &err);
+    if (err.error == QJsonParseError::NoError && json.isObject()) return json.object()["running"].toBool();
+  } catch (const qrt::RuntimeError&) {
+  }
   return s.Snapshot().running;
 }
 
@@ -562,12 +583,10 @@ Document Session::ReadCached(const std::string& file) {
   uint64_t stamp[3];
   if (!Stamp(path, stamp)) qrt::Raise(qrt::kErrFileNotFound, "File not found: " + path);
   auto it = cache_.find(file);
-  if (it != cache_.end() && std::equal(stamp, stamp + 3, it->second.stamp)) return it->second.doc;
-  Cached c;
-  std::copy(stamp, stamp + 3, c.stamp);
-  c.doc = std::move(*ReadDocx(path));
-  cache_[file] = c;
-  return c.doc;
+  if (it != cache_.end() && std::equal(stamp, stamp + 3, it->second.stamp)) return *it->second.doc;
+  // What is read goes to the caller whole; what this session writes is what
+  // it keeps, for the loads of its later steps.
+  return std::move(*ReadDocx(path));
 }
 
 // A host.json that cannot be read: the working copies still in docs/ are
@@ -694,7 +713,7 @@ void Session::Load(HostData& data) {
   }
 }
 
-void Session::Store(const HostData& before, HostData& after) {
+void Session::Store(const HostData& before, HostData& after, bool keepWritten) {
   const int64_t gen = before.generation + 1;
   const std::string tag = "-" + std::to_string(gen) + ".docx";
   std::vector<std::string> written;  // removed again when the transaction fails
@@ -714,13 +733,13 @@ void Session::Store(const HostData& before, HostData& after) {
     QJsonArray docs;
     for (size_t i = 0; i < after.documents.size(); ++i) {
       std::string& file = after.files[i];
-      const Document& doc = after.documents[i];
+      Document& doc = after.documents[i];
       bool write = file.empty();
       int number = file.empty() ? next_number++ : DocumentNumber(file);
       DocHistory& history = after.histories[i];
       if (!file.empty()) {
         auto it = old.find(file);
-        write = it == old.end() || !(WithoutSessionFields(*it->second) == WithoutSessionFields(doc));
+        write = it == old.end() || !SameContent(*it->second, doc);
         if (write && it != old.end())
           Record(history, after.edits[i] ? *after.edits[i] : DerivedEdits(*it->second, doc));
       } else {
@@ -734,10 +753,12 @@ void Session::Store(const HostData& before, HostData& after) {
         PackageFromDocument(doc, IsTemplatePath(doc.fullName)).Save(path);
         if (old.count(file)) obsolete.push_back(file);
         file = target;
-        Cached c;
-        Stamp(path, c.stamp);
-        c.doc = doc;
-        cache_[file] = std::move(c);
+        if (keepWritten) {
+          Cached c;
+          Stamp(path, c.stamp);
+          c.doc = std::make_shared<const Document>(doc);
+          cache_[file] = std::move(c);
+        }
       }
       docs.append(QJsonObject{{"file", Q(file)},
                               {"fullName", Q(doc.fullName)},
@@ -861,8 +882,8 @@ HostData Session::LoadStep() {
   return data;
 }
 
-void Session::StoreStep(const HostData& before, HostData& after) {
-  Store(before, after);
+void Session::StoreStep(const HostData& before, HostData& after, bool keepWritten) {
+  Store(before, after, keepWritten);
   RememberState();
 }
 

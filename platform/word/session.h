@@ -115,7 +115,9 @@ class Session {
   bool InStep() const { return step_lock_ != nullptr; }
   bool ChangedSinceSeen() const;
   HostData LoadStep();
-  void StoreStep(const HostData& before, HostData& after);
+  // keepWritten: whether what is written stays in memory for the loads of
+  // later steps (a process's last step has none).
+  void StoreStep(const HostData& before, HostData& after, bool keepWritten = true);
   void EndStep();
 
   Session(Session&&) noexcept;
@@ -138,10 +140,10 @@ class Session {
   Session();
   struct Cached {
     uint64_t stamp[3] = {0, 0, 0};
-    Document doc;
+    std::shared_ptr<const Document> doc;
   };
   void Load(HostData& data);
-  void Store(const HostData& before, HostData& after);
+  void Store(const HostData& before, HostData& after, bool keepWritten = true);
   Document ReadCached(const std::string& file);
   void Recover(HostData& data, const std::string& why);
   void RemoveLeftovers(const HostData& current);

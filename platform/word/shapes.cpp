@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <unordered_set>
 
@@ -148,7 +149,21 @@ bool NameTaken(const std::vector<Shape>& v, const std::string& name, int exceptI
 }
 }  // namespace
 
-std::string UniqueName(Document& doc, const std::string& wanted, int exceptId) {
+namespace {
+
+// An id no shape has, for the walks that leave none out.
+constexpr int kNoShape = std::numeric_limits<int>::min();
+
+std::unordered_set<std::string>& KnownNames(OpenDocument& doc) {
+  if (!doc.namesKnown) {
+    doc.names.clear();
+    CollectNames(doc.data.shapes, kNoShape, doc.names);
+    doc.namesKnown = true;
+  }
+  return doc.names;
+}
+
+std::string FreeName(Document& doc, const std::string& wanted, int exceptId) {
   if (!NameTaken(doc.shapes, wanted, exceptId)) return wanted;
   std::unordered_set<std::string> taken;
   CollectNames(doc.shapes, exceptId, taken);
@@ -164,6 +179,22 @@ std::string UniqueName(Document& doc, const std::string& wanted, int exceptId) {
     std::string candidate = base + " " + std::to_string(k);
     if (taken.count(candidate) == 0) return candidate;
   }
+}
+
+}  // namespace
+
+std::string UniqueName(OpenDocument& doc, const std::string& wanted, int exceptId) {
+  std::unordered_set<std::string>& known = KnownNames(doc);
+  // A name never seen in the document is free without a look at its shapes.
+  if (known.insert(wanted).second) return wanted;
+  std::string name = FreeName(doc.data, wanted, exceptId);
+  known.insert(name);
+  return name;
+}
+
+bool ShapeNameTaken(OpenDocument& doc, const std::string& name) {
+  if (!KnownNames(doc).count(name)) return false;
+  return NameTaken(doc.data.shapes, name, kNoShape);
 }
 
 void Renumber(Document& doc, Shape& shape) {
@@ -378,7 +409,7 @@ void RenameShape(OpenDocument& doc, int id, const std::string& name) {
   if (name.empty()) NotAvailable("A shape name cannot be empty.");
   Shape& s = ShapeData(doc, id);
   const std::string old = s.name;
-  s.name = UniqueName(doc.data, name, id);
+  s.name = UniqueName(doc, name, id);
   for (std::string& n : doc.data.selection.shapes) {
     if (n == old) n = s.name;
   }
@@ -770,7 +801,7 @@ ShapeItem ShapeRange::Group() {
   g.width = x1 - x0;
   g.height = y1 - y0;
   g.anchor = anchor;
-  g.name = UniqueName(doc_->data, "Group " + std::to_string(g.id), g.id);
+  g.name = UniqueName(*doc_, "Group " + std::to_string(g.id), g.id);
   rest.insert(rest.begin() + front, std::move(g));
   *container = std::move(rest);
   ids_.clear();
@@ -839,7 +870,7 @@ ShapeItem Shapes::Add(Shape shape) {
     shape.anchor = DefaultAnchor(*doc_);
   }
   shape.id = doc_->data.nextShapeId++;
-  shape.name = UniqueName(doc_->data, DefaultName(shape) + " " + std::to_string(shape.id), shape.id);
+  shape.name = UniqueName(*doc_, DefaultName(shape) + " " + std::to_string(shape.id), shape.id);
   const int id = shape.id;
   Collection(*doc_, parent_).push_back(std::move(shape));
   doc_->data.saved = false;

@@ -52,17 +52,28 @@ CharFormat InheritedFormat(const Story& story, int position) {
   return f;
 }
 
-int ParagraphIndexAt(const Story& story, int position) {
-  position = std::clamp(position, 0, static_cast<int>(story.text.size()));
-  return CountOf(story.text, 0, position, kParagraphMark);
-}
-
 namespace {
 
+// How many c stand before position, counted from the nearer end of the
+// story: typing goes on mostly at its end. `total` is how many the story
+// holds (the invariants keep one entry per paragraph mark and per object).
+int CountBefore(const Story& story, int position, char32_t c, size_t total) {
+  const int n = static_cast<int>(story.text.size());
+  position = std::clamp(position, 0, n);
+  if (position <= n / 2 || total > static_cast<size_t>(n)) return CountOf(story.text, 0, position, c);
+  return std::max(0, static_cast<int>(total) - CountOf(story.text, position, n, c));
+}
+
 // Index of the inline object for an object character at position.
-int InlineIndexAt(const Story& story, int position) { return CountOf(story.text, 0, position, kInlineObject); }
+int InlineIndexAt(const Story& story, int position) {
+  return CountBefore(story, position, kInlineObject, story.inlines.size());
+}
 
 }  // namespace
+
+int ParagraphIndexAt(const Story& story, int position) {
+  return CountBefore(story, position, kParagraphMark, story.paragraphs.size());
+}
 
 void InsertText(Story& story, int position, std::u32string_view text, const CharFormat& format) {
   if (text.empty()) return;
@@ -197,6 +208,15 @@ std::vector<FieldSpan> FindFields(const Story& story) {
 }
 
 void ExpandToWholeFields(const Story& story, int& start, int& end) {
+  // Only a range holding a field mark can cut a field; typing and deleting
+  // plain text need no look at the rest of the story.
+  const int n = static_cast<int>(story.text.size());
+  const auto from = story.text.begin() + std::clamp(start, 0, n);
+  const auto to = story.text.begin() + std::clamp(end, 0, n);
+  if (from >= to || std::none_of(from, to, [](char32_t c) {
+        return c == kFieldBegin || c == kFieldSeparator || c == kFieldEnd;
+      }))
+    return;
   const std::vector<FieldSpan> fields = FindFields(story);
   for (bool grown = true; grown;) {
     grown = false;

@@ -666,6 +666,9 @@ class Doc {
   // The page size of page index (1-based): every page has the section's size.
   PointF PageSize(int index) const;
   void Activate();
+  // Whether a shape anywhere in the document (group and canvas items too)
+  // bears the name.
+  bool ShapeNameTaken(const std::string& name) const;
   Document& Data() const;
   bool IsValid() const { return doc_ != nullptr; }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -100,6 +102,68 @@ TEST_F(ShapeNamesTest, NameDiffersFromGroupAndCanvasItems) {
     EXPECT_NE(qcore::MakeShapeName(own), own) << inner->Id();
     inner->SetName("x");
   }
+}
+
+// Whether a name is one the generator as first written could have made for
+// the prefix, the names taken being what they are: it tried every number
+// from a random start and took the first free one; with none free it gave
+// the name of the number it ended on the first free tail "_2", "_3"...
+bool FormedAsFirstWritten(const std::string& made, const std::string& prefix, const std::string& digits,
+                          const std::function<bool(const std::string&)>& taken) {
+  std::vector<std::string> numbered;
+  for (int m = 1; m <= 999; ++m)
+    numbered.push_back(qcore::CutChars(prefix + "：" + std::to_string(m) + digits + "_quorblex", 32));
+  if (std::any_of(numbered.begin(), numbered.end(), [&](const std::string& n) { return !taken(n); }))
+    return !taken(made) && std::find(numbered.begin(), numbered.end(), made) != numbered.end();
+  for (const std::string& base : std::set<std::string>(numbered.begin(), numbered.end())) {
+    for (int k = 2;; ++k) {
+      const std::string tail = "_" + std::to_string(k);
+      const std::string name = qcore::CutChars(base, 32 - tail.size()) + tail;
+      if (taken(name)) continue;
+      if (name == made) return true;
+      break;
+    }
+  }
+  return false;
+}
+
+TEST_F(ShapeNamesTest, ManyNamesInOneClockTickAreFormedAsFirstWritten) {
+  // More names than numbers within one tick, for a short prefix, one the cut
+  // leaves part of the number of, and one it leaves no number of; the
+  // document already holds names of the same form, two of them in a group.
+  const std::vector<std::string> prefixes = {"圆", "一个相当长的前缀一个相当长的前缀一个相当长的前缀一二三四五",
+                                             "一个足足有三十二个字符长的前缀一个足足有三十二个字符长的前缀文字"};
+  const std::string digits = "09520140307";
+  qword::Application& app = Attached();
+  qword::Shapes shapes = app.ActiveDocument().Shapes();
+  for (const std::string& p : prefixes) {
+    for (int number : {1, 2, 500, 998, 999})
+      shapes.AddShape(qword::msoShapeOval, 10, 10, 5, 5)
+          .SetName(qcore::CutChars(p + "：" + std::to_string(number) + digits + "_quorblex", 32));
+    shapes.AddShape(qword::msoShapeOval, 10, 10, 5, 5).SetName(qcore::CutChars(p + "：", 30) + "_3");
+  }
+  shapes.Range(std::vector<int>{1, 2}).Group();
+  std::set<std::string> inDocument;
+  std::function<void(const std::vector<qword::Shape>&)> collect = [&](const std::vector<qword::Shape>& v) {
+    for (const qword::Shape& s : v) {
+      inDocument.insert(s.name);
+      collect(s.children);
+    }
+  };
+  collect(app.ActiveDocument().Data().shapes);
+  std::set<std::string> issued;
+  auto taken = [&](const std::string& n) { return issued.count(n) != 0 || inDocument.count(n) != 0; };
+  // 1,100 names of the short prefix, 300 of each long one, interleaved.
+  for (int i = 0; i < 1700; ++i) {
+    const std::string& prefix = prefixes[i % 17 < 11 ? 0 : i % 17 < 14 ? 1 : 2];
+    qcore::ShapeNames().count = 1;
+    const std::string name = qcore::MakeShapeName(prefix);
+    ASSERT_TRUE(FormedAsFirstWritten(name, prefix, digits, taken)) << "name " << i << ": " << name;
+    shapes.AddShape(qword::msoShapeRectangle, 20, 20, 5, 5).SetName(name);
+    issued.insert(name);
+    inDocument.insert(name);
+  }
+  EXPECT_EQ(qcore::ShapeNames().issued, issued);
 }
 
 TEST_F(ShapeNamesTest, CountDecidesWhereTheNameIsStored) {

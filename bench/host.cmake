@@ -1,0 +1,6 @@
+add_executable(bench_host ${CMAKE_CURRENT_SOURCE_DIR}/bench_host.cpp)
+target_link_libraries(bench_host PRIVATE qb_word qb_system benchmark::benchmark)
+target_include_directories(bench_host PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(bench_host PRIVATE QUORBLEX_BIN_DIR="${QUORBLEX_BIN_DIR}")
+add_dependencies(bench_host quorblex wordhost)
+quorblex_warnings(bench_host)

@@ -1,0 +1,5 @@
+add_executable(bench_scale ${CMAKE_CURRENT_SOURCE_DIR}/bench_scale.cpp)
+target_link_libraries(bench_scale PRIVATE qb_core qb_word benchmark::benchmark)
+target_include_directories(bench_scale PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(bench_scale PRIVATE QUORBLEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+quorblex_warnings(bench_scale)

@@ -1,0 +1,268 @@
+#include "platform/word/xml_out.h"
+
+#include <cstring>
+
+namespace qword::docx_internal {
+
+namespace {
+
+std::string_view UpToNul(std::string_view v) {
+  const size_t nul = v.find('\0');
+  return nul == std::string_view::npos ? v : v.substr(0, nul);
+}
+
+void ControlReference(unsigned char c, std::string& out) {
+  const char ref[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+  out.append(ref, sizeof ref);
+}
+
+// pugixml's escaping of attribute values: every control character as a
+// two-digit reference, '&', '<' and '"' as entities.
+void EscapeAttribute(std::string_view v, std::string& out) {
+  size_t plain = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(v[i]);
+    if (c >= 32 && c != '&' && c != '<' && c != '"') continue;
+    out.append(v.data() + plain, i - plain);
+    plain = i + 1;
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '"') out += "&quot;";
+    else ControlReference(c, out);
+  }
+  out.append(v.data() + plain, v.size() - plain);
+}
+
+// And of text: control characters but tab, line feed and carriage return as
+// references, '&', '<' and '>' as entities.
+void EscapeText(std::string_view v, std::string& out) {
+  size_t plain = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(v[i]);
+    if ((c >= 32 || c == '\t' || c == '\n' || c == '\r') && c != '&' && c != '<' && c != '>') continue;
+    out.append(v.data() + plain, i - plain);
+    plain = i + 1;
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else ControlReference(c, out);
+  }
+  out.append(v.data() + plain, v.size() - plain);
+}
+
+}  // namespace
+
+// ---- XNode ----------------------------------------------------------------------
+
+const char* XNode::name() const { return tree_ ? tree_->nodes_[index_].name : ""; }
+
+XNode XNode::first_child() const {
+  if (!tree_ || tree_->nodes_[index_].first == XmlOut::kNone) return {};
+  return XNode(tree_, tree_->nodes_[index_].first);
+}
+
+XNode XNode::child(const char* name) const {
+  for (XNode c = first_child(); c; c = c.next_sibling())
+    if (std::strcmp(c.name(), name) == 0) return c;
+  return {};
+}
+
+XNode XNode::next_sibling() const {
+  if (!tree_ || tree_->nodes_[index_].next == XmlOut::kNone) return {};
+  return XNode(tree_, tree_->nodes_[index_].next);
+}
+
+XNode XNode::append_child(const char* name) {
+  return XNode(tree_, tree_->NewNode(XmlOut::kElement, name, index_));
+}
+
+XNode XNode::append_copy(XNode source) { return XNode(tree_, tree_->Copy(source.index_, index_)); }
+
+XNode XNode::append_move(XNode moved) {
+  tree_->Unlink(moved.index_);
+  tree_->Link(index_, moved.index_);
+  return moved;
+}
+
+bool XNode::remove_child(XNode child) {
+  if (!child || tree_->nodes_[child.index_].parent != index_) return false;
+  tree_->Unlink(child.index_);
+  // An empty element just made and dropped again (run properties that said
+  // nothing) gives its place back; as with pugixml, a removed node is gone.
+  const XmlOut::Node& n = tree_->nodes_[child.index_];
+  if (child.index_ + 1 == tree_->nodes_.size() && n.first == XmlOut::kNone && n.attrs == XmlOut::kNone)
+    tree_->nodes_.pop_back();
+  return true;
+}
+
+XNode::Attribute XNode::append_attribute(const char* name) {
+  XmlOut& t = *tree_;
+  const uint32_t a = static_cast<uint32_t>(t.attrs_.size());
+  t.attrs_.push_back(XmlOut::Attr{name});
+  XmlOut::Node& n = t.nodes_[index_];
+  if (n.lastAttr == XmlOut::kNone) n.attrs = a;
+  else t.attrs_[n.lastAttr].next = a;
+  n.lastAttr = a;
+  return Attribute(tree_, a);
+}
+
+XNode::Attribute& XNode::Attribute::operator=(const char* value) { return *this = std::string_view(value); }
+XNode::Attribute& XNode::Attribute::operator=(std::string_view value) {
+  uint32_t at = 0, size = 0;
+  tree_->Store(UpToNul(value), at, size);
+  tree_->attrs_[index_].valueAt = at;
+  tree_->attrs_[index_].valueSize = size;
+  return *this;
+}
+
+bool XNode::Text::set(const char* value) { return set(std::string_view(value)); }
+bool XNode::Text::set(std::string_view value) {
+  XmlOut& t = *tree_;
+  // The element's first text child takes it; one is added when it has none.
+  uint32_t text = XmlOut::kNone;
+  for (uint32_t c = t.nodes_[index_].first; c != XmlOut::kNone; c = t.nodes_[c].next)
+    if (t.nodes_[c].kind == XmlOut::kText) {
+      text = c;
+      break;
+    }
+  if (text == XmlOut::kNone) text = t.NewNode(XmlOut::kText, "", index_);
+  uint32_t at = 0, size = 0;
+  t.Store(UpToNul(value), at, size);
+  t.nodes_[text].valueAt = at;
+  t.nodes_[text].valueSize = size;
+  return true;
+}
+
+XNode::Iterator& XNode::Iterator::operator++() {
+  const XNode next = XNode(tree_, index_).next_sibling();
+  tree_ = next.tree_;
+  index_ = next.index_;
+  return *this;
+}
+
+XNode::Children XNode::children() const {
+  const XNode first = first_child();
+  return Children{Iterator(first.tree_, first.index_), Iterator(nullptr, 0)};
+}
+
+XNode XNode::append_formatted(std::string_view name, std::string_view xml) {
+  XmlOut& t = *tree_;
+  t.names_.emplace_back(name);
+  const uint32_t n = t.NewNode(XmlOut::kFormatted, t.names_.back().c_str(), index_);
+  uint32_t at = 0, size = 0;
+  t.Store(xml, at, size);
+  t.nodes_[n].valueAt = at;
+  t.nodes_[n].valueSize = size;
+  return XNode(tree_, n);
+}
+
+// ---- XmlOut ---------------------------------------------------------------------
+
+XmlOut::XmlOut() {
+  nodes_.push_back(Node{"", kDocument});
+}
+
+void XmlOut::AddDeclaration() { NewNode(kDeclaration, "xml", 0); }
+
+uint32_t XmlOut::NewNode(Kind kind, const char* name, uint32_t parent) {
+  const uint32_t n = static_cast<uint32_t>(nodes_.size());
+  Node node;
+  node.name = name;
+  node.kind = kind;
+  nodes_.push_back(node);
+  Link(parent, n);
+  return n;
+}
+
+void XmlOut::Link(uint32_t parent, uint32_t child) {
+  Node& c = nodes_[child];
+  Node& p = nodes_[parent];
+  c.parent = parent;
+  c.next = kNone;
+  c.prev = p.last;
+  if (p.last == kNone) p.first = child;
+  else nodes_[p.last].next = child;
+  p.last = child;
+}
+
+void XmlOut::Unlink(uint32_t child) {
+  Node& c = nodes_[child];
+  if (c.parent == kNone) return;
+  Node& p = nodes_[c.parent];
+  if (c.prev == kNone) p.first = c.next;
+  else nodes_[c.prev].next = c.next;
+  if (c.next == kNone) p.last = c.prev;
+  else nodes_[c.next].prev = c.prev;
+  c.parent = c.prev = c.next = kNone;
+}
+
+uint32_t XmlOut::Copy(uint32_t source, uint32_t parent) {
+  const Node src = nodes_[source];
+  const uint32_t n = NewNode(src.kind, src.name, parent);
+  nodes_[n].valueAt = src.valueAt;
+  nodes_[n].valueSize = src.valueSize;
+  // Values are never changed in place, so the copy shares them.
+  for (uint32_t a = src.attrs; a != kNone; a = attrs_[a].next) {
+    const Attr attr = attrs_[a];
+    const uint32_t b = static_cast<uint32_t>(attrs_.size());
+    attrs_.push_back(Attr{attr.name, attr.valueAt, attr.valueSize});
+    if (nodes_[n].lastAttr == kNone) nodes_[n].attrs = b;
+    else attrs_[nodes_[n].lastAttr].next = b;
+    nodes_[n].lastAttr = b;
+  }
+  for (uint32_t c = src.first; c != kNone; c = nodes_[c].next) Copy(c, n);
+  return n;
+}
+
+void XmlOut::Store(std::string_view value, uint32_t& at, uint32_t& size) {
+  at = static_cast<uint32_t>(pool_.size());
+  size = static_cast<uint32_t>(value.size());
+  pool_.append(value);
+}
+
+void XmlOut::WriteNode(uint32_t index, std::string& out) const {
+  const Node& n = nodes_[index];
+  switch (n.kind) {
+    case kDocument:
+      for (uint32_t c = n.first; c != kNone; c = nodes_[c].next) WriteNode(c, out);
+      return;
+    case kDeclaration:
+      out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+      return;
+    case kText:
+      EscapeText(std::string_view(pool_).substr(n.valueAt, n.valueSize), out);
+      return;
+    case kFormatted:
+      out.append(pool_, n.valueAt, n.valueSize);
+      return;
+    case kElement:
+      break;
+  }
+  out += '<';
+  out += n.name;
+  for (uint32_t a = n.attrs; a != kNone; a = attrs_[a].next) {
+    out += ' ';
+    out += attrs_[a].name;
+    out += "=\"";
+    EscapeAttribute(std::string_view(pool_).substr(attrs_[a].valueAt, attrs_[a].valueSize), out);
+    out += '"';
+  }
+  if (n.first == kNone) {
+    out += "/>";
+    return;
+  }
+  out += '>';
+  for (uint32_t c = n.first; c != kNone; c = nodes_[c].next) WriteNode(c, out);
+  out += "</";
+  out += n.name;
+  out += '>';
+}
+
+std::string XmlOut::Write() const {
+  std::string out;
+  out.reserve(pool_.size() + pool_.size() / 8 + nodes_.size() * 24 + attrs_.size() * 16);
+  WriteNode(0, out);
+  return out;
+}
+
+}  // namespace qword::docx_internal
