@@ -3,7 +3,6 @@
 // clearing, the range question both ways, and the modify round trip.
 #include "graph/functions/trig_tab.h"
 
-
 #include "graph/functions/services.h"
 #include "tests/graph/dialog/tab_fixture.h"
 #include "tests/graph/functions/trig_fixture.h"
