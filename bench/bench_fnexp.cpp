@@ -4,18 +4,7 @@
 // box on the offscreen platform (search plus the range boxes' update), the
 // free-expression scan, and OK presses that store and update the list. The
 // aim is well under 5 ms each.
-#include <benchmark/benchmark.h>
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
-#include <functional>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
-
+#include "bench/tab_bench.h"
 #include "graph/functions/anyfunc_build.h"
 #include "graph/functions/anyfunc_tab.h"
 #include "graph/functions/exp_build.h"
@@ -26,21 +15,7 @@
 namespace {
 
 using namespace qgraph;
-
-class QuietDialog : public GraphDialogServices {
- public:
-  QuietDialog() { model.GraphList = {kCaptionCoordSystem}; }
-  GraphModel& Model() override { return model; }
-  LineStyleFields CurrentStyle() const override { return {}; }
-  bool MultImage() const override { return false; }
-  bool ConfirmRangeOverflow() override { return false; }
-  void ClearList() override { model.GraphList = {kCaptionCoordSystem}; }
-  void RedrawPreview() override {}
-  GraphModel model;
-};
-
-const ViewRange kView;
-const ViewRange kWideView{-1000, 1000, -1000, 1000};
+using namespace tabbench;
 
 void BM_ExpRange(benchmark::State& state, ExpInput in, ViewRange view) {
   for (auto _ : state) benchmark::DoNotOptimize(ExpDefaultRange(in, view));
@@ -68,36 +43,6 @@ BENCHMARK_CAPTURE(BM_AnyFuncBuild, sin_huge_range, AnyFuncInput{false, "sin(x)*3
 BENCHMARK_CAPTURE(BM_AnyFuncBuild, y_of_x_wide_view, AnyFuncInput{true, "y^2/100", "-1000", "1000"}, kWideView)
     ->Unit(benchmark::kMicrosecond);
 
-using Fill = std::vector<std::pair<const char*, const char*>>;
-
-// A tab made, reset, set to a form and filled in as a user would.
-struct TabSetup {
-  std::function<std::unique_ptr<GraphTab>(GraphDialogServices&)> make;
-  const char* form;  // an option button, or nullptr
-  Fill fill;
-  const char* target;  // the box typed into, or the OK button
-};
-template <class Tab>
-std::function<std::unique_ptr<GraphTab>(GraphDialogServices&)> Make() {
-  return [](GraphDialogServices& dialog) { return std::make_unique<Tab>(dialog); };
-}
-std::unique_ptr<GraphTab> Prepared(const TabSetup& setup, GraphDialogServices& dialog) {
-  auto tab = setup.make(dialog);
-  tab->Reset();
-  if (setup.form) tab->Page()->findChild<QAbstractButton*>(setup.form)->click();
-  for (const auto& [name, text] : setup.fill) tab->Page()->findChild<QLineEdit*>(name)->setText(text);
-  return tab;
-}
-
-// Types alternately two texts into one coefficient box.
-void BM_Keystroke(benchmark::State& state, const TabSetup& setup) {
-  QuietDialog dialog;
-  auto tab = Prepared(setup, dialog);
-  QLineEdit* typed = tab->Page()->findChild<QLineEdit*>(setup.target);
-  const QString texts[] = {typed->text() + "1", typed->text()};
-  int i = 0;
-  for (auto _ : state) typed->setText(texts[i++ & 1]);
-}
 BENCHMARK_CAPTURE(BM_Keystroke, exp_c,
                   TabSetup{Make<ExpTab>(), nullptr, {{"txtA_Exponent_0", "2"}, {"txtA_Exponent_2", "0"}},
                            "txtA_Exponent_2"})
@@ -106,19 +51,6 @@ BENCHMARK_CAPTURE(BM_Keystroke, log_c,
                   TabSetup{Make<LogTab>(), "optLogX", {{"txtA_log_0", "2"}, {"txtA_log_2", "0"}}, "txtA_log_2"})
     ->Unit(benchmark::kMicrosecond);
 
-// OK presses in modify mode: the store, the list and the (empty) redraw,
-// with the model kept at one item.
-void BM_Ok(benchmark::State& state, const TabSetup& setup, const char* kind) {
-  QuietDialog dialog;
-  auto tab = Prepared(setup, dialog);
-  QPushButton* button = tab->Page()->findChild<QPushButton*>(setup.target);
-  button->click();
-  dialog.model.ModifyMode = kYes;
-  dialog.model.ModifyIndex = 0;
-  dialog.model.ModifyKind = kind;
-  for (auto _ : state) button->click();
-  if (dialog.model.GraphList.size() != 2) state.SkipWithError("the OK press did not store in place");
-}
 BENCHMARK_CAPTURE(BM_Ok, exp, TabSetup{Make<ExpTab>(), nullptr, {{"txtA_Exponent_0", "2"}}, "cmdOK_Exponent"}, "ax")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Ok, log, TabSetup{Make<LogTab>(), "optAbsLogX", {{"txtA_log_0", "2"}}, "cmdOK_log"}, "logx")
@@ -129,11 +61,4 @@ BENCHMARK_CAPTURE(BM_Ok, anyfunc, TabSetup{Make<AnyFuncTab>(), "optFX", {{"txtEx
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tabbench::Main(argc, argv); }

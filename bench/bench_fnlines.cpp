@@ -3,18 +3,7 @@
 // end and runs to its bound), a keystroke in an input box on the offscreen
 // platform (search plus the range boxes' update), and an OK press that
 // stores the item and updates the list. The aim is well under 5 ms each.
-#include <benchmark/benchmark.h>
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
-#include <functional>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
-
+#include "bench/tab_bench.h"
 #include "graph/functions/invprop_build.h"
 #include "graph/functions/invprop_tab.h"
 #include "graph/functions/line_build.h"
@@ -25,21 +14,7 @@
 namespace {
 
 using namespace qgraph;
-
-class QuietDialog : public GraphDialogServices {
- public:
-  QuietDialog() { model.GraphList = {kCaptionCoordSystem}; }
-  GraphModel& Model() override { return model; }
-  LineStyleFields CurrentStyle() const override { return {}; }
-  bool MultImage() const override { return false; }
-  bool ConfirmRangeOverflow() override { return false; }
-  void ClearList() override { model.GraphList = {kCaptionCoordSystem}; }
-  void RedrawPreview() override {}
-  GraphModel model;
-};
-
-const ViewRange kView;
-const ViewRange kWideView{-1000, 1000, -1000, 1000};
+using namespace tabbench;
 
 void BM_LineRange(benchmark::State& state, LineInput in) {
   for (auto _ : state) benchmark::DoNotOptimize(LineVisibleRange(in, kView));
@@ -63,36 +38,6 @@ BENCHMARK_CAPTURE(BM_PowerRange, xmn_3_1, PowerInput{kPowerKeyXmn, "3", "1"}, Vi
 BENCHMARK_CAPTURE(BM_PowerRange, no_end_wide_view, PowerInput{kPowerKeyXn, "2"}, ViewRange{-1000, 1000, -1000, -1})
     ->Unit(benchmark::kMicrosecond);
 
-using Fill = std::vector<std::pair<const char*, const char*>>;
-
-// A tab made, reset, set to a form and filled in as a user would.
-struct TabSetup {
-  std::function<std::unique_ptr<GraphTab>(GraphDialogServices&)> make;
-  const char* form;  // an option button, or nullptr
-  Fill fill;
-  const char* target;  // the box typed into, or the OK button
-};
-template <class Tab>
-std::function<std::unique_ptr<GraphTab>(GraphDialogServices&)> Make() {
-  return [](GraphDialogServices& dialog) { return std::make_unique<Tab>(dialog); };
-}
-std::unique_ptr<GraphTab> Prepared(const TabSetup& setup, GraphDialogServices& dialog) {
-  auto tab = setup.make(dialog);
-  tab->Reset();
-  if (setup.form) tab->Page()->findChild<QAbstractButton*>(setup.form)->click();
-  for (const auto& [name, text] : setup.fill) tab->Page()->findChild<QLineEdit*>(name)->setText(text);
-  return tab;
-}
-
-// Types alternately two texts into one input box.
-void BM_Keystroke(benchmark::State& state, const TabSetup& setup) {
-  QuietDialog dialog;
-  auto tab = Prepared(setup, dialog);
-  QLineEdit* typed = tab->Page()->findChild<QLineEdit*>(setup.target);
-  const QString texts[] = {typed->text() + "1", typed->text()};
-  int i = 0;
-  for (auto _ : state) typed->setText(texts[i++ & 1]);
-}
 BENCHMARK_CAPTURE(BM_Keystroke, line_general,
                   TabSetup{Make<LineTab>(), "optType_ZX_6", {{"txtZX_0", "1"}, {"txtZX_1", "2"}}, "txtZX_2"})
     ->Unit(benchmark::kMicrosecond);
@@ -105,19 +50,6 @@ BENCHMARK_CAPTURE(BM_Keystroke, power_xmn,
                            "txtN_Power"})
     ->Unit(benchmark::kMicrosecond);
 
-// OK presses in modify mode: the store, the list and the (empty) redraw,
-// with the model kept at one item.
-void BM_Ok(benchmark::State& state, const TabSetup& setup, const char* kind) {
-  QuietDialog dialog;
-  auto tab = Prepared(setup, dialog);
-  QPushButton* button = tab->Page()->findChild<QPushButton*>(setup.target);
-  button->click();
-  dialog.model.ModifyMode = kYes;
-  dialog.model.ModifyIndex = 0;
-  dialog.model.ModifyKind = kind;
-  for (auto _ : state) button->click();
-  if (dialog.model.GraphList.size() != 2) state.SkipWithError("the OK press did not store in place");
-}
 BENCHMARK_CAPTURE(BM_Ok, line, TabSetup{Make<LineTab>(), nullptr, {{"txtZX_0", "2"}, {"txtZX_1", "1"}}, "cmdOK_ZX_0"},
                   "zx")
     ->Unit(benchmark::kMicrosecond);
@@ -129,11 +61,4 @@ BENCHMARK_CAPTURE(BM_Ok, power, TabSetup{Make<PowerTab>(), nullptr, {{"txtN_Powe
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tabbench::Main(argc, argv); }

@@ -3,35 +3,21 @@
 // beyond it, a wide view, many key points), a change of kind and a
 // keystroke in a range box on the offscreen platform, and an OK press that
 // stores the item and updates the list. The aim is well under 5 ms each.
-#include <benchmark/benchmark.h>
-
 #include <QAbstractButton>
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>
 
+#include "bench/tab_bench.h"
 #include "graph/functions/trig_build.h"
 #include "graph/functions/trig_tab.h"
 
 namespace {
 
 using namespace qgraph;
-
-class QuietDialog : public GraphDialogServices {
- public:
-  QuietDialog() { model.GraphList = {kCaptionCoordSystem}; }
-  GraphModel& Model() override { return model; }
-  LineStyleFields CurrentStyle() const override { return {}; }
-  bool MultImage() const override { return false; }
-  bool ConfirmRangeOverflow() override { return false; }
-  void ClearList() override { model.GraphList = {kCaptionCoordSystem}; }
-  void RedrawPreview() override {}
-  GraphModel model;
-};
-
-const ViewRange kView;
-const ViewRange kWideView{-1000, 1000, -1000, 1000};
+using tabbench::kView;
+using tabbench::kWideView;
+using tabbench::QuietDialog;
 
 TrigInput Input(int kind, bool periods, int start, const char* xmin, const char* xmax) {
   TrigInput in;
@@ -107,11 +93,4 @@ BENCHMARK_CAPTURE(BM_Ok, tangent_4_periods, "optType_SJ_2", "4")->Unit(benchmark
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tabbench::Main(argc, argv); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graph/functions/base_curve.h"
 #include "graph/model/curves.h"
 #include "platform/runtime/runtime.h"
 
@@ -16,13 +17,11 @@ constexpr double kAboveAsymptote = 0.1;
 
 }  // namespace
 
-bool IsValidExpBase(double a) { return a > 0 && a != 1 && std::isfinite(a); }
-
 ProposedRange ExpDefaultRange(const ExpInput& in, const ViewRange& v) {
   ProposedRange out;
   if (IsBlank(in.a)) return out;
   const double a = EvalOrZero(in.a), b = EvalOrZero(in.b), c = EvalOrZero(in.c);
-  if (!IsValidExpBase(a)) return out;
+  if (!IsValidBase(a)) return out;
   // The curve as the drawers see it; no value is a power beyond the doubles.
   ExpRecord curve;
   curve.A = a, curve.B = b, curve.C = c;
@@ -51,7 +50,7 @@ Built<ExpRecord> BuildExp(const ExpInput& in, ExpRecord rec) {
   Built<ExpRecord> out;
   const double a = EvalOrZero(in.a), b = EvalOrZero(in.b), c = EvalOrZero(in.c);
   const auto from = RangeValue(in.xmin), to = RangeValue(in.xmax);
-  if (!IsValidExpBase(a) || !from || !to || *from >= *to) {
+  if (!IsValidBase(a) || !from || !to || *from >= *to) {
     out.message = RangeErrorMessage();
     return out;
   }
@@ -59,16 +58,7 @@ Built<ExpRecord> BuildExp(const ExpInput& in, ExpRecord rec) {
   // of what is drawn, so it is part of the extent.
   const double yFrom = std::pow(a, *from + b) + c, yTo = std::pow(a, *to + b) + c;
   out.extent = {*from, *to, std::min(yFrom, yTo), std::max(yFrom, yTo)};
-  rec.A = a;
-  rec.B = b;
-  rec.C = c;
-  rec.XFrom = *from;
-  rec.XTo = *to;
-  rec.AText = in.a;
-  rec.BText = in.b;
-  rec.CText = in.c;
-  rec.XFromText = in.xmin;
-  rec.XToText = in.xmax;
+  KeepCoefficients(rec, in, a, b, c, *from, *to);
   out.record = rec;
   return out;
 }

@@ -16,9 +16,6 @@ struct ExpInput {
   std::string xmin{}, xmax{};
 };
 
-// A base the curve can have: positive and not exactly 1.
-bool IsValidExpBase(double a);
-
 // The change handler of the three coefficient boxes: nothing while a is
 // empty or no valid base; else x from where the curve has risen 0.1 above
 // its asymptote and x to where it leaves the view at the top (the mirror

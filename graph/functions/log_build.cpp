@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graph/functions/base_curve.h"
 #include "graph/model/curves.h"
 #include "platform/runtime/runtime.h"
 
@@ -38,13 +39,11 @@ std::optional<double> RightEnd(double start, const ViewRange& v, Value value, Be
 
 }  // namespace
 
-bool IsValidLogBase(double a) { return a > 0 && a != 1 && std::isfinite(a); }
-
 ProposedRange LogDefaultRange(const LogInput& in, const ViewRange& v) {
   ProposedRange out;
   if (IsBlank(in.a)) return out;
   const double a = EvalOrZero(in.a), b = EvalOrZero(in.b), c = EvalOrZero(in.c);
-  if (!IsValidLogBase(a)) return out;
+  if (!IsValidBase(a)) return out;
   const int form = LogFormOf(in.modeKey);
   if (form < 0) return out;
   // The curve as the drawers see it, with its domain.
@@ -88,7 +87,7 @@ Built<LogRecord> BuildLog(const LogInput& in, LogRecord rec) {
   Built<LogRecord> out;
   const double a = EvalOrZero(in.a), b = EvalOrZero(in.b), c = EvalOrZero(in.c);
   const int form = LogFormOf(in.modeKey);
-  if (!IsValidLogBase(a)) {
+  if (!IsValidBase(a)) {
     out.message = RangeErrorMessage();
     return out;
   }
@@ -139,16 +138,7 @@ Built<LogRecord> BuildLog(const LogInput& in, LogRecord rec) {
   }
   out.extent = {from, to, yFrom, yTo};
   rec.Form = static_cast<int16_t>(form);
-  rec.A = a;
-  rec.B = b;
-  rec.C = c;
-  rec.XFrom = from;
-  rec.XTo = to;
-  rec.AText = in.a;
-  rec.BText = in.b;
-  rec.CText = in.c;
-  rec.XFromText = in.xmin;
-  rec.XToText = in.xmax;
+  KeepCoefficients(rec, in, a, b, c, from, to);
   out.record = rec;
   return out;
 }

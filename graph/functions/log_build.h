@@ -22,8 +22,6 @@ struct LogInput {
   std::string xmin{}, xmax{};
 };
 
-bool IsValidLogBase(double a);
-
 // The change handler of the coefficient boxes: nothing while a is empty or
 // no valid base, or for another form; else a range from near the asymptote
 // to where the curve leaves the view, the end searched in whole steps

@@ -18,6 +18,7 @@
 #include "platform/word/layout.h"
 #include "platform/word/story.h"
 #include "tests/e2e/e2e_host.h"
+#include "tests/libreoffice.h"
 #include "tests/platform/mathlayout/golden.h"
 
 namespace {
@@ -33,16 +34,8 @@ void EnsureGuiApp() {
   static QGuiApplication app(argc, argv);
 }
 
-bool HaveProgram(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using lotest::HaveProgram;
+using lotest::Slurp;
 
 bool InkAt(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 160; }
 
@@ -176,16 +169,8 @@ TEST_F(Worksheet, MarkBoxesStandRightAfterTheirFormulasOnThePageAsDrawn) {
     std::fprintf(stderr, "\n*** LibreOffice (soffice) or pdftoppm is missing: SKIPPING the LibreOffice picture ***\n\n");
     GTEST_SKIP() << "soffice or pdftoppm not installed";
   }
-  const std::string convert = "cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
-                              (dir / "lo-profile").string() + " --headless --convert-to pdf '" + sheet.string() +
-                              "' >'" + (dir / "soffice.log").string() + "' 2>&1";
-  ASSERT_EQ(std::system(convert.c_str()), 0) << Slurp(dir / "soffice.log");
-  ASSERT_TRUE(fs::exists(dir / "out.pdf")) << Slurp(dir / "soffice.log");
-  const std::string png = (dir / "lo").string();
-  ASSERT_EQ(std::system(("pdftoppm -r 96 -png -f 1 -l 1 -singlefile '" + (dir / "out.pdf").string() + "' '" + png +
-                         "'").c_str()),
-            0);
-  const QImage theirs(QString::fromStdString(png + ".png"));
+  QImage theirs;
+  ASSERT_TRUE(lotest::LibreOfficePage(dir, sheet, 96, &theirs));
   const bool pictures = Slurp(sheet).find("word/media/") != std::string::npos;
   const std::string name = pictures ? "formula/e2e_worksheet_libreoffice_formulas" : "formula/e2e_worksheet_libreoffice";
   if (pictures && !fs::exists(golden::GoldenPath(name).toStdString()) && !std::getenv("QUORBLEX_UPDATE_GOLDEN"))

@@ -1,6 +1,4 @@
 // The conic tabs reach the dialog through their registration.
-#include <algorithm>
-
 #include "graph/conics/services.h"
 #include "tests/graph/conics/conics_fixture.h"
 
@@ -18,9 +16,8 @@ TEST_F(ConicRegistration, FourTabsAtTheirPlaces) {
   const Want want[] = {{8, "圆", "yuan"}, {9, "椭圆", "ty"}, {10, "双曲线", "sqx"}, {11, "抛物线", "pwx"}};
   for (const auto& w : want) {
     SCOPED_TRACE(w.index);
-    const auto& tabs = qgraph::RegisteredGraphTabs();
-    auto it = std::find_if(tabs.begin(), tabs.end(), [&](const auto& t) { return t.index == w.index; });
-    ASSERT_NE(it, tabs.end());
+    const auto* it = graphtabtest::RegisteredAt(w.index);
+    ASSERT_NE(it, nullptr);
     EXPECT_EQ(it->caption, w.caption);
     EXPECT_EQ(it->kind, w.kind);
   }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,13 @@ namespace graphtabtest {
 
 inline constexpr const char* kQuestion = "您所要绘制的函数图像将有部分超出当前坐标范围，您还要继续作图吗？";
 inline constexpr const char* kInputErrorTitle = " 数据输入有误，请检查后重新输入";
+
+// The tab registered at `index`, or nullptr.
+inline const qgraph::GraphTabRegistration* RegisteredAt(int index) {
+  const auto& tabs = qgraph::RegisteredGraphTabs();
+  auto it = std::find_if(tabs.begin(), tabs.end(), [index](const auto& t) { return t.index == index; });
+  return it == tabs.end() ? nullptr : &*it;
+}
 
 class FakeDialog : public qgraph::GraphDialogServices {
  public:

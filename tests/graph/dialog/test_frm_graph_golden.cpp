@@ -2,40 +2,31 @@
 // preview, the list and the controls together, kept as a golden picture.
 #include <gtest/gtest.h>
 
-#include "graph/conics/services.h"
 #include "platform/system/system.h"
-#include "tests/graph/dialog/graph_dialog_fixture.h"
+#include "tests/graph/dialog/conic_dialog_fixture.h"
 #include "tests/platform/mathlayout/golden.h"
 
 namespace graphtest {
 namespace {
 
-class GraphGoldenTest : public GraphDialogTest {
+class GraphGoldenTest : public ConicDialogTest {
  protected:
-  void SetUp() override {
-    GraphDialogTest::SetUp();
-    // The real item tabs in place of the test tab.
-    form.reset();
-    qgraph::RegisterConicTabs();
-    form = std::make_unique<qgraph::FrmGraph>();
-    form->EndProgram = [this] { ++ends; };
-    form->show();
+  // Tick marks on, and x² = 2y, upwards.
+  void ScaleAndParabola() {
+    Control<QCheckBox>("chkDrawScale")->setChecked(true);
+    SelectTab(11);
+    Control<QRadioButton>("opt2py")->setChecked(true);
+    SetText("txt2p", "2");
+    Click("cmdOK_PWX");
   }
-  void SelectTab(int index) { Control<QTabWidget>("SSTab1")->setCurrentIndex(index); }
 };
 
 TEST_F(GraphGoldenTest, ParabolaCircleAndPointPreviewed) {
-  Control<QCheckBox>("chkDrawScale")->setChecked(true);
-  // x² = 2y, upwards.
-  SelectTab(11);
-  Control<QRadioButton>("opt2py")->setChecked(true);
-  SetText("txt2p", "2");
-  Click("cmdOK_PWX");
+  ScaleAndParabola();
   // A circle of radius 2 about the origin, drawn red.
   SelectTab(8);
   SetText("txtR2", "4");
-  prompter->AnswerColor(0x0000FF);
-  QTest::mouseClick(Control<QLabel>("labColor"), Qt::LeftButton);
+  PickColor(0x0000FF);
   Click("cmdOK_Y");
   SelectTab(3);
   AddPoint("sqr(2)", "1");
@@ -48,18 +39,12 @@ TEST_F(GraphGoldenTest, ParabolaCircleAndPointPreviewed) {
 TEST_F(GraphGoldenTest, ParabolaSineAndCirclePreviewed) {
   // The formula labels of the sine are typeset by the program's renderer.
   qsys::SetProgramFolder(QUORBLEX_BIN_DIR);
-  Control<QCheckBox>("chkDrawScale")->setChecked(true);
-  // x² = 2y, upwards.
-  SelectTab(11);
-  Control<QRadioButton>("opt2py")->setChecked(true);
-  SetText("txt2p", "2");
-  Click("cmdOK_PWX");
+  ScaleAndParabola();
   // y = sin x over one period from 0, five-point start, with its zeros,
   // extrema and symmetry axes marked, green: the record as the sine tab
   // stores it (that tab lives in another folder).
   SelectTab(3);
-  prompter->AnswerColor(0x008000);
-  QTest::mouseClick(Control<QLabel>("labColor"), Qt::LeftButton);
+  PickColor(0x008000);
   constexpr double kPi = 3.14159265358979;
   qgraph::TrigRecord sine = qgraph::StartRecord<qgraph::TrigRecord>(M());
   sine.Kind = 0;
@@ -79,8 +64,7 @@ TEST_F(GraphGoldenTest, ParabolaSineAndCirclePreviewed) {
   // A circle of radius 2 about the origin, drawn red.
   SelectTab(8);
   SetText("txtR2", "4");
-  prompter->AnswerColor(0x0000FF);
-  QTest::mouseClick(Control<QLabel>("labColor"), Qt::LeftButton);
+  PickColor(0x0000FF);
   Click("cmdOK_Y");
   SelectTab(3);
   ASSERT_TRUE(prompter->remaining() == 0);

@@ -6,9 +6,8 @@
 
 #include <functional>
 
-#include "graph/conics/services.h"
 #include "tests/graph/conics/conics_fixture.h"
-#include "tests/graph/dialog/graph_dialog_fixture.h"
+#include "tests/graph/dialog/conic_dialog_fixture.h"
 
 namespace graphtest {
 namespace {
@@ -16,22 +15,9 @@ namespace {
 using Lines = std::vector<std::string>;
 using conicstest::Fields;
 
-class ConicModifyTest : public GraphDialogTest {
+class ConicModifyTest : public ConicDialogTest {
  protected:
-  void SetUp() override {
-    GraphDialogTest::SetUp();
-    form.reset();
-    qgraph::RegisterConicTabs();
-    form = std::make_unique<qgraph::FrmGraph>();
-    form->EndProgram = [this] { ++ends; };
-    form->show();
-  }
-  void SelectTab(int index) { Control<QTabWidget>("SSTab1")->setCurrentIndex(index); }
   void Tick(const char* name) { Control<QAbstractButton>(name)->setChecked(true); }
-  void PickColor(qgraph::Rgb c) {
-    prompter->AnswerColor(static_cast<uint32_t>(c));
-    QTest::mouseClick(Control<QLabel>("labColor"), Qt::LeftButton);
-  }
   bool Ticked(const char* name) { return Control<QAbstractButton>(name)->isChecked(); }
 
   // Four conics, each through its tab with its own form, inputs and style.

@@ -1,7 +1,5 @@
 // The line, inverse-proportion and power tabs reach the dialog through their
 // registration.
-#include <algorithm>
-
 #include "graph/functions/services.h"
 #include "tests/graph/dialog/tab_fixture.h"
 
@@ -20,9 +18,8 @@ TEST_F(LineTabsRegistration, ThreeTabsAtTheirPlaces) {
                        {4, "幂函数", "mi", "cmdOK_Pwoer"}};
   for (const auto& w : want) {
     SCOPED_TRACE(w.index);
-    const auto& tabs = qgraph::RegisteredGraphTabs();
-    auto it = std::find_if(tabs.begin(), tabs.end(), [&](const auto& t) { return t.index == w.index; });
-    ASSERT_NE(it, tabs.end());
+    const auto* it = graphtabtest::RegisteredAt(w.index);
+    ASSERT_NE(it, nullptr);
     EXPECT_EQ(it->caption, w.caption);
     EXPECT_EQ(it->kind, w.kind);
     auto made = it->make(dialog, nullptr);

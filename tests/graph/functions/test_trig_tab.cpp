@@ -3,8 +3,6 @@
 // clearing, the range question both ways, and the modify round trip.
 #include "graph/functions/trig_tab.h"
 
-#include <algorithm>
-
 #include "graph/functions/services.h"
 #include "tests/graph/dialog/tab_fixture.h"
 #include "tests/graph/functions/trig_fixture.h"
@@ -307,9 +305,8 @@ TEST_F(TrigTabTest, ModifyKeepsTheLineAndDropsStaleKeyPoints) {
 
 TEST_F(TrigTabTest, RegisteredAsTabZero) {
   qgraph::RegisterFunctionTabs();
-  const auto& tabs = qgraph::RegisteredGraphTabs();
-  auto it = std::find_if(tabs.begin(), tabs.end(), [](const auto& t) { return t.index == 0; });
-  ASSERT_NE(it, tabs.end());
+  const auto* it = graphtabtest::RegisteredAt(0);
+  ASSERT_NE(it, nullptr);
   EXPECT_EQ(it->caption, "三角函数");
   EXPECT_EQ(it->kind, "sj");
   auto made = it->make(dialog, nullptr);

@@ -11,6 +11,7 @@
 #include "graph_sample.h"
 #include "platform/word/docx.h"
 #include "platform/word/render.h"
+#include "tests/libreoffice.h"
 #include "tests/platform/mathlayout/golden.h"
 #include "writer_fixture.h"
 
@@ -19,16 +20,8 @@ namespace fs = std::filesystem;
 namespace writertest {
 namespace {
 
-bool HaveProgram(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using lotest::HaveProgram;
+using lotest::Slurp;
 
 class GraphDocument : public WriterTest {
  protected:
@@ -36,13 +29,6 @@ class GraphDocument : public WriterTest {
     const fs::path path = dir / name;
     qword::WriteDocx(app->ActiveDocument().Data(), path.string());
     return path;
-  }
-  // LibreOffice headless with a private profile, converting to PDF.
-  int ToPdf(const fs::path& docx) {
-    const std::string cmd = "cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
-                            (dir / "lo-profile").string() + " --headless --convert-to pdf '" + docx.string() +
-                            "' >'" + (dir / "soffice.log").string() + "' 2>&1";
-    return std::system(cmd.c_str());
   }
 };
 
@@ -67,11 +53,8 @@ TEST_F(GraphDocument, EveryKindSavedAndRendered) {
     std::fprintf(stderr, "\n*** LibreOffice (soffice) or pdftoppm is missing: SKIPPING the LibreOffice picture ***\n\n");
     GTEST_SKIP() << "soffice or pdftoppm not installed";
   }
-  ASSERT_EQ(ToPdf(path), 0) << Slurp(dir / "soffice.log");
-  ASSERT_TRUE(fs::exists(dir / "graph.pdf")) << Slurp(dir / "soffice.log");
-  const std::string png = (dir / "lo").string();
-  ASSERT_EQ(std::system(("pdftoppm -r 96 -png -f 1 -l 1 -singlefile '" + (dir / "graph.pdf").string() + "' '" + png + "'").c_str()), 0);
-  const QImage theirs(QString::fromStdString(png + ".png"));
+  QImage theirs;
+  ASSERT_TRUE(lotest::LibreOfficePage(dir, path, 96, &theirs));
   EXPECT_TRUE(golden::MatchesGolden(theirs, "graph_writer_libreoffice"));
 }
 
@@ -90,7 +73,7 @@ TEST_F(GraphDocument, SteepCurvesStillMakeAValidFile) {
   ASSERT_EQ(back->shapes.size(), 1u);
   EXPECT_GE(back->shapes[0].top, -50000.5f);
   if (!HaveProgram("soffice")) GTEST_SKIP() << "soffice not installed";
-  ASSERT_EQ(ToPdf(path), 0) << Slurp(dir / "soffice.log");
+  ASSERT_EQ(lotest::ToPdf(dir, path), 0) << Slurp(dir / "soffice.log");
   EXPECT_TRUE(fs::exists(dir / "steep.pdf")) << Slurp(dir / "soffice.log");
 }
 

@@ -12,6 +12,7 @@
 #include "platform/word/docx.h"
 #include "platform/word/render.h"
 #include "eq_worksheet_fixture.h"
+#include "scratch_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace qword;
@@ -19,19 +20,10 @@ using namespace docxfix;
 
 namespace {
 
-class DocxFieldPictures : public ::testing::Test {
+class DocxFieldPictures : public wordtest::ScratchTest {
  protected:
+  DocxFieldPictures() : ScratchTest("docx-eqpic") {}
   static void SetUpTestSuite() { ASSERT_TRUE(qmath::EnsureGuiApplication()); }
-  void SetUp() override {
-    const char* root = std::getenv("QUORBLEX_TEST_TMP");
-    dir_ = fs::path(root ? root : "/tmp") / ("docx-eqpic-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  fs::path dir_;
 };
 
 // Stories compared by what each character carries, whatever the order of

@@ -15,6 +15,7 @@
 #include "platform/runtime/utf8.h"
 #include "platform/word/docx.h"
 #include "platform/word/render.h"
+#include "tests/libreoffice.h"
 #include "eq_worksheet_fixture.h"
 #include "test_docx_fixture.h"
 
@@ -24,24 +25,9 @@ using namespace docxfix;
 
 namespace {
 
-bool HaveProgram(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// LibreOffice headless with a private profile, so parallel tests never share one.
-int Soffice(const fs::path& work, const std::string& args) {
-  const std::string cmd = "cd '" + work.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
-                          (work / "lo-profile").string() + " --headless " + args + " >'" +
-                          (work / "soffice.log").string() + "' 2>&1";
-  return std::system(cmd.c_str());
-}
+using lotest::HaveProgram;
+using lotest::Slurp;
+using lotest::Soffice;
 
 std::string Collapse(const std::string& s) {
   std::string out;
@@ -74,7 +60,7 @@ void ExpectFormulasShown(const fs::path& pdf, const std::vector<double>& widths,
   const std::map<std::string, WordBox> words = WordsOf(pdf);
   constexpr double kScale = 2;  // 144 dpi
   const std::string png = (pdf.parent_path() / (pdf.stem().string() + "-page")).string();
-  ASSERT_EQ(std::system(("pdftoppm -r 144 -png -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + png + "'").c_str()), 0);
+  ASSERT_EQ(lotest::FirstPageToPng(pdf, png, 144), 0);
   const QImage page = QImage(QString::fromStdString(png + ".png")).convertToFormat(QImage::Format_Grayscale8);
   ASSERT_FALSE(page.isNull());
   for (size_t i = 0; i < widths.size(); ++i) {

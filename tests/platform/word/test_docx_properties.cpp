@@ -10,6 +10,7 @@
 #include "platform/mathlayout/gui.h"
 #include "platform/word/docx.h"
 #include "platform/word/toolbar_window.h"
+#include "scratch_fixture.h"
 #include "test_docx_fixture.h"
 
 namespace fs = std::filesystem;
@@ -18,19 +19,10 @@ using namespace docxfix;
 
 namespace {
 
-class DocxProperties : public ::testing::Test {
+class DocxProperties : public wordtest::ScratchTest {
  protected:
+  DocxProperties() : ScratchTest("docx-props") {}
   static void SetUpTestSuite() { ASSERT_TRUE(qmath::EnsureGuiApplication()); }
-  void SetUp() override {
-    const char* root = std::getenv("QUORBLEX_TEST_TMP");
-    dir_ = fs::path(root ? root : "/tmp") / ("docx-props-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  fs::path dir_;
 };
 
 // The text of each child element of a part's root, by name; absent: no entry.

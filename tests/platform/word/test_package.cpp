@@ -11,6 +11,7 @@
 
 #include "platform/runtime/failure.h"
 #include "platform/word/package.h"
+#include "scratch_fixture.h"
 
 namespace fs = std::filesystem;
 using qword::Package;
@@ -67,16 +68,9 @@ std::string MinimalPackage(const std::string& extra_name = {}, const std::string
   return MakeZip(e);
 }
 
-class PackageTest : public ::testing::Test {
+class PackageTest : public wordtest::ScratchTest {
  protected:
-  void SetUp() override {
-    const char* root = std::getenv("QUORBLEX_TEST_TMP");
-    dir_ = fs::path(root ? root : "/tmp") / ("package-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  PackageTest() : ScratchTest("package") {}
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string p = (dir_ / name).string();
     std::ofstream(p, std::ios::binary) << bytes;
@@ -88,7 +82,6 @@ class PackageTest : public ::testing::Test {
     std::sort(out.begin(), out.end());
     return out;
   }
-  fs::path dir_;
 };
 
 int ErrorNumberOf(const std::function<void()>& f, std::string* what = nullptr) {
