@@ -22,6 +22,7 @@
 #include "platform/word/docx.h"
 #include "platform/word/story.h"
 #include "tests/e2e/e2e_host.h"
+#include "tests/libreoffice.h"
 #include "tests/platform/mathlayout/golden.h"
 
 namespace {
@@ -89,16 +90,8 @@ const std::vector<std::string> kEveryKind = {
     "click cmdOK_PWX",
 };
 
-bool HaveProgram(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using lotest::HaveProgram;
+using lotest::Slurp;
 
 std::string Lines(const std::vector<std::string>& script) {
   std::string out;
@@ -264,17 +257,9 @@ class GraphEveryKind : public qtest::HostFixture {
 
   // LibreOffice headless with a private profile: page 1 of the file at kDpi.
   QImage LibreOfficePage(const fs::path& docx) {
-    const std::string cmd = "cd '" + dir.string() + "' && timeout 300 soffice -env:UserInstallation=file://" +
-                            (dir / "lo-profile").string() + " --headless --convert-to pdf '" + docx.string() +
-                            "' >'" + (dir / "soffice.log").string() + "' 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << Slurp(dir / "soffice.log");
-    const fs::path pdf = dir / (docx.stem().string() + ".pdf");
-    EXPECT_TRUE(fs::exists(pdf)) << Slurp(dir / "soffice.log");
-    const std::string png = (dir / "lo").string();
-    EXPECT_EQ(std::system(("pdftoppm -r " + std::to_string(kDpi) + " -png -f 1 -l 1 -singlefile '" + pdf.string() +
-                           "' '" + png + "'").c_str()),
-              0);
-    return QImage(QString::fromStdString(png + ".png"));
+    QImage page;
+    EXPECT_TRUE(lotest::LibreOfficePage(dir, docx, kDpi, &page, 300));
+    return page;
   }
 
   static constexpr int kDpi = 192;
