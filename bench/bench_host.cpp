@@ -85,7 +85,7 @@ BENCHMARK(BM_InProcess_Parse)->Arg(200)->Unit(benchmark::kMillisecond);
 void BM_InProcess_Save(benchmark::State& state) {
   const auto doc = qword::ReadDocx(WorkingCopy(static_cast<int>(state.range(0))));
   const std::string out = (WorkDir() / "saved.docx").string();
-  for (auto _ : state) qword::WriteDocx(*doc, out);
+  for (auto _ : state) qword::WriteDocx(*doc, out, false);  // as the host saves its working copy
 }
 BENCHMARK(BM_InProcess_Save)->Arg(200)->Unit(benchmark::kMillisecond);
 
@@ -100,7 +100,7 @@ void BM_FreshProcess_ParseAndSave(benchmark::State& state) {
     if (pid == 0) {
       int code = 0;
       try {
-        qword::WriteDocx(*qword::ReadDocx(file), out);
+        qword::WriteDocx(*qword::ReadDocx(file), out, false);
       } catch (...) {
         code = 1;
       }

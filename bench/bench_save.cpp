@@ -70,15 +70,27 @@ int PackageLevel(const std::string& zip_bytes, const std::string& part_bytes) {
   return best;
 }
 
+// The save the host makes at every step: the document as it is, the bytes the
+// floor packs.
 void BM_Save(benchmark::State& state) {
   Worksheet();
   const std::string out = (WorkDir() / "save.docx").string();
-  for (auto _ : state) WriteDocx(Worksheet(), out);
+  for (auto _ : state) WriteDocx(Worksheet(), out, false);
   state.counters["file bytes"] = static_cast<double>(fs::file_size(out));
   state.counters["document.xml"] =
       static_cast<double>(PackageFromDocument(Worksheet(), false).Part("word/document.xml").size());
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+
+// The file a user saves for other readers: the same, with a picture of every
+// formula as its field's cached result (beyond the floor's bytes).
+void BM_SaveForOtherReaders(benchmark::State& state) {
+  Worksheet();
+  const std::string out = (WorkDir() / "readers.docx").string();
+  for (auto _ : state) WriteDocx(Worksheet(), out, true);
+  state.counters["file bytes"] = static_cast<double>(fs::file_size(out));
+}
+BENCHMARK(BM_SaveForOtherReaders)->Unit(benchmark::kMillisecond);
 
 void BM_SaveStep_BuildParts(benchmark::State& state) {
   Worksheet();
@@ -121,6 +133,8 @@ int main(int argc, char** argv) {
     if (save > 0 && floor > 0)
       std::printf("save %.2f ms beside its floor (zlib + write + sync) %.2f ms: x%.2f (aim: within x2)\n", save,
                   floor, save / floor);
+    if (const double readers = k.Ms("BM_SaveForOtherReaders"); readers > 0)
+      std::printf("saved for other readers, with formula pictures: %.2f ms\n", readers);
   });
   fs::remove_all(WorkDir());
   return rc;
