@@ -33,8 +33,10 @@ class BenchHost : public qcore::WordHost {
   void Commit() override {}
 };
 
-// save: whether each round also writes the .docx.
-void WriteGraph(benchmark::State& state, bool save) {
+// save: whether and how each round also writes the .docx.
+enum class Save { kNone, kWorkingCopy, kForOtherReaders };
+
+void WriteGraph(benchmark::State& state, Save save) {
   const fs::path dir = fs::temp_directory_path() / ("bench-graph-writer-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "prog" / "resources" / "db");
@@ -60,16 +62,24 @@ void WriteGraph(benchmark::State& state, bool save) {
     qcore::ResetShapeNameList();
     state.ResumeTiming();
     writersample::DrawAll(model, opt);
-    if (save) qword::WriteDocx(qcore::WordApp().ActiveDocument().Data(), out);
+    if (save != Save::kNone)
+      qword::WriteDocx(qcore::WordApp().ActiveDocument().Data(), out, save == Save::kForOtherReaders);
     shapes = qcore::WordApp().ActiveDocument().Shapes().Count();
   }
   state.counters["shapes"] = shapes;
   qcore::SetWordHost(nullptr);
   fs::remove_all(dir);
 }
-void BM_WriteGraphOf12ItemsOfEveryKindAndSave(benchmark::State& state) { WriteGraph(state, true); }
-void BM_WriteGraphOf12ItemsOfEveryKind(benchmark::State& state) { WriteGraph(state, false); }
+// Saved as the host saves its working copy at the end of the insertion, and
+// as a user saves the file for other readers (each formula label then also
+// carries a picture of itself).
+void BM_WriteGraphOf12ItemsOfEveryKindAndSave(benchmark::State& state) { WriteGraph(state, Save::kWorkingCopy); }
+void BM_WriteGraphOf12ItemsOfEveryKindAndSaveForOtherReaders(benchmark::State& state) {
+  WriteGraph(state, Save::kForOtherReaders);
+}
+void BM_WriteGraphOf12ItemsOfEveryKind(benchmark::State& state) { WriteGraph(state, Save::kNone); }
 BENCHMARK(BM_WriteGraphOf12ItemsOfEveryKindAndSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteGraphOf12ItemsOfEveryKindAndSaveForOtherReaders)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteGraphOf12ItemsOfEveryKind)->Unit(benchmark::kMillisecond);
 
 }  // namespace
