@@ -15,9 +15,11 @@
 #include "graph/conics/services.h"
 #include "graph/functions/services.h"
 #include "graph/dialog/services.h"
+#include "platform/system/memory.h"
 #include "platform/system/system.h"
 
 int main(int argc, char** argv) {
+  qsys::TuneHeapForShortRun();
   // The word is taken before Qt, which removes the arguments it knows.
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {

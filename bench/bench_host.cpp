@@ -2,9 +2,8 @@
 // drawcenter (a dot on the selected rectangle) on a host holding an empty
 // worksheet and on one holding 200 pages with 500 formulas. Beside them, in
 // process, what the large document may cost on top: one parse of its working
-// copy and one save of it, warm and in a fresh process.
+// copy and one save of it, warm and as a process of its own.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +13,7 @@
 
 #include "bench/big_document.h"
 #include "bench/figures.h"
+#include "platform/system/memory.h"
 #include "platform/system/process.h"
 #include "platform/word/docx.h"
 
@@ -89,45 +89,38 @@ void BM_InProcess_Save(benchmark::State& state) {
 }
 BENCHMARK(BM_InProcess_Save)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// The same parse and save once in a fresh child process, whose memory is
-// as cold as a command's: what a command on the large document can cost at
-// the least on top of the empty one.
-void BM_FreshProcess_ParseAndSave(benchmark::State& state) {
+// The same parse and save as a process of its own (started, run, ended as
+// a command is, with the same heap): on the empty worksheet it is what any
+// process costs, and on the large one the difference is what one parse and
+// one save add in a fresh process.
+void BM_ParseSaveProcess(benchmark::State& state) {
   const std::string file = WorkingCopy(static_cast<int>(state.range(0)));
   const std::string out = (WorkDir() / "fresh.docx").string();
-  for (auto _ : state) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      int code = 0;
-      try {
-        qword::WriteDocx(*qword::ReadDocx(file), out, false);
-      } catch (...) {
-        code = 1;
-      }
-      ::_exit(code);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the child could not parse and save");
-  }
+  for (auto _ : state)
+    if (Run({"parse_save", file, out}) != 0) state.SkipWithError("parse_save failed");
 }
-BENCHMARK(BM_FreshProcess_ParseAndSave)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_ParseSaveProcess)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The parse and save beside the command run under the heap the programs
+  // set up for themselves.
+  qsys::TuneHeapForShortRun();
   const int rc = benchfig::Main(argc, argv, [](const benchfig::Keeper& k) {
     const double empty = k.Ms("BM_Command", 0);
     const double large = k.Ms("BM_Command", 200);
     const double parse = k.Ms("BM_InProcess_Parse", 200);
     const double save = k.Ms("BM_InProcess_Save", 200);
-    const double fresh = k.Ms("BM_FreshProcess_ParseAndSave", 200);
-    if (empty > 0 && large > 0 && parse > 0 && save > 0) {
+    const double fresh0 = k.Ms("BM_ParseSaveProcess", 0);
+    const double fresh = k.Ms("BM_ParseSaveProcess", 200);
+    if (empty > 0 && large > 0 && parse > 0 && save > 0 && fresh0 > 0 && fresh > 0) {
       std::printf("command: empty document %.1f ms, 200 pages %.1f ms; difference %.1f ms\n", empty, large,
                   large - empty);
-      std::printf("one parse + one save of the 200 pages: %.1f + %.1f = %.1f ms in process, %.1f ms in a fresh "
-                  "process (aim: difference within it)\n",
-                  parse, save, parse + save, fresh);
+      std::printf("one parse + one save of the 200 pages: %.1f + %.1f = %.1f ms in process; as processes of their "
+                  "own, %.1f ms against %.1f ms on the empty document, a difference of %.1f ms "
+                  "(aim: the command's difference within these)\n",
+                  parse, save, parse + save, fresh, fresh0, fresh - fresh0);
     }
   });
   fs::remove_all(WorkDir());

@@ -14,6 +14,7 @@
 #include "bench/figures.h"
 #include "core/shape_names.h"
 #include "core/word_connection.h"
+#include "platform/system/memory.h"
 #include "platform/system/system.h"
 #include "platform/word/docx.h"
 #include "platform/word/word.h"
@@ -65,7 +66,7 @@ qword::Application& FreshDocument() {
   ConnectOnce();
   qcore::Document_init();
   qcore::ResetShapeNameList();
-  qcore::ShapeNames().issued.clear();
+  qcore::ShapeNames().issued.Clear();
   return qcore::WordApp();
 }
 
@@ -104,7 +105,7 @@ void BM_InsertShapes(benchmark::State& state) {
     InsertShapes(app, static_cast<int>(state.range(0)));
   }
 }
-BENCHMARK(BM_InsertShapes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertShapes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_WriteShapes(benchmark::State& state) {
   qword::Application& app = FreshDocument();
@@ -162,6 +163,8 @@ BENCHMARK(BM_ReopenLines)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Measured under the heap the programs set up for themselves.
+  qsys::TuneHeapForShortRun();
   const int rc = benchfig::Main(argc, argv, [](const benchfig::Keeper& k) {
     std::printf("%-34s %13s %13s   growth (linear: about x10, aim: within x12)\n", "scaling", "small", "large");
     benchfig::Ratio(k, "BM_InsertShapes", 1000, 10000);

@@ -1,6 +1,11 @@
+add_executable(parse_save ${CMAKE_CURRENT_SOURCE_DIR}/parse_save.cpp)
+target_link_libraries(parse_save PRIVATE qb_word qb_system)
+target_include_directories(parse_save PRIVATE ${PROJECT_SOURCE_DIR})
+quorblex_warnings(parse_save)
+
 add_executable(bench_host ${CMAKE_CURRENT_SOURCE_DIR}/bench_host.cpp)
 target_link_libraries(bench_host PRIVATE qb_word qb_system benchmark::benchmark)
 target_include_directories(bench_host PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(bench_host PRIVATE QUORBLEX_BIN_DIR="${QUORBLEX_BIN_DIR}")
-add_dependencies(bench_host quorblex wordhost)
+add_dependencies(bench_host quorblex wordhost parse_save)
 quorblex_warnings(bench_host)

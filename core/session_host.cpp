@@ -68,6 +68,13 @@ class SessionHost : public WordHost {
         qword::HostData fresh = session_->LoadStep();
         Merge(fresh);
         base_ = std::move(fresh);
+        baseLent_ = false;
+      } else if (baseLent_) {
+        // The step after a last one: what was saved is what the documents
+        // hold, copied now that a comparison will need it.
+        for (size_t i = 0; i < base_.documents.size() && i < tracked_.size(); ++i)
+          base_.documents[i] = tracked_[i].doc.Data();
+        baseLent_ = false;
       }
     } catch (...) {
       session_->EndStep();
@@ -80,10 +87,27 @@ class SessionHost : public WordHost {
     if (!session_ || !session_->InStep()) return;
     try {
       if (LiveChanged()) {
-        qword::HostData after = Current();
+        // The last step lends the documents to the save rather than copying
+        // them: no later step compares against them (should one come after
+        // all, BeginStep copies them then).
+        qword::HostData after = Current(last);
+        struct GiveBack {
+          qword::HostData& after;
+          std::vector<Tracked>& tracked;
+          bool lent;
+          void Now() {
+            if (!lent) return;
+            lent = false;
+            for (size_t i = 0; i < tracked.size() && i < after.documents.size(); ++i)
+              tracked[i].doc.Data() = std::move(after.documents[i]);
+          }
+          ~GiveBack() { Now(); }
+        } giveBack{after, tracked_, last};
         session_->StoreStep(base_, after, !last);
+        giveBack.Now();
         for (size_t i = 0; i < tracked_.size(); ++i) tracked_[i].file = after.files[i];
         base_ = std::move(after);
+        baseLent_ = last;
       } else {
         // Nothing to save: edits that cancelled out go, as a save takes them.
         for (int i = 1; i <= app_->DocumentsCount(); ++i) app_->TakeEdits(app_->Documents(i));
@@ -154,8 +178,9 @@ class SessionHost : public WordHost {
     Activate(fresh);
   }
 
-  // The host as this process has it now, in the session's terms.
-  qword::HostData Current() {
+  // The host as this process has it now, in the session's terms; lend: the
+  // documents are moved out of the object model, to be given back.
+  qword::HostData Current(bool lend) {
     qword::HostData out = WithoutDocuments(base_);
     out.running = true;
     out.host = app_->State();
@@ -164,6 +189,7 @@ class SessionHost : public WordHost {
     out.histories.clear();
     out.edits.clear();
     out.active = -1;
+    out.documents.reserve(static_cast<size_t>(app_->DocumentsCount()));
     std::vector<Tracked> now;
     const qword::Document* active = app_->HasActiveDocument() ? &app_->ActiveDocument().Data() : nullptr;
     for (int i = 1; i <= app_->DocumentsCount(); ++i) {
@@ -175,11 +201,14 @@ class SessionHost : public WordHost {
       // New documents are numbered by the host, across processes.
       if (file.empty() && data.fullName.empty() && !IsNumbered(data)) data.name = "文档" + std::to_string(out.nextDocumentNumber++);
       if (file.empty()) numbered_.push_back(&data);
-      out.documents.push_back(data);
+      out.edits.emplace_back(app_->TakeEdits(doc));
+      if (lend)
+        out.documents.push_back(std::move(data));
+      else
+        out.documents.push_back(data);
       out.files.push_back(file);
       const qword::DocHistory* h = HistoryOf(base_, file);
       out.histories.push_back(h ? *h : qword::DocHistory{});
-      out.edits.emplace_back(app_->TakeEdits(doc));
       if (&data == active) out.active = i - 1;
       now.push_back({doc, file});
     }
@@ -270,6 +299,8 @@ class SessionHost : public WordHost {
   std::unique_ptr<qword::Application> app_;
   std::vector<Tracked> tracked_;
   std::vector<const qword::Document*> numbered_;
+  // base_'s documents went back to the object model after the last step.
+  bool baseLent_ = false;
 };
 
 std::shared_ptr<SessionHost>& Installed() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bitset>
 #include <map>
-#include <set>
 
 #include "core/word_connection.h"
 #include "platform/runtime/runtime.h"
@@ -34,7 +33,7 @@ bool InDocument(const std::string& name) {
 // issued names is cleared.
 struct Spent {
   std::map<std::string, std::bitset<1000>> numbers;
-  std::map<std::string, int> tails;
+  qrt::NameTable tails;
   size_t issued = 0;
 };
 
@@ -108,38 +107,54 @@ std::string MakeShapeName(const std::string& prefix) {
     qrt::Randomize();
     int n = static_cast<int>(999.0 * qrt::Rnd() + 1.0);
     n = std::clamp(n, 1, 999);
-    std::set<std::string>& issued = ShapeNames().issued;
+    qrt::NameTable& issued = ShapeNames().issued;
     Spent& spent = SpentNames();
-    if (issued.size() < spent.issued) spent = Spent{};
+    if (issued.Size() < spent.issued) spent = Spent{};
     std::bitset<1000>& numbers = spent.numbers[prefix + '\n' + digits];
-    auto taken = [&](const std::string& candidate) { return issued.count(candidate) != 0 || InDocument(candidate); };
+    auto taken = [&](const std::string& candidate) { return issued.Contains(candidate) || InDocument(candidate); };
     auto build = [&](int number) {
       return CutChars(prefix + "：" + std::to_string(number) + digits + "_quorblex", kNameLimit);
     };
+    // A spent number's name was issued, so it is taken without a look.
+    bool free = false;
     if (numbers.count() == 999) {
       n = (n + 997) % 999 + 1;  // every number spent: the walk ends one short of its start
+      name = build(n);
     } else {
-      for (int tries = 1; tries < 999 && (numbers.test(static_cast<size_t>(n)) || taken(build(n))); ++tries)
+      for (int tries = 1;; ++tries) {
+        if (!numbers.test(static_cast<size_t>(n))) {
+          name = build(n);
+          if (!taken(name)) {
+            free = true;
+            break;
+          }
+        }
+        if (tries == 999) {
+          name = build(n);
+          break;
+        }
         n = n % 999 + 1;
+      }
     }
-    name = build(n);
-    if (!taken(name)) {
+    if (free) {
       numbers.set(static_cast<size_t>(n));
     } else {
       // A long prefix leaves no number within the cut: give way to a counter.
       const std::string full = name;
-      int& from = spent.tails[full];
+      int from = spent.tails.Count(full);
+      const int known = from;
       auto tailed = [&](int k) {
         const std::string tail = "_" + std::to_string(k);
         return CutChars(full, kNameLimit - tail.size()) + tail;
       };
       int k = std::max(from, 2);
       for (name = tailed(k); taken(name); name = tailed(++k))
-        if (k == std::max(from, 2) && issued.count(name)) from = k + 1;
+        if (k == std::max(from, 2) && issued.Contains(name)) from = k + 1;
       if (k == std::max(from, 2)) from = k + 1;
+      spent.tails.Add(full, from - known);
     }
-    issued.insert(name);
-    spent.issued = issued.size();
+    issued.Add(name);
+    spent.issued = issued.Size();
   } catch (...) {
     if (name.empty()) name = CutChars(prefix, kNameLimit);
   }

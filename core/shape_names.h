@@ -2,9 +2,10 @@
 // The names of the shapes the current command makes, the generator of those
 // names, and the insertion position on the page. One command runs per
 // process, so this state lives for one command.
-#include <set>
 #include <string>
 #include <vector>
+
+#include "platform/runtime/name_table.h"
 
 namespace qword {
 class Application;
@@ -19,7 +20,7 @@ struct ShapeNameState {
   int count = 0;
   // Every name handed out by this process, so that no two shapes of one
   // command share a name even when the document is not reachable.
-  std::set<std::string> issued;
+  qrt::NameTable issued;
 };
 ShapeNameState& ShapeNames();
 

@@ -5,9 +5,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/runtime/name_table.h"
 #include "platform/word/model.h"
 #include "platform/word/word.h"
 
@@ -32,11 +34,13 @@ struct OpenDocument {
   RangeSpan pendingAt;
   // Text edits since the session last took them, for its journal.
   std::vector<TextEdit> edits;
-  // Every name a shape of the document may hold: names of shapes deleted or
-  // renamed since stay, so a name missing here is free and one found here is
-  // checked against the shapes. Built at first need; forgotten whenever the
-  // data is handed out or replaced, as its holder may rename anything.
-  std::unordered_set<std::string> names;
+  // Every name a shape of the document may hold, with how many may hold it:
+  // names of deleted shapes keep their count, so a name counted 0 or missing
+  // here is free and one counted here is checked against the shapes; a
+  // renamed shape's old name counts one less. Built at first need; forgotten
+  // whenever the data is handed out or replaced, as its holder may rename
+  // anything.
+  qrt::NameTable names;
   bool namesKnown = false;
 };
 

@@ -20,6 +20,7 @@
 
 #include "platform/runtime/failure.h"
 #include "platform/runtime/utf8.h"
+#include "platform/system/memory.h"
 #include "platform/system/system.h"
 #include "platform/word/docx.h"
 #include "platform/word/render.h"
@@ -442,6 +443,7 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qsys::TuneHeapForShortRun();
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
     return Run(args);

@@ -154,10 +154,17 @@ namespace {
 // An id no shape has, for the walks that leave none out.
 constexpr int kNoShape = std::numeric_limits<int>::min();
 
-std::unordered_set<std::string>& KnownNames(OpenDocument& doc) {
+void CountNames(const std::vector<Shape>& v, qrt::NameTable& out) {
+  for (const Shape& s : v) {
+    out.Add(s.name);
+    CountNames(s.children, out);
+  }
+}
+
+qrt::NameTable& KnownNames(OpenDocument& doc) {
   if (!doc.namesKnown) {
-    doc.names.clear();
-    CollectNames(doc.data.shapes, kNoShape, doc.names);
+    doc.names.Clear();
+    CountNames(doc.data.shapes, doc.names);
     doc.namesKnown = true;
   }
   return doc.names;
@@ -184,16 +191,17 @@ std::string FreeName(Document& doc, const std::string& wanted, int exceptId) {
 }  // namespace
 
 std::string UniqueName(OpenDocument& doc, const std::string& wanted, int exceptId) {
-  std::unordered_set<std::string>& known = KnownNames(doc);
-  // A name never seen in the document is free without a look at its shapes.
-  if (known.insert(wanted).second) return wanted;
+  qrt::NameTable& known = KnownNames(doc);
+  // A name no shape was counted for is free without a look at its shapes.
+  if (known.Add(wanted) == 0) return wanted;
+  known.Drop(wanted);
   std::string name = FreeName(doc.data, wanted, exceptId);
-  known.insert(name);
+  known.Add(name);
   return name;
 }
 
 bool ShapeNameTaken(OpenDocument& doc, const std::string& name) {
-  if (!KnownNames(doc).count(name)) return false;
+  if (!KnownNames(doc).Contains(name)) return false;
   return NameTaken(doc.data.shapes, name, kNoShape);
 }
 
@@ -410,6 +418,7 @@ void RenameShape(OpenDocument& doc, int id, const std::string& name) {
   Shape& s = ShapeData(doc, id);
   const std::string old = s.name;
   s.name = UniqueName(doc, name, id);
+  if (s.name != old) doc.names.Drop(old);
   for (std::string& n : doc.data.selection.shapes) {
     if (n == old) n = s.name;
   }

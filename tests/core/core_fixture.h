@@ -91,7 +91,7 @@ class CoreTest : public ::testing::Test {
     qcore::Prefs() = qcore::Preferences{};
     qcore::WordStartedOrInstalled() = false;
     qcore::ResetShapeNameList();
-    qcore::ShapeNames().issued.clear();
+    qcore::ShapeNames().issued.Clear();
     static bool hooked = false;
     if (!hooked) {
       hooked = true;

@@ -156,4 +156,41 @@ TEST_F(SessionHostTest, AStepThatCannotBeSavedLeavesTheSessionAndTheProcessAsBef
   EXPECT_EQ(ShapeNames(), (std::vector<std::string>{"Kept", "Next"}));
 }
 
+// The last step hands its documents to the save instead of copying them:
+// afterwards the process still has them whole, and a step after it (a
+// process that goes on after all) compares against what was saved: it
+// saves nothing when nothing changed, goes back to it when it cannot be
+// saved, and journals only its own change.
+TEST_F(SessionHostTest, TheLastStepLeavesTheDocumentsWholeForWhateverComesAfter) {
+  qword::Application& app = qcore::CurrentWordHost()->Attach();
+  app.ActiveDocument().Shapes().AddShape(qword::msoShapeOval, 1, 2, 3, 4).SetName("Mine");
+  qcore::CurrentWordHost()->Commit();
+  EXPECT_EQ(ShapeNames(), std::vector<std::string>{"Mine"});
+  EXPECT_EQ(app.ActiveDocument().Content().Text(), "alpha target omega\r");
+  ASSERT_EQ(app.ActiveDocument().Shapes().Count(), 1);
+  EXPECT_EQ(app.ActiveDocument().Shapes().Item(1).Name(), "Mine");
+
+  const int64_t generation = Stored().generation;
+  qcore::BeginSessionStep();
+  qcore::EndSessionStep();
+  EXPECT_EQ(Stored().generation, generation);
+
+  qcore::BeginSessionStep();
+  app.ActiveDocument().Range(0, 0).InsertBefore(std::string(3u << 20, 'a'));
+  EXPECT_THROW(qcore::EndSessionStep(), qrt::RuntimeError);
+  EXPECT_EQ(app.ActiveDocument().Content().Text(), "alpha target omega\r");
+  EXPECT_EQ(app.ActiveDocument().Shapes().Count(), 1);
+
+  qcore::BeginSessionStep();
+  app.ActiveDocument().Range(0, 0).InsertBefore("x ");
+  qcore::CurrentWordHost()->Commit();
+  EXPECT_EQ(StoredText(), "x alpha target omega|");
+  EXPECT_EQ(ShapeNames(), std::vector<std::string>{"Mine"});
+  const qword::HostData stored = Stored();
+  ASSERT_FALSE(stored.histories.empty());
+  ASSERT_FALSE(stored.histories[0].journal.empty());
+  EXPECT_EQ(stored.histories[0].journal.back().second,
+            (std::vector<qword::TextEdit>{{qword::kMainStory, 0, 0, 2}}));
+}
+
 }  // namespace

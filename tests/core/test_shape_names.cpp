@@ -163,7 +163,9 @@ TEST_F(ShapeNamesTest, ManyNamesInOneClockTickAreFormedAsFirstWritten) {
     issued.insert(name);
     inDocument.insert(name);
   }
-  EXPECT_EQ(qcore::ShapeNames().issued, issued);
+  std::set<std::string> made;
+  qcore::ShapeNames().issued.ForEach([&](std::string_view name, int) { made.emplace(name); });
+  EXPECT_EQ(made, issued);
 }
 
 TEST_F(ShapeNamesTest, CountDecidesWhereTheNameIsStored) {

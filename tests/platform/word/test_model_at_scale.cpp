@@ -69,6 +69,27 @@ TEST(NamesAtScale, AFreedOrChangedNameIsSeenAsTheShapesHaveIt) {
   app.ReplaceDocumentData(doc, other, std::nullopt);
   EXPECT_TRUE(doc.ShapeNameTaken("别处"));
   EXPECT_FALSE(doc.ShapeNameTaken("点"));
+  // Two shapes of a file may share a name: renaming one leaves it taken by
+  // the other, and renaming that one too frees it.
+  Document twins;
+  twins.main = NewStory();
+  Shape t;
+  t.name = "同名";
+  t.id = 1;
+  twins.shapes.push_back(t);
+  t.id = 2;
+  twins.shapes.push_back(t);
+  twins.nextShapeId = 3;
+  app.ReplaceDocumentData(doc, twins, std::nullopt);
+  doc.Shapes().Item(1).SetName("改名");
+  EXPECT_TRUE(doc.ShapeNameTaken("同名"));
+  ShapeItem f = doc.Shapes().AddShape(msoShapeOval, 0, 0, 2, 2);
+  f.SetName("同名");
+  EXPECT_EQ(f.Name(), "同名 2");
+  doc.Shapes().Item(2).SetName("又改");
+  EXPECT_FALSE(doc.ShapeNameTaken("同名"));
+  f.SetName("同名");
+  EXPECT_EQ(f.Name(), "同名");
 }
 
 // Whole fields as the first version widened a range: every field of the
