@@ -15,6 +15,7 @@
 
 #include "bench/big_document.h"
 #include "bench/figures.h"
+#include "platform/system/memory.h"
 #include "platform/word/docx.h"
 
 namespace {
@@ -127,6 +128,8 @@ BENCHMARK(BM_Floor_ZlibWriteSync)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Measured under the heap the programs set up for themselves.
+  qsys::TuneHeapForShortRun();
   const int rc = benchfig::Main(argc, argv, [](const benchfig::Keeper& k) {
     const double save = k.Ms("BM_Save");
     const double floor = k.Ms("BM_Floor_ZlibWriteSync");
