@@ -2,7 +2,8 @@
 // as the graph writer names them), writing and reopening 1,000 and 10,000
 // ungrouped shapes. Lines: typing 2,000 and 10,000 lines with an EQ field in
 // every twentieth, writing and reopening them. The table after the run puts
-// the large figure beside the small one: linear work grows about tenfold.
+// the large figure beside the small one (the fastest of three repetitions
+// each): linear work grows about tenfold.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -105,7 +106,7 @@ void BM_InsertShapes(benchmark::State& state) {
     InsertShapes(app, static_cast<int>(state.range(0)));
   }
 }
-BENCHMARK(BM_InsertShapes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_InsertShapes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(3);
 
 void BM_WriteShapes(benchmark::State& state) {
   qword::Application& app = FreshDocument();
@@ -115,7 +116,7 @@ void BM_WriteShapes(benchmark::State& state) {
   for (auto _ : state) qword::WriteDocx(app.ActiveDocument().Data(), out);
   state.counters["bytes"] = static_cast<double>(fs::file_size(out));
 }
-BENCHMARK(BM_WriteShapes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_WriteShapes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(3);
 
 void BM_ReopenShapes(benchmark::State& state) {
   qword::Application& app = FreshDocument();
@@ -125,7 +126,7 @@ void BM_ReopenShapes(benchmark::State& state) {
   benchmark::DoNotOptimize(qword::ReadDocx(out)->shapes.size());  // warm
   for (auto _ : state) benchmark::DoNotOptimize(qword::ReadDocx(out)->shapes.size());
 }
-BENCHMARK(BM_ReopenShapes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReopenShapes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(3);
 
 void BM_TypeLines(benchmark::State& state) {
   for (auto _ : state) {
@@ -136,7 +137,7 @@ void BM_TypeLines(benchmark::State& state) {
     TypeLines(app, static_cast<int>(state.range(0)));
   }
 }
-BENCHMARK(BM_TypeLines)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypeLines)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 void BM_WriteLines(benchmark::State& state) {
   qword::Application app;
@@ -147,7 +148,7 @@ void BM_WriteLines(benchmark::State& state) {
   for (auto _ : state) qword::WriteDocx(app.ActiveDocument().Data(), out);
   state.counters["bytes"] = static_cast<double>(fs::file_size(out));
 }
-BENCHMARK(BM_WriteLines)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteLines)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 void BM_ReopenLines(benchmark::State& state) {
   qword::Application app;
@@ -158,7 +159,7 @@ void BM_ReopenLines(benchmark::State& state) {
   benchmark::DoNotOptimize(qword::ReadDocx(out)->main.text.size());  // warm
   for (auto _ : state) benchmark::DoNotOptimize(qword::ReadDocx(out)->main.text.size());
 }
-BENCHMARK(BM_ReopenLines)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenLines)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 }  // namespace
 

@@ -13,9 +13,14 @@ namespace benchfig {
 class Keeper : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        ms_[r.benchmark_name()] = r.GetAdjustedRealTime() * Scale(r.time_unit);
+    // Of repeated runs the fastest is kept: on a shared machine the slower
+    // ones measure the neighbours.
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      const double ms = r.GetAdjustedRealTime() * Scale(r.time_unit);
+      auto [it, fresh] = ms_.emplace(r.benchmark_name(), ms);
+      if (!fresh && ms < it->second) it->second = ms;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   // Real time in milliseconds of a benchmark by its full name; < 0 when it did not run.
