@@ -4,8 +4,11 @@
 // process, what the large document may cost on top: one parse of its working
 // copy and one save of it, warm and as a process of its own.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -61,20 +64,63 @@ std::string WorkingCopy(int pages) {
   std::abort();
 }
 
-void BM_Command(benchmark::State& state) {
-  const int pages = static_cast<int>(state.range(0));
-  const fs::path ready = PreparedHost(pages);
+// Milliseconds of processor time the waited-for children have used so far.
+double ChildrenCpuMs() {
+  rusage u{};
+  ::getrusage(RUSAGE_CHILDREN, &u);
+  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+struct Timing {
+  double wall = 0;  // ms from start to end
+  double cpu = 0;   // ms on a processor, user and system: less shaken by the neighbours
+};
+
+Timing TimedRun(const std::vector<std::string>& argv, benchmark::State& state) {
+  const double cpu = ChildrenCpuMs();
+  const auto start = std::chrono::steady_clock::now();
+  if (Run(argv) != 0) state.SkipWithError("a program run failed");
+  return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+          ChildrenCpuMs() - cpu};
+}
+
+// Each round runs the command on the empty and on the large document, then
+// parse_save on both, one right after the other, so that the machine's
+// drifts fall on all four alike; the figures are the rounds' medians.
+struct Round {
+  Timing command[2];
+  Timing parseSave[2];
+};
+std::vector<Round>& Rounds() {
+  static std::vector<Round> rounds;
+  return rounds;
+}
+
+void BM_CommandAndParseSaveRounds(benchmark::State& state) {
+  const int sizes[2] = {0, 200};
   const fs::path run = WorkDir() / "run";
+  for (int pages : sizes) PreparedHost(pages);
+  const std::string out = (WorkDir() / "fresh.docx").string();
   for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(run);
-    fs::copy(ready, run, fs::copy_options::recursive);
-    UseHost(run / "word");
-    state.ResumeTiming();
-    if (Run({"quorblex", "drawcenter"}) != 0) state.SkipWithError("quorblex drawcenter failed");
+    Round r{};
+    double total = 0;
+    for (int i = 0; i < 2; ++i) {
+      fs::remove_all(run);
+      fs::copy(PreparedHost(sizes[i]), run, fs::copy_options::recursive);
+      UseHost(run / "word");
+      r.command[i] = TimedRun({"quorblex", "drawcenter"}, state);
+      total += r.command[i].wall;
+    }
+    for (int i = 0; i < 2; ++i) {
+      r.parseSave[i] = TimedRun({"parse_save", WorkingCopy(sizes[i]), out}, state);
+      total += r.parseSave[i].wall;
+    }
+    Rounds().push_back(r);
+    state.SetIterationTime(total / 1000);
   }
 }
-BENCHMARK(BM_Command)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_CommandAndParseSaveRounds)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 void BM_InProcess_Parse(benchmark::State& state) {
   const std::string file = WorkingCopy(static_cast<int>(state.range(0)));
@@ -89,18 +135,6 @@ void BM_InProcess_Save(benchmark::State& state) {
 }
 BENCHMARK(BM_InProcess_Save)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// The same parse and save as a process of its own (started, run, ended as
-// a command is, with the same heap): on the empty worksheet it is what any
-// process costs, and on the large one the difference is what one parse and
-// one save add in a fresh process.
-void BM_ParseSaveProcess(benchmark::State& state) {
-  const std::string file = WorkingCopy(static_cast<int>(state.range(0)));
-  const std::string out = (WorkDir() / "fresh.docx").string();
-  for (auto _ : state)
-    if (Run({"parse_save", file, out}) != 0) state.SkipWithError("parse_save failed");
-}
-BENCHMARK(BM_ParseSaveProcess)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,20 +142,33 @@ int main(int argc, char** argv) {
   // set up for themselves.
   qsys::TuneHeapForShortRun();
   const int rc = benchfig::Main(argc, argv, [](const benchfig::Keeper& k) {
-    const double empty = k.Ms("BM_Command", 0);
-    const double large = k.Ms("BM_Command", 200);
     const double parse = k.Ms("BM_InProcess_Parse", 200);
     const double save = k.Ms("BM_InProcess_Save", 200);
-    const double fresh0 = k.Ms("BM_ParseSaveProcess", 0);
-    const double fresh = k.Ms("BM_ParseSaveProcess", 200);
-    if (empty > 0 && large > 0 && parse > 0 && save > 0 && fresh0 > 0 && fresh > 0) {
-      std::printf("command: empty document %.1f ms, 200 pages %.1f ms; difference %.1f ms\n", empty, large,
-                  large - empty);
-      std::printf("one parse + one save of the 200 pages: %.1f + %.1f = %.1f ms in process; as processes of their "
-                  "own, %.1f ms against %.1f ms on the empty document, a difference of %.1f ms "
-                  "(aim: the command's difference within these)\n",
-                  parse, save, parse + save, fresh, fresh0, fresh - fresh0);
+    std::vector<Round>& rounds = Rounds();
+    if (rounds.empty() || parse <= 0 || save <= 0) return;
+    auto median = [&](auto figure) {
+      std::vector<double> v;
+      for (const Round& r : rounds) v.push_back(figure(r));
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    for (const bool cpu : {false, true}) {
+      auto t = [cpu](const Timing& x) { return cpu ? x.cpu : x.wall; };
+      const double empty = median([&](const Round& r) { return t(r.command[0]); });
+      const double large = median([&](const Round& r) { return t(r.command[1]); });
+      const double diff = median([&](const Round& r) { return t(r.command[1]) - t(r.command[0]); });
+      const double fresh0 = median([&](const Round& r) { return t(r.parseSave[0]); });
+      const double fresh = median([&](const Round& r) { return t(r.parseSave[1]); });
+      const double freshDiff = median([&](const Round& r) { return t(r.parseSave[1]) - t(r.parseSave[0]); });
+      std::printf("%s, median of %zu rounds:\n", cpu ? "processor time" : "time from start to end", rounds.size());
+      std::printf("  command: empty document %.1f ms, 200 pages %.1f ms; difference %.1f ms\n", empty, large, diff);
+      std::printf("  one parse + one save as a process of its own: 200 pages %.1f ms, empty document %.1f ms; "
+                  "difference %.1f ms\n",
+                  fresh, fresh0, freshDiff);
     }
+    std::printf("the same parse + save warm in this process: %.1f + %.1f = %.1f ms "
+                "(aim: the command's difference within one parse and one save)\n",
+                parse, save, parse + save);
   });
   fs::remove_all(WorkDir());
   return rc;
