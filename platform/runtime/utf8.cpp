@@ -47,41 +47,56 @@ std::u32string ToUtf32(std::string_view s) {
 
 namespace {
 
-void Append(std::string& out, char32_t c) {
+// What a code point is written as: a byte kept from text that was not
+// UTF-8 goes back as that byte, anything beyond the code space as U+FFFD.
+size_t Utf8Size(char32_t c) {
+  if (c < 0x80) return 1;
+  if (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF) return 1;
+  if (c < 0x800) return 2;
+  if (c < 0x10000) return 3;
+  if (c <= 0x10FFFF) return 4;
+  return 3;
+}
+
+char* Put(char* p, char32_t c) {
   if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
+    *p++ = static_cast<char>(c);
   } else if (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF) {
-    out.push_back(static_cast<char>(c - kRawByteBase));
+    *p++ = static_cast<char>(c - kRawByteBase);
   } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *p++ = static_cast<char>(0xC0 | (c >> 6));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *p++ = static_cast<char>(0xE0 | (c >> 12));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c <= 0x10FFFF) {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *p++ = static_cast<char>(0xF0 | (c >> 18));
+    *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    Append(out, 0xFFFD);  // not a code point at all
+    p = Put(p, 0xFFFD);  // not a code point at all
   }
+  return p;
 }
 
 }  // namespace
 
+// Sized first and written in place: whole stories go through here at every
+// save.
 std::string ToUtf8(std::u32string_view chars) {
-  std::string out;
-  out.reserve(chars.size());
-  for (char32_t c : chars) Append(out, c);
+  size_t size = 0;
+  for (char32_t c : chars) size += Utf8Size(c);
+  std::string out(size, '\0');
+  char* p = out.data();
+  for (char32_t c : chars) p = Put(p, c);
   return out;
 }
 
 std::string ToUtf8(char32_t c) {
-  std::string out;
-  Append(out, c);
-  return out;
+  char bytes[4];
+  return std::string(bytes, static_cast<size_t>(Put(bytes, c) - bytes));
 }
 
 }  // namespace qrt

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -75,6 +76,45 @@ const char* kContentTypesPart = "[Content_Types].xml";
 const char* kContentTypesNs = "http://schemas.openxmlformats.org/package/2006/content-types";
 const char* kRelsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 
+
+// Where the plain ASCII from text[i] on ends: the first byte below 0x20,
+// from 0x80 or an '&'; markup is mostly such bytes, so they are skipped
+// eight at a time. A word that merely may hold such a byte is left to the
+// byte loop, which is exact.
+size_t PlainAsciiEnd(std::string_view text, size_t i) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    const uint64_t amp = w ^ (kOnes * '&');
+    if (((w | ((w - kOnes * 0x20) & ~w) | ((amp - kOnes) & ~amp)) & kHigh) != 0) break;
+  }
+  while (i < text.size()) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20 || b >= 0x80 || b == '&') break;
+    ++i;
+  }
+  return i;
+}
+
+// The same for text in general: plain ASCII, and the three-byte characters
+// U+1000 to U+CFFF and U+E000 to U+EFFF (Chinese among them), which are
+// well-formed and allowed whenever their two trailing bytes are.
+size_t PlainTextEnd(std::string_view text, size_t i) {
+  for (;;) {
+    i = PlainAsciiEnd(text, i);
+    const size_t start = i;
+    while (i + 3 <= text.size()) {
+      const unsigned char b = static_cast<unsigned char>(text[i]);
+      if (b < 0xE1 || b > 0xEE || b == 0xED || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80 ||
+          (static_cast<unsigned char>(text[i + 2]) & 0xC0) != 0x80)
+        break;
+      i += 3;
+    }
+    if (i == start) return i;
+  }
+}
 
 // One UTF-8 sequence at text[i]: its code point and length, or length 0
 // when the bytes are not UTF-8 (overlong forms and surrogates included).
@@ -152,11 +192,8 @@ pugi::xml_encoding XmlEncodingOf(std::string_view text, const std::string& part)
 void CheckXmlChars(std::string_view text, const std::string& part) {
   for (size_t i = 0; i < text.size();) {
     // Markup is mostly plain ASCII, which needs no decoding.
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b >= 0x20 && b < 0x80 && b != '&') {
-      ++i;
-      continue;
-    }
+    i = PlainTextEnd(text, i);
+    if (i == text.size()) break;
     const auto [cp, n] = DecodeUtf8(text, i);
     if (n == 0) {
       char buf[64];
@@ -185,11 +222,8 @@ namespace {
 // Where CleanXmlText would first change the text; its size when nowhere.
 size_t FirstUnclean(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x80 && c != '&') {
-      ++i;
-      continue;
-    }
+    i = PlainTextEnd(text, i);
+    if (i == text.size()) break;
     const auto [cp, n] = DecodeUtf8(text, i);
     if (n == 0 || !XmlChar(cp)) return i;
     if (cp == '&') {

@@ -39,6 +39,10 @@ TEST(Utf8, BytesThatAreNotUtf8ComeBackUnchanged) {
 TEST(Utf8, NonCharactersBecomeTheReplacementCharacter) {
   EXPECT_EQ(qrt::ToUtf8(static_cast<char32_t>(0x110000)), "\xEF\xBF\xBD");
   EXPECT_EQ(qrt::ToUtf8(U'\u00B1'), "\xC2\xB1");
+  // Within a text, every width side by side, the last code point below the
+  // kept bytes, a kept byte and a value beyond the code space.
+  const std::u32string mixed{U'a', 0x110000, U'\u00B1', U'\u5B8B', 0x10FEFF, qrt::kRawByteBase + 0xFE, U'b'};
+  EXPECT_EQ(qrt::ToUtf8(mixed), "a\xEF\xBF\xBD\xC2\xB1\xE5\xAE\x8B\xF4\x8F\xBB\xBF\xFE" "b");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/runtime/failure.h"
+#include "platform/runtime/utf8.h"
 #include "platform/word/package.h"
 #include "scratch_fixture.h"
 
@@ -227,6 +228,41 @@ TEST_F(PackageTest, ParseXmlCapsDepthButTakesOrdinaryNesting) {
       "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><r>&b;&b;&b;</r>";
   EXPECT_NO_THROW(qword::ParseXml(doc, laughs, "p.xml"));
   EXPECT_LT(std::string(doc.child("r").text().get()).size(), 100u);
+}
+
+// What XML may not hold is found wherever it stands: right after runs of
+// plain ASCII and of Chinese (read in large steps) and at every offset
+// within them. The writer's clean-up replaces or drops it; the reader
+// refuses it.
+TEST_F(PackageTest, CharactersXmlForbidsAreFoundAfterLongRunsOfPlainText) {
+  const struct {
+    std::string bad;
+    std::string cleaned;
+  } cases[] = {
+      {"\x01", ""},
+      {"&#1;", ""},
+      {"&#x1F;", ""},
+      {"\xFF", "\xEF\xBF\xBD"},
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+      {"\xE0\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong
+      {"\xEF\xBF\xBE", ""},                                          // U+FFFE
+      {"\xE5\xAEx", "\xEF\xBF\xBD\xEF\xBF\xBDx"},                 // a character cut short
+  };
+  const std::string ascii = "x + 3 = 12, so x = 9";
+  const std::string chinese = "\xE8\xA7\xA3\xE6\x96\xB9\xE7\xA8\x8B";  // 解方程
+  for (const auto& c : cases) {
+    for (size_t cut = 0; cut <= 17; ++cut) {
+      const std::string lead = (ascii + chinese + ascii).substr(0, cut) + chinese + ascii.substr(0, cut % 9);
+      ASSERT_EQ(qrt::ToUtf32(lead).find(qrt::kRawByteBase + 0xE8), std::u32string::npos);  // no character cut
+      const std::string tail = chinese + "x &amp; &#65;\t" + ascii;
+      EXPECT_EQ(qword::CleanXmlText(lead + c.bad + tail), lead + c.cleaned + tail) << c.bad << " after " << cut;
+      pugi::xml_document doc;
+      EXPECT_EQ(ErrorNumberOf([&] { qword::ParseXml(doc, "<r>" + lead + c.bad + tail + "</r>", "p.xml"); }),
+                qword::kErrCorruptFile)
+          << c.bad << " after " << cut;
+      EXPECT_NO_THROW(qword::ParseXml(doc, "<r>" + lead + tail + "</r>", "p.xml")) << cut;
+    }
+  }
 }
 
 TEST_F(PackageTest, SaveIntoAMissingFolderFailsAndLeavesNoTemporaryFile) {
