@@ -302,6 +302,8 @@ class Reader {
   CharFormat ReadRunProps(pugi::xml_node rPr) const;
   uint32_t FormatIndex(Story& story, const CharFormat& f);
   void Push(Story& story, char32_t c, const CharFormat& f);
+  // A run's text, all in one format, looked up once.
+  void PushText(Story& story, std::u32string_view text, const CharFormat& f);
   bool ReadDrawing(pugi::xml_node drawing, Story& story, std::vector<Shape>* shapes);
   bool ReadAnchor(pugi::xml_node anchor, std::vector<Shape>* shapes, int pos);
   // A floating drawing the model cannot take: kept verbatim as a shape with

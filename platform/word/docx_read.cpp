@@ -24,6 +24,13 @@ void Reader::Push(Story& story, char32_t c, const CharFormat& f) {
   story.format.push_back(FormatIndex(story, f));
 }
 
+void Reader::PushText(Story& story, std::u32string_view text, const CharFormat& f) {
+  if (text.empty()) return;
+  const uint32_t index = FormatIndex(story, f);
+  story.text.append(text);
+  story.format.insert(story.format.end(), text.size(), index);
+}
+
 CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
   CharFormat f = defaults;
   f.rawRunProps.clear();
@@ -89,7 +96,7 @@ void Reader::ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes)
     const std::string n = k.name();
     if (n == "w:rPr" || n == "w:lastRenderedPageBreak") continue;
     if (n == "w:t" || n == "w:instrText" || n == "w:delText") {
-      for (char32_t c : qrt::ToUtf32(k.text().get())) Push(story, c, f);
+      PushText(story, qrt::ToUtf32(k.text().get()), f);
     } else if (n == "w:tab") {
       Push(story, kTab, f);
     } else if (n == "w:br" || n == "w:cr") {
@@ -171,7 +178,7 @@ void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, st
     } else if (n == "w:fldSimple") {
       const CharFormat f = ReadRunProps(k.child("w:r").child("w:rPr"));
       Push(story, kFieldBegin, f);
-      for (char32_t c : qrt::ToUtf32(k.attribute("w:instr").as_string())) Push(story, c, f);
+      PushText(story, qrt::ToUtf32(k.attribute("w:instr").as_string()), f);
       Push(story, kFieldSeparator, f);
       fieldInResult_.push_back(true);
       ReadRunContainer(k, story, sid, shapes);
