@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "bench/fresh_document_host.h"
 #include "core/shape_names.h"
 #include "core/word_connection.h"
 #include "platform/system/system.h"
@@ -19,19 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The running Word of the benchmark: one new document per round.
-class BenchHost : public qcore::WordHost {
- public:
-  std::unique_ptr<qword::Application> app;
-  qword::Application& Attach() override {
-    app = std::make_unique<qword::Application>();
-    app->SetTemplateLoader([](const std::string&) { return qword::Document{}; });
-    app->AddDocument("");
-    return *app;
-  }
-  qword::Application& Start() override { return Attach(); }
-  void Commit() override {}
-};
 
 // save: whether and how each round also writes the .docx.
 enum class Save { kNone, kWorkingCopy, kForOtherReaders };
@@ -46,7 +34,7 @@ void WriteGraph(benchmark::State& state, Save save) {
   qsys::SetProgramFolder((dir / "prog").string());
   setenv("QUORBLEX_DATA", (dir / "data").c_str(), 1);
   setenv("QUORBLEX_WORD_HOME", (dir / "word").c_str(), 1);
-  auto host = std::make_shared<BenchHost>();
+  auto host = std::make_shared<benchhost::FreshDocumentHost>();
   qcore::SetWordHost(host);
 
   qgraph::GraphModel model;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "bench/figures.h"
+#include "bench/fresh_document_host.h"
 #include "core/shape_names.h"
 #include "core/word_connection.h"
 #include "platform/system/memory.h"
@@ -33,19 +34,6 @@ fs::path WorkDir() {
   return dir;
 }
 
-// The running Word of the benchmark: one new document per attach.
-class BenchHost : public qcore::WordHost {
- public:
-  std::unique_ptr<qword::Application> app;
-  qword::Application& Attach() override {
-    app = std::make_unique<qword::Application>();
-    app->SetTemplateLoader([](const std::string&) { return qword::Document{}; });
-    app->AddDocument("");
-    return *app;
-  }
-  qword::Application& Start() override { return Attach(); }
-  void Commit() override {}
-};
 
 void ConnectOnce() {
   static bool done = false;
@@ -59,7 +47,7 @@ void ConnectOnce() {
   qsys::SetProgramFolder((dir / "prog").string());
   setenv("QUORBLEX_DATA", (dir / "data").c_str(), 1);
   setenv("QUORBLEX_WORD_HOME", (dir / "word").c_str(), 1);
-  qcore::SetWordHost(std::make_shared<BenchHost>());
+  qcore::SetWordHost(std::make_shared<benchhost::FreshDocumentHost>());
 }
 
 // A fresh document as the program sees it at the start of a command.
