@@ -68,16 +68,19 @@ ShapeNameState& ShapeNames() {
   return state;
 }
 
-std::string ShapeNameAt(int index) {
-  const auto& list = ShapeNames().list;
+std::string ShapeNameState::At(int index) const {
   if (index < 1 || static_cast<size_t>(index) > list.size()) return "";
   return list[static_cast<size_t>(index) - 1];
 }
 
-void ResetShapeNameList() {
-  ShapeNames().count = 0;
-  ShapeNames().list.assign(1, "");
+void ShapeNameState::Reset() {
+  count = 0;
+  list.assign(1, "");
 }
+
+std::string ShapeNameAt(int index) { return ShapeNames().At(index); }
+
+void ResetShapeNameList() { ShapeNames().Reset(); }
 
 size_t CharCount(const std::string& text) {
   size_t n = 0;
@@ -98,7 +101,9 @@ std::string CutChars(const std::string& text, size_t n) {
   return text;
 }
 
-std::string MakeShapeName(const std::string& prefix) {
+std::string MakeShapeName(const std::string& prefix) { return MakeShapeName(ShapeNames(), prefix); }
+
+std::string MakeShapeName(ShapeNameState& target, const std::string& prefix) {
   std::string name;
   try {
     const std::string digits = DateTimeDigits();
@@ -159,7 +164,7 @@ std::string MakeShapeName(const std::string& prefix) {
     if (name.empty()) name = CutChars(prefix, kNameLimit);
   }
   // A caller that forgot to raise the count gets its name but no entry.
-  ShapeNameState& s = ShapeNames();
+  ShapeNameState& s = target;
   if (s.count >= 1) {
     s.list.resize(static_cast<size_t>(s.count));
     s.list[static_cast<size_t>(s.count) - 1] = name;

@@ -19,9 +19,16 @@ struct ShapeNameState {
   std::vector<std::string> list{""};
   int count = 0;
   // Every name handed out by this process, so that no two shapes of one
-  // command share a name even when the document is not reachable.
+  // command share a name even when the document is not reachable. Only the
+  // process's own list (ShapeNames()) keeps it; a list of its own that a
+  // tool keeps shares that one.
   qrt::NameTable issued;
+
+  // The entry at a 1-based index, "" beyond the list's end.
+  std::string At(int index) const;
+  void Reset();
 };
+// The process's shape-name list, the one the drawing tools share.
 ShapeNameState& ShapeNames();
 
 // The list index i (1-based) of ShapeNameList, "" beyond its end.
@@ -36,6 +43,9 @@ void ResetShapeNameList();
 // replaced by the next free one, and when the cut leaves no number to vary,
 // the tail of the name gives way to a counter. Never raises.
 std::string MakeShapeName(const std::string& prefix);
+// The same, stored in a list of the caller's own (a tool that keeps its own
+// names apart from the shared list).
+std::string MakeShapeName(ShapeNameState& list, const std::string& prefix);
 
 // The page-clamped insertion point, in points from the page's top-left.
 struct InsertionPoint {

@@ -17,6 +17,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/drawing_kit.h"
 #include "core/error_report.h"
 #include "core/expression.h"
 #include "core/forms.h"
@@ -748,32 +749,9 @@ void FrmGraph::cmdOK_Click() {
       }
     }
 
-    std::vector<std::string> names;
-    for (int i = 1; i <= qcore::ShapeNames().count; ++i) {
-      const std::string name = qcore::ShapeNameAt(i);
-      if (name.empty()) continue;
-      try {
-        doc.Shapes().Item(name);
-        names.push_back(name);
-      } catch (const qrt::RuntimeError&) {
-        // A name whose shape was never made is not part of the graph.
-      }
-    }
-    if (!names.empty()) {
-      if (names.size() >= 2) {
-        doc.Shapes().Range(names).Group().Select();
-        ++qcore::ShapeNames().count;
-        app.Selection().ShapeRange().SetName(qcore::MakeShapeName("组合"));
-      } else {
-        doc.Shapes().Range(names).Select();
-      }
-      qword::ShapeRange placedRange = app.Selection().ShapeRange();
-      placedRange.ZOrder(qword::msoSendToBack);
-      placedRange.ZOrder(qword::msoBringInFrontOfText);
-      placedRange.SetLeft(static_cast<float>(at.x));
-      placedRange.SetTop(at.y);
-    }
-    qcore::ResetShapeNameList();
+    qcore::PageFrame page;
+    page.printable = qcore::PrintableBox(doc);
+    qcore::Drawing(qcore::ShapeNames(), page).Place(at);
     setWindowTitle("图像插入Word已经完成！");
     placed = true;
   } catch (const std::exception& e) {

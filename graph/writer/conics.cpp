@@ -20,8 +20,7 @@ void Oval(const std::string& prefix, double x, double y, double w, double h, con
   const double unit = Geometry().GraphUnit;
   const auto width = static_cast<float>(std::fmin(w * unit, 2 * detail::kMaxPageCoord));
   const auto height = static_cast<float>(std::fmin(h * unit, 2 * detail::kMaxPageCoord));
-  auto s = detail::AddNamed(prefix, [&] { return detail::DocShapes().AddShape(qword::msoShapeOval, p.x, p.y, width, height); });
-  if (s) detail::StyleCurve(*s, pen);
+  detail::Kit().Oval(prefix, p.x, p.y, width, height, qcore::Look::Outline(pen));
 }
 
 }  // namespace

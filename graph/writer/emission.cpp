@@ -10,14 +10,11 @@
 
 namespace qgraphw::detail {
 
-bool HasFrame() { return Geometry().GraphUnit > 0 && std::isfinite(Geometry().GraphUnit); }
+qcore::Drawing Kit() { return qcore::Drawing(qcore::ShapeNames(), KitFrame(Geometry())); }
+
+bool HasFrame() { return KitFrame(Geometry()).Valid(); }
 
 namespace {
-
-float Clamp(double v) {
-  if (std::isnan(v)) return 0.0f;
-  return static_cast<float>(std::clamp(v, -kMaxPageCoord, kMaxPageCoord));
-}
 
 std::optional<qword::PointF> OptPoint(double x, std::optional<double> y) {
   if (!y || !std::isfinite(x)) return std::nullopt;
@@ -26,9 +23,9 @@ std::optional<qword::PointF> OptPoint(double x, std::optional<double> y) {
 
 }  // namespace
 
-float PageX(double x) { return Clamp(Geometry().GraphOriginX + Geometry().GraphUnit * x); }
-float PageY(double y) { return Clamp(Geometry().GraphOriginY - Geometry().GraphUnit * y); }
-qword::PointF PagePoint(double x, double y) { return {PageX(x), PageY(y)}; }
+float PageX(double x) { return KitFrame(Geometry()).X(x); }
+float PageY(double y) { return KitFrame(Geometry()).Y(y); }
+qword::PointF PagePoint(double x, double y) { return KitFrame(Geometry()).Point(x, y); }
 
 std::optional<double> Round3(double v) {
   if (!std::isfinite(v)) return std::nullopt;
@@ -41,74 +38,27 @@ Pen PenOf(const qgraph::LineStyleFields& rec) {
   return Pen{rec.LineColor, rec.LineWidth, DashStyleFromIndex(rec.LineStyle)};
 }
 
-qword::Shapes DocShapes() { return qcore::WordApp().ActiveDocument().Shapes(); }
+qword::Shapes DocShapes() { return qcore::Drawing::DocShapes(); }
 
 std::optional<qword::ShapeItem> AddNamed(const std::string& prefix, const std::function<qword::ShapeItem()>& add) {
-  std::optional<qword::ShapeItem> shape;
-  try {
-    shape = add();
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  qcore::ShapeNameState& names = qcore::ShapeNames();
-  names.count += 1;
-  const std::string name = qcore::MakeShapeName(prefix);
-  try {
-    shape->SetName(name);
-  } catch (const std::exception&) {
-    // A name the shape does not carry must not stay in the list.
-    names.count -= 1;
-    names.list.resize(static_cast<size_t>(std::max(names.count, 1)));
-    if (names.count == 0) names.list.assign(1, "");
-    Try([&] { shape->Delete(); });
-    return std::nullopt;
-  }
-  return shape;
+  return Kit().AddNamed(prefix, add);
 }
 
-void Try(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
-}
-
-void StyleCurve(qword::ShapeItem& s, const Pen& pen) {
-  Try([&] { s.Line().SetForeColor(pen.color); });
-  Try([&] { s.Line().SetDashStyle(pen.dash); });
-  Try([&] { s.Line().SetWeight(pen.width); });
-  Try([&] { s.Fill().SetVisible(false); });
-  Try([&] { s.Line().SetVisible(true); });
-}
+void StyleCurve(qword::ShapeItem& s, const Pen& pen) { qcore::ApplyLook(s, qcore::Look::Outline(pen)); }
 
 void MarkerDot(const std::string& prefix, double x, double y, const Pen& pen) {
-  const qword::PointF p = PagePoint(x, y);
-  auto s = AddNamed(prefix, [&] {
-    return DocShapes().AddShape(qword::msoShapeOval, p.x - 1.2f, p.y - 1.2f, 2.4f, 2.4f);
-  });
-  if (!s) return;
-  Try([&] { s->Line().SetForeColor(pen.color); });
-  Try([&] { s->Line().SetDashStyle(pen.dash); });
-  Try([&] { s->Line().SetWeight(pen.width); });
-  Try([&] { s->Fill().SetForeColor(pen.color); });
-  Try([&] { s->Fill().SetVisible(true); });
-  Try([&] { s->Line().SetVisible(true); });
+  Kit().Dot(prefix, PagePoint(x, y), 2.4f, qcore::Look::Solid(pen));
 }
 
 void GraphLine(const std::string& prefix, double x1, double y1, double x2, double y2, const Pen& pen, int dash,
                bool fillToo) {
-  const qword::PointF a = PagePoint(x1, y1);
-  const qword::PointF b = PagePoint(x2, y2);
-  auto s = AddNamed(prefix, [&] { return DocShapes().AddLine(a.x, a.y, b.x, b.y); });
-  if (!s) return;
-  Try([&] { s->Line().SetForeColor(pen.color); });
-  Try([&] { s->Line().SetDashStyle(dash); });
-  Try([&] { s->Line().SetWeight(pen.width); });
+  qcore::Look look = qcore::Look::Stroke(Pen{pen.color, pen.width, dash});
   if (fillToo) {
-    Try([&] { s->Fill().SetForeColor(pen.color); });
-    Try([&] { s->Fill().SetVisible(true); });
-    Try([&] { s->Line().SetVisible(true); });
+    look.fillColor = pen.color;
+    look.filled = true;
+    look.lineVisible = true;
   }
+  Kit().Line(prefix, PagePoint(x1, y1), PagePoint(x2, y2), look);
 }
 
 std::vector<std::optional<qword::PointF>> SampleRows(const SampledCurve& curve) {
@@ -185,10 +135,7 @@ int EmitCurves(const std::string& prefix, const std::vector<std::optional<qword:
     // A Bézier path needs 3k + 1 points; repeating the last point keeps the
     // end where it is.
     while ((run.size() - 1) % 3 != 0) run.push_back(run.back());
-    auto s = AddNamed(prefix, [&] { return DocShapes().AddCurve(run); });
-    if (!s) continue;
-    StyleCurve(*s, pen);
-    ++added;
+    if (Kit().Curve(prefix, run, qcore::Look::Outline(pen))) ++added;
   }
   return added;
 }

@@ -1,23 +1,25 @@
 #pragma once
 // What the writers of this folder share: the page mapping, the three-decimal
 // rounding of samples, the sampled curve with its tail and end rules, and the
-// making of named, styled shapes. Internal to graph/writer.
+// writer's way into the drawing kit. Internal to graph/writer.
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/drawing_kit.h"
 #include "graph/model/records.h"
 #include "platform/word/model.h"
 #include "platform/word/word.h"
 
 namespace qgraphw::detail {
 
-// Page coordinates are kept within this many points of the page's corner, so
-// every position and extent fits the 32-bit EMU fields of a .docx; nothing
-// that far out is on any page.
-inline constexpr double kMaxPageCoord = 50000.0;
+inline constexpr double kMaxPageCoord = qcore::kMaxPageCoord;
+
+// The drawing kit over the writer's frame (Geometry()) and the shared
+// shape-name list.
+qcore::Drawing Kit();
 
 bool HasFrame();
 float PageX(double x);
@@ -28,11 +30,7 @@ qword::PointF PagePoint(double x, double y);
 // read back; nullopt for a value that is not finite.
 std::optional<double> Round3(double v);
 
-struct Pen {
-  qgraph::Rgb color = 0;
-  float width = 0;
-  int dash = qword::msoLineSolid;
-};
+using qcore::Pen;
 Pen PenOf(const qgraph::LineStyleFields& rec);
 
 qword::Shapes DocShapes();
@@ -42,8 +40,7 @@ qword::Shapes DocShapes();
 // takes no name.
 std::optional<qword::ShapeItem> AddNamed(const std::string& prefix, const std::function<qword::ShapeItem()>& add);
 
-// Runs one styling step; a step the host refuses is skipped.
-void Try(const std::function<void()>& step);
+using qcore::Try;
 
 // Colour, dash and weight, no fill, visible line.
 void StyleCurve(qword::ShapeItem& s, const Pen& pen);

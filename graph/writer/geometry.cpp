@@ -29,6 +29,14 @@ WordGeometry& Geometry() {
   return g;
 }
 
+qcore::PageFrame KitFrame(const WordGeometry& g) {
+  qcore::PageFrame f;
+  f.originX = g.GraphOriginX;
+  f.originY = g.GraphOriginY;
+  f.unit = g.GraphUnit;
+  return f;
+}
+
 std::optional<WordGeometry> FrameForPage(double pageWidth, double pageHeight, int32_t span, int16_t intK) {
   if (span <= 0 || intK <= 0 || !(pageWidth > 0) || !(pageHeight > 0)) return std::nullopt;
   WordGeometry g;

@@ -23,22 +23,11 @@ void DrawGraphPoint(const qgraph::PointRecord& rec) {
   }
   if (rec.Label.empty()) return;
   const qword::PointF p = detail::PagePoint(rec.X, rec.Y);
-  auto box = detail::AddNamed("点标注" + rec.Label, [&] {
-    return detail::DocShapes().AddTextbox(qword::msoTextOrientationHorizontal, p.x + 1.2f, p.y - 10, 15, 15);
-  });
-  if (!box) return;
-  using detail::Try;
-  Try([&] { box->TextFrame().TextRange().Font().SetSize(10); });
-  Try([&] { box->TextFrame().SetMarginLeft(0); });
-  Try([&] { box->TextFrame().SetMarginRight(0); });
-  Try([&] { box->TextFrame().SetMarginTop(0); });
-  Try([&] { box->TextFrame().SetMarginBottom(0); });
-  Try([&] { box->Fill().SetVisible(false); });
-  Try([&] { box->Line().SetVisible(false); });
-  Try([&] { box->SetWrapType(qword::wdWrapNone); });
+  qcore::TextLook look;
+  look.size = 10;
   // Numbers stand upright, letters are italic.
-  Try([&] { box->TextFrame().TextRange().Font().SetItalic(qcore::IsDigit(rec.Label) ? 0 : -1); });
-  Try([&] { box->TextFrame().TextRange().SetText(rec.Label); });
+  look.italic = qcore::IsDigit(rec.Label) ? 0 : -1;
+  detail::Kit().TextBox("点标注" + rec.Label, p.x + 1.2f, p.y - 10, 15, 15, look, qcore::PlainText(rec.Label));
 }
 
 void DrawLine(const qgraph::LineRecord& rec) {

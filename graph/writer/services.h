@@ -5,7 +5,8 @@
 //
 // Order of an insertion: PrepareGraphFrame (before any item), then one
 // writer per item line in list order (DrawAxes for the coordinate system),
-// then DrawTickLabels; the caller groups ShapeNames() afterwards.
+// then DrawTickLabels; the caller then ends the figure with the drawing
+// kit's Place (core/drawing_kit.h) over ShapeNames().
 //
 // Shapes are anchored where the host anchors new shapes: the paragraph of
 // the selection. The writers leave the selection where they found it, so the
@@ -18,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/drawing_kit.h"
 #include "graph/model/model.h"
 #include "graph/model/records.h"
 
@@ -45,6 +47,11 @@ struct WordGeometry {
   double GraphUnit = 0;
 };
 WordGeometry& Geometry();
+
+// The frame as the drawing kit maps through it (y upward, origin and unit of
+// the graph; no printable box), so other drawers can place their shapes in a
+// graph's coordinates.
+qcore::PageFrame KitFrame(const WordGeometry& g);
 
 // The frame for a page of w × h points and an x span: origin at the page
 // centre (halves to even), unit 2·min(origin)/(intK·span). nullopt for a

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """The layer checker on small trees: each bad include fails with its place."""
 import os
+import re
 import subprocess
 import sys
 import tempfile
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check_layers.py")
+REPO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+SCRIPT = os.path.join(REPO, "scripts", "check_layers.py")
+
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
 def run(files):
@@ -89,6 +94,41 @@ class Trees(unittest.TestCase):
             "out/app/gen.cpp": '#include "formula/insert.h"\n',
         })
         self.assertEqual((code, lines), (0, []))
+
+
+def repo_text(path):
+    with open(os.path.join(REPO, path), encoding="utf-8") as f:
+        return f.read()
+
+
+class ScratchTool(unittest.TestCase):
+    """A tool at the charts' rank that draws with the drawing kit alone
+    (tests/scratch_tool/scratch_figure.cpp, whose figure a C++ test places in
+    the in-process host), checked together with the real headers it uses."""
+
+    KIT = ("core/drawing_kit.h", "core/drawing_kit.cpp", "core/shape_names.h", "graph/writer/services.h")
+    SCRATCH = "tests/scratch_tool/scratch_figure.cpp"
+
+    def tree(self, extra=""):
+        files = {path: repo_text(path) for path in self.KIT}
+        files["charts/scratch_figure.cpp"] = repo_text(self.SCRATCH) + extra
+        return files
+
+    def test_it_includes_only_the_kit_and_the_writer_services(self):
+        included = {m.group(1) for m in map(INCLUDE.match, repo_text(self.SCRATCH).splitlines()) if m}
+        self.assertEqual(included, {"core/drawing_kit.h", "graph/writer/services.h"})
+
+    def test_the_kit_and_the_writer_services_pass_the_check(self):
+        self.assertEqual(run(self.tree()), (0, []))
+
+    def test_reaching_past_them_fails(self):
+        for include in ("graph/writer/emission.h", "graph/dialog/frm_graph.h", "algebra/services.h"):
+            with self.subTest(include=include):
+                code, lines = run(self.tree(f'#include "{include}"\n'))
+                self.assertEqual(code, 1)
+                self.assertEqual(len(lines), 1, lines)
+                self.assertTrue(lines[0].startswith("charts/scratch_figure.cpp:"), lines[0])
+                self.assertIn(include, lines[0])
 
 
 if __name__ == "__main__":

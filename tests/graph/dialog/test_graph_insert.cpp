@@ -2,6 +2,7 @@
 // named and placed at the insertion point.
 #include <gtest/gtest.h>
 
+#include "core/drawing_kit.h"
 #include "core/shape_names.h"
 #include "graph/writer/services.h"
 #include "tests/graph/dialog/graph_dialog_fixture.h"
@@ -170,6 +171,47 @@ TEST_F(GraphInsertTest, TheButtonIsOffAndTheCaptionSaysSoWhileDrawing) {
   Insert();
   EXPECT_EQ(seen, std::vector<std::string>{"正在绘制函数图像，请稍候 :-) off"});
   EXPECT_TRUE(Control<QPushButton>("cmdOK")->isEnabled());
+}
+
+// A graph whose insertion point lies near the page's right edge or its foot
+// is moved left or up just enough to lie on the printable part of the page;
+// the other coordinate stays the insertion point's.
+TEST_F(GraphInsertTest, AGraphAtALineEndOrThePageFootStaysInsideThePrintableBox) {
+  const qcore::PageBox box = qcore::PrintableBox(Doc());
+  enum Where { kLineEnd, kPageFoot };
+  for (Where where : {kLineEnd, kPageFoot}) {
+    SCOPED_TRACE(where == kLineEnd ? "line end" : "page foot");
+    for (int i = Shapes().Count(); i >= 1; --i) Shapes().Item(i).Delete();
+    const int end = Doc().Content().End() - 1;
+    Doc().Range(end, end).Select();
+    qword::Selection sel = app->Selection();
+    sel.TypeParagraph();
+    auto position = [&](int which) { return app->Selection().Information(which); };
+    if (where == kLineEnd) {
+      for (int i = 0; i < 200 && position(qword::wdHorizontalPositionRelativeToPage) < 470; ++i) sel.TypeText("一");
+    } else {
+      for (int i = 0; i < 200 && position(qword::wdVerticalPositionRelativeToPage) < 740; ++i) sel.TypeParagraph();
+    }
+    qcore::GetInsertionPointPosition();
+    const qcore::InsertionPoint at = qcore::InsertPos();
+    Insert();
+    ASSERT_EQ(Shapes().Count(), 1);
+    qword::ShapeItem group = Shapes().Item(1);
+    EXPECT_LE(group.Left() + group.Width(), box.right + 1e-3f);
+    EXPECT_LE(group.Top() + group.Height(), box.bottom + 1e-3f);
+    EXPECT_GE(group.Left(), box.left);
+    EXPECT_GE(group.Top(), box.top);
+    if (where == kLineEnd) {
+      // It would have run past the right edge; it touches it now.
+      EXPECT_GT(at.x + static_cast<double>(group.Width()), static_cast<double>(box.right));
+      EXPECT_NEAR(group.Left() + group.Width(), box.right, 1e-3);
+      EXPECT_FLOAT_EQ(group.Top(), at.y);
+    } else {
+      EXPECT_GT(at.y + group.Height(), box.bottom);
+      EXPECT_NEAR(group.Top() + group.Height(), box.bottom, 1e-3);
+      EXPECT_FLOAT_EQ(group.Left(), static_cast<float>(at.x));
+    }
+  }
 }
 
 }  // namespace
