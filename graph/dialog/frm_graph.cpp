@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -25,6 +26,8 @@
 #include "core/word_connection.h"
 #include "ui_frm_graph.h"
 #include "graph/dialog/preview.h"
+#include "graph/dialog/tab_rows.h"
+#include "graph/model/dash.h"
 #include "graph/model/list_line.h"
 #include "graph/model/ticks.h"
 #include "graph/writer/services.h"
@@ -126,13 +129,13 @@ void SampleLine::paintEvent(QPaintEvent*) {
   QPainter p(this);
   QPen pen(ToQColor(color_));
   pen.setWidth(std::max(1, width_));
-  // Dash indexes as the preview reads them; anything unknown draws solid.
-  switch (dash_) {
-    case 2: pen.setStyle(Qt::DotLine); break;
-    case 3: pen.setStyle(Qt::DashDotLine); break;
-    case 4: pen.setStyle(Qt::DashDotDotLine); break;
-    case 5: pen.setStyle(Qt::NoPen); break;
-    default: pen.setStyle(Qt::SolidLine); break;
+  // The pattern the document draws for this index.
+  switch (DashPatternOf(static_cast<int16_t>(std::clamp(dash_, -1, 7)))) {
+    case DashPattern::LongDash: pen.setDashPattern({8, 3}); break;
+    case DashPattern::Dash: pen.setStyle(Qt::DashLine); break;
+    case DashPattern::DashDot: pen.setStyle(Qt::DashDotLine); break;
+    case DashPattern::DashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
+    case DashPattern::Solid: pen.setStyle(Qt::SolidLine); break;
   }
   p.setPen(pen);
   p.drawLine(4, height() / 2, width() - 4, height() / 2);
@@ -172,7 +175,10 @@ void WriteItem(const GraphModel& m, const std::string& kind, int16_t n) {
 GraphDrawers& DefaultGraphDrawers() {
   static GraphDrawers drawers = [] {
     GraphDrawers d;
-    d.redrawPreview = [](GraphModel& m, qui::PictureBox& pic) { qgraph::RedrawPreview(m, pic); };
+    // Labels are laid out at the scale the graph will have in the document.
+    d.redrawPreview = [](GraphModel& m, qui::PictureBox& pic) {
+      qgraph::RedrawPreview(m, pic, qgraphw::DocumentPointsPerUnit(m.CoordSystemItem, qgraphw::WriterOptions::FromPreferences()));
+    };
     d.pageFrame = [](const CoordSystemRecord& coords) {
       qgraphw::PrepareGraphFrame(coords, qgraphw::WriterOptions::FromPreferences());
     };
@@ -199,6 +205,8 @@ FrmGraph::FrmGraph(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::
     if (!reg.caption.empty()) ui_->SSTab1->setTabText(reg.index, Q(reg.caption));
     tabs_[static_cast<size_t>(reg.index)] = std::move(tab);
   }
+  // Every tab in sight: the twelve captions are laid out in rows.
+  tabRows_ = new TabRows(ui_->SSTab1);
 
   connect(ui_->SSTab1, &QTabWidget::currentChanged, this, [this](int i) { SSTab1_Click(i); });
   connect(ui_->cmdChange, &QPushButton::clicked, this, [this] { cmdChange_Click(); });

@@ -57,6 +57,8 @@ struct GraphDrawers {
 // The drawers a new dialog starts with.
 GraphDrawers& DefaultGraphDrawers();
 
+class TabRows;
+
 class FrmGraph : public QWidget, public GraphDialogServices {
  public:
   explicit FrmGraph(QWidget* parent = nullptr);
@@ -79,6 +81,8 @@ class FrmGraph : public QWidget, public GraphDialogServices {
   // How many times the preview was redrawn (the list refilled and drawn).
   int RedrawCount() const { return redrawCount_; }
   qui::PictureBox* Picture() const;
+  // The rows of tabs that stand for SSTab1's own bar.
+  TabRows* Tabs() const { return tabRows_; }
 
   // Handlers, as the controls run them.
   void Form_Load();
@@ -131,6 +135,7 @@ class FrmGraph : public QWidget, public GraphDialogServices {
   std::array<std::string, 2> lenText_{"10", "10"};  // the last accepted length texts
   int redrawCount_ = 0;
   bool drawing_ = false;
+  TabRows* tabRows_ = nullptr;
 };
 
 // Creates the dialog on first use and shows it modeless.

@@ -5,6 +5,7 @@
 
 #include "core/preferences.h"
 #include "graph/dialog/preview_chain.h"
+#include "graph/model/dash.h"
 #include "graph/model/list_line.h"
 #include "graph/model/ticks.h"
 #include "platform/runtime/runtime.h"
@@ -15,8 +16,15 @@ using preview_detail::ColorOf;
 using preview_detail::Segment;
 
 int PreviewDrawStyle(int16_t lineStyle) {
-  if (lineStyle == 1 || lineStyle < 0 || lineStyle > 6) return qui::kDrawSolid;
-  return lineStyle;
+  // The document's patterns; the picture box draws a long dash as its dash.
+  switch (DashPatternOf(lineStyle)) {
+    case DashPattern::LongDash:
+    case DashPattern::Dash: return qui::kDrawDash;
+    case DashPattern::DashDot: return qui::kDrawDashDot;
+    case DashPattern::DashDotDot: return qui::kDrawDashDotDot;
+    case DashPattern::Solid: break;
+  }
+  return qui::kDrawSolid;
 }
 
 int PreviewDrawWidth(float lineWidth) {
@@ -118,7 +126,7 @@ ViewCornerTexts UpdateViewLabels(GraphModel& m, qui::PictureBox& pic) {
                          Corner(m.ViewXMax, m.ViewYMin)};
 }
 
-void RedrawPreview(GraphModel& m, qui::PictureBox& pic) {
+void RedrawPreview(GraphModel& m, qui::PictureBox& pic, double labelPointsPerUnit) {
   // The lists go at every redraw: an emptied graph must not leave the labels
   // of the last one for the insertion to write.
   ClearTickLists(m);
@@ -135,7 +143,7 @@ void RedrawPreview(GraphModel& m, qui::PictureBox& pic) {
       // domain, a tick list full) is left out; the rest of the graph is not.
     }
   }
-  PreviewTickLabels(m, pic);
+  PreviewTickLabels(m, pic, labelPointsPerUnit);
   pic.Refresh();
 }
 

@@ -14,8 +14,8 @@ namespace qgraph {
 
 // ---- the frame -------------------------------------------------------------
 
-// The picture box's dash style for a record's LineStyle: 1 is solid, 0..6
-// are the box's own styles, anything else draws solid.
+// The picture box's dash style for a record's LineStyle: the pattern the
+// document draws (dash.h), a long dash as the box's dash.
 int PreviewDrawStyle(int16_t lineStyle);
 // The pen width in pixels for a record's LineWidth: rounded half to even, and
 // never below one pixel.
@@ -43,8 +43,10 @@ struct ViewCornerTexts {
 ViewCornerTexts UpdateViewLabels(GraphModel& m, qui::PictureBox& pic);
 
 // Clears the picture and the tick and label lists, draws every line of
-// GraphList in order, then the tick labels.
-void RedrawPreview(GraphModel& m, qui::PictureBox& pic);
+// GraphList in order, then the tick labels. labelPointsPerUnit is the scale
+// of the graph in the document, which decides which labels have room there
+// (tick_layout.h); 0 takes the scale of an A4 page.
+void RedrawPreview(GraphModel& m, qui::PictureBox& pic, double labelPointsPerUnit = 0);
 
 void PreviewGrid(const GraphModel& m, qui::PictureBox& pic, const GridRecord& rec);
 void PreviewAxes(GraphModel& m, qui::PictureBox& pic, const CoordSystemRecord& rec);
@@ -67,12 +69,14 @@ void PreviewHyperbola(const GraphModel& m, qui::PictureBox& pic, const Hyperbola
 
 // ---- tick labels -----------------------------------------------------------
 
-// Derives the label lists from the tick lists and draws them beside the
-// axes: plain labels as text, formula labels as pictures made by the LaTeX
-// renderer in the user's temporary folder, each deleted once drawn. A label
-// that cannot be made is left out. Nothing happens when both tick lists are
-// empty.
-void PreviewTickLabels(GraphModel& m, qui::PictureBox& pic);
+// Derives the label lists from the tick lists, leaves out or moves the labels
+// that would sit on others in the document (at labelPointsPerUnit, 0 for an
+// A4 page), and draws them beside the axes: plain labels as text, formula
+// labels as pictures made by the LaTeX renderer in the user's temporary
+// folder, each deleted once drawn, their white ground left transparent. A
+// label that cannot be made is left out. Nothing happens when both tick
+// lists are empty.
+void PreviewTickLabels(GraphModel& m, qui::PictureBox& pic, double labelPointsPerUnit = 0);
 
 // "<k>_quorblex.gif" with k a random whole number from 1 to 100000.
 std::string MakeTempGifName();
@@ -83,7 +87,9 @@ int ImageWidth(const std::string& path);
 int ImageHeight(const std::string& path);
 // Draws the whole picture scaled into width x height pixels with its top-left
 // corner at pixel (left, top) of the picture box; a height or width of 0
-// stands for the picture's own. A file that cannot be read draws nothing.
+// stands for the picture's own. Its white ground is transparent, so what
+// lies under it (axes, curves, letters) stays visible. A file that cannot be
+// read draws nothing.
 void DrawImageFile(const std::string& path, qui::PictureBox& pic, int left, int top, int height, int width);
 
 }  // namespace qgraph

@@ -2,6 +2,7 @@
 // formula labels typeset by the LaTeX renderer into a picture file that is
 // drawn and deleted at once.
 #include <QImage>
+#include <algorithm>
 #include <QString>
 #include <cstdio>
 #include <exception>
@@ -10,6 +11,7 @@
 #include "core/preferences.h"
 #include "formula/services.h"
 #include "graph/dialog/preview.h"
+#include "graph/model/tick_layout.h"
 #include "graph/model/ticks.h"
 #include "platform/runtime/runtime.h"
 #include "platform/system/system.h"
@@ -18,6 +20,28 @@ namespace qgraph {
 namespace {
 
 QImage LoadPicture(const std::string& path) { return QImage(QString::fromStdString(path)); }
+
+// The picture with its white ground see-through: each pixel's distance from
+// white becomes its opacity, so anti-aliased ink keeps its edges and the
+// lines under a label show between its strokes.
+QImage WithoutGround(const QImage& picture) {
+  QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      const QRgb p = row[x];
+      const int a = qAlpha(p) * (255 - std::min({qRed(p), qGreen(p), qBlue(p)})) / 255;
+      if (a == 0) {
+        row[x] = qRgba(0, 0, 0, 0);
+        continue;
+      }
+      // The ink colour that, laid over white at opacity a, gives the pixel.
+      auto ink = [a](int c) { return std::clamp(255 - (255 - c) * 255 / a, 0, 255); };
+      row[x] = qRgba(ink(qRed(p)), ink(qGreen(p)), ink(qBlue(p)), a);
+    }
+  }
+  return out;
+}
 
 // Writes the picture of one formula label and returns its path; "" when it
 // could not be made (no renderer, no temporary folder, a text the renderer
@@ -80,7 +104,7 @@ int ImageWidth(const std::string& path) { return LoadPicture(path).width(); }
 int ImageHeight(const std::string& path) { return LoadPicture(path).height(); }
 
 void DrawImageFile(const std::string& path, qui::PictureBox& pic, int left, int top, int height, int width) {
-  const QImage picture = LoadPicture(path);
+  const QImage picture = WithoutGround(LoadPicture(path));
   if (picture.isNull()) return;
   if (height == 0) height = picture.height();
   if (width == 0) width = picture.width();
@@ -89,26 +113,34 @@ void DrawImageFile(const std::string& path, qui::PictureBox& pic, int left, int 
   pic.PaintPicture(picture, pic.UserX(left), pic.UserY(top), width / ppx, height / ppy);
 }
 
-void PreviewTickLabels(GraphModel& m, qui::PictureBox& pic) {
+void PreviewTickLabels(GraphModel& m, qui::PictureBox& pic, double labelPointsPerUnit) {
   if (m.XTickList.empty() && m.YTickList.empty()) return;
   BuildTickLabelLists(m);
   const qcore::Preferences& prefs = qcore::Prefs();
+  if (!(labelPointsPerUnit > 0)) {
+    const CoordSystemRecord& cs = m.CoordSystemItem;
+    labelPointsPerUnit = DefaultLabelPointsPerUnit(static_cast<int32_t>(cs.XMax) - cs.XMin, prefs.intK);
+  }
+  ResolveLabelCollisions(m, TickLabelFrame{labelPointsPerUnit, prefs.blXtxtUp, prefs.blYtxtLeft});
   const double u = PreviewUnit(m);
+  // A label the rule moved goes to the other side of its axis, as in the document.
+  auto above = [&](const TickEntry& e) { return prefs.blXtxtUp != e.OtherSide; };
+  auto left = [&](const TickEntry& e) { return prefs.blYtxtLeft != e.OtherSide; };
 
-  for (const TickEntry& e : m.XPlainLabels) PrintAt(pic, static_cast<double>(e.Value) - 2 * u, prefs.blXtxtUp ? 5 * u : -u, e.Label);
+  for (const TickEntry& e : m.XPlainLabels) PrintAt(pic, static_cast<double>(e.Value) - 2 * u, above(e) ? 5 * u : -u, e.Label);
   for (const TickEntry& e : m.XFormulaLabels) {
     DrawFormulaLabel(pic, e.Label, [&](int w, int h) {
-      const int left = static_cast<int>(qrt::RoundHalfEven(PixelColumn(pic, e.Value) - w / 2.0));
+      const int x = static_cast<int>(qrt::RoundHalfEven(PixelColumn(pic, e.Value) - w / 2.0));
       const int axis = PixelRow(pic, 0);
-      return std::pair{left, prefs.blXtxtUp ? axis - h : axis};
+      return std::pair{x, above(e) ? axis - h : axis};
     });
   }
-  for (const TickEntry& e : m.YPlainLabels) PrintAt(pic, prefs.blYtxtLeft ? -4 * u : 2 * u, static_cast<double>(e.Value) + 2 * u, e.Label);
+  for (const TickEntry& e : m.YPlainLabels) PrintAt(pic, left(e) ? -4 * u : 2 * u, static_cast<double>(e.Value) + 2 * u, e.Label);
   for (const TickEntry& e : m.YFormulaLabels) {
     DrawFormulaLabel(pic, e.Label, [&](int w, int h) {
       const int axis = PixelColumn(pic, 0);
       const int top = static_cast<int>(qrt::RoundHalfEven(PixelRow(pic, e.Value) - h / 2.0));
-      return std::pair{prefs.blYtxtLeft ? axis - w : axis, top};
+      return std::pair{left(e) ? axis - w : axis, top};
     });
   }
 }

@@ -38,6 +38,9 @@ struct TickEntry {
   float Value = 0;  // position on its axis; 0 marks an entry removed by owner
   std::string Label;
   std::string Owner;
+  // Set on a label that is printed on the other side of its axis, where it
+  // has room (see tick_layout.h).
+  bool OtherSide = false;
 };
 
 struct CoordSystemRecord : LineStyleFields {

@@ -4,6 +4,7 @@
 
 #include "core/preferences.h"
 #include "core/word_connection.h"
+#include "graph/model/dash.h"
 #include "graph/writer/emission.h"
 #include "graph/writer/services.h"
 #include "platform/runtime/runtime.h"
@@ -63,6 +64,17 @@ bool PrepareGraphFrame(const qgraph::CoordSystemRecord& coords, const WriterOpti
   return ComputeOriginAndUnit(static_cast<int32_t>(coords.XMax) - static_cast<int32_t>(coords.XMin), opt);
 }
 
+double DocumentPointsPerUnit(const qgraph::CoordSystemRecord& coords, const WriterOptions& opt) {
+  if (!qcore::HasWordApp()) return 0;
+  try {
+    const qword::PointF page = qcore::WordApp().ActiveDocument().PageSize(1);
+    const auto g = FrameForPage(page.x, page.y, static_cast<int32_t>(coords.XMax) - coords.XMin, opt.intK);
+    return g ? g->GraphUnit : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
 std::optional<SampleSizing> PrepareSampleArray(double from, double to) {
   if (!std::isfinite(from) || !std::isfinite(to) || to < from) return std::nullopt;
   const double span = to - from;
@@ -88,18 +100,14 @@ std::optional<SampleSizing> PrepareSampleArray(double from, double to) {
 }
 
 int DashStyleFromIndex(int16_t index) {
-  switch (index) {
-    case 2:
-      return qword::msoLineLongDash;
-    case 3:
-      return qword::msoLineDash;
-    case 4:
-      return qword::msoLineDashDot;
-    case 5:
-      return qword::msoLineDashDotDot;
-    default:
-      return qword::msoLineSolid;
+  switch (qgraph::DashPatternOf(index)) {
+    case qgraph::DashPattern::LongDash: return qword::msoLineLongDash;
+    case qgraph::DashPattern::Dash: return qword::msoLineDash;
+    case qgraph::DashPattern::DashDot: return qword::msoLineDashDot;
+    case qgraph::DashPattern::DashDotDot: return qword::msoLineDashDotDot;
+    case qgraph::DashPattern::Solid: break;
   }
+  return qword::msoLineSolid;
 }
 
 }  // namespace qgraphw

@@ -67,6 +67,11 @@ bool ComputeOriginAndUnit(int32_t span, const WriterOptions& opt);
 // drawn in this graph's frame.
 bool PrepareGraphFrame(const qgraph::CoordSystemRecord& coords, const WriterOptions& opt);
 
+// Points per graph unit the coordinate system will have on the first page of
+// the active document; 0 when no document is open (callers then assume a
+// new document's page).
+double DocumentPointsPerUnit(const qgraph::CoordSystemRecord& coords, const WriterOptions& opt);
+
 // The step and row count of one sampled curve over [from, to]. The step runs
 // 0.5, 0.45, ... (subtracting 0.05 in double precision) down to
 // 0.05000000000000007 and stops at the first step giving more than 500

@@ -1,9 +1,11 @@
 // The tick labels of the axes, from the label lists the preview left: plain
 // labels as text, formula labels as EQ fields.
 #include <string>
+#include <utility>
 
 #include "core/word_connection.h"
 #include "formula/services.h"
+#include "graph/model/tick_layout.h"
 #include "graph/writer/emission.h"
 #include "graph/writer/services.h"
 #include "platform/runtime/runtime.h"
@@ -57,31 +59,40 @@ void DrawTickLabels(const qgraph::GraphModel& model, const WriterOptions& opt) {
   auto size10 = [](qword::ShapeItem& s) { Try([&] { s.TextFrame().TextRange().Font().SetSize(10); }); };
   auto setText = [](qword::ShapeItem& s, const std::string& t) { Try([&] { s.TextFrame().TextRange().SetText(t); }); };
 
-  const float xTop = opt.blXtxtUp ? oy - 15 : oy;
+  // Each box where the label rule put it: beside its tick on the preferred
+  // side, or on the other side where it has room there.
+  const qgraph::TickLabelFrame frame{Geometry().GraphUnit, opt.blXtxtUp, opt.blYtxtLeft};
+  auto corner = [&](char axis, bool formula, const qgraph::TickEntry& e) {
+    const qgraph::LabelCorner c = qgraph::TickLabelCorner(axis, e.Value, formula, e.OtherSide, frame);
+    return std::pair{static_cast<float>(static_cast<double>(ox) + c.left), static_cast<float>(static_cast<double>(oy) + c.top)};
+  };
   for (const qgraph::TickEntry& e : model.XPlainLabels) {
-    auto s = box("x", e, detail::PageX(e.Value) - 4, xTop);
+    const auto [left, top] = corner('x', false, e);
+    auto s = box("x", e, left, top);
     if (!s) continue;
     size10(*s);
     Unframed(*s);
     setText(*s, e.Label);
   }
   for (const qgraph::TickEntry& e : model.XFormulaLabels) {
-    auto s = box("x", e, detail::PageX(e.Value) - 4, xTop);
+    const auto [left, top] = corner('x', true, e);
+    auto s = box("x", e, left, top);
     if (!s) continue;
     size10(*s);
     Unframed(*s);
     FormulaLabel(*s, e.Label, *caret);
   }
-  const float yLeft = opt.blYtxtLeft ? ox - 8 : ox + 2;
   for (const qgraph::TickEntry& e : model.YPlainLabels) {
-    auto s = box("y", e, yLeft, detail::PageY(e.Value) - 6);
+    const auto [left, top] = corner('y', false, e);
+    auto s = box("y", e, left, top);
     if (!s) continue;
     size10(*s);
     setText(*s, e.Label);
     Unframed(*s);
   }
   for (const qgraph::TickEntry& e : model.YFormulaLabels) {
-    auto s = box("y", e, yLeft, detail::PageY(e.Value) - 6);
+    const auto [left, top] = corner('y', true, e);
+    auto s = box("y", e, left, top);
     if (!s) continue;
     size10(*s);
     FormulaLabel(*s, e.Label, *caret);

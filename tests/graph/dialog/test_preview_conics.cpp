@@ -13,7 +13,8 @@ TEST_F(PreviewTest, CircleRadiusIsTheRootAndItsPenIsItsOwn) {
     int16_t style;
     float width;
     int drawStyle, drawWidth;
-  } cases[] = {{1, 1, 0, 1}, {3, 1, 3, 1}, {5, 1, 5, 1}, {2, 2.5f, 2, 2}, {0, 0.25f, 0, 1}, {9, 1, 0, 1}};
+  } cases[] = {{1, 1, qui::kDrawSolid, 1},          {3, 1, qui::kDrawDash, 1},        {5, 1, qui::kDrawDashDotDot, 1},
+               {2, 2.5f, qui::kDrawDash, 2},         {0, 0.25f, qui::kDrawSolid, 1},   {9, 1, qui::kDrawSolid, 1}};
   for (const Case& c : cases) {
     pic.ClearCalls();
     qgraph::CircleRecord r;
@@ -160,7 +161,7 @@ TEST_F(PreviewTest, EllipseCurveTakesItsOwnPenAndMarksKeepTheirs) {
   qgraph::PreviewEllipse(m, pic, r);
   const auto circles = Calls(Call::kCircle);
   ASSERT_EQ(circles.size(), 1u);
-  EXPECT_EQ(circles[0].drawStyle, 3);
+  EXPECT_EQ(circles[0].drawStyle, qui::kDrawDash);
   EXPECT_EQ(circles[0].drawWidth, 3);
   const auto lines = Lines();
   ASSERT_EQ(lines.size(), 4u);

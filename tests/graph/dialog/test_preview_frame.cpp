@@ -153,7 +153,7 @@ TEST_F(PreviewTest, GridCountsFromOneAboveTheMinimum) {
   qgraph::PreviewGrid(m, pic, m.GridItem);
   std::set<double> ys, xs;
   for (const Call& c : Lines()) {
-    EXPECT_EQ(c.drawStyle, qui::kDrawDot);
+    EXPECT_EQ(c.drawStyle, qui::kDrawDash);  // style 2, a long dash
     if (c.args[1] == c.args[3]) ys.insert(c.args[1]);
     else xs.insert(c.args[0]);
   }
@@ -208,7 +208,7 @@ TEST_F(PreviewTest, RedrawDrawsInListOrderThenTheLabels) {
 }
 
 TEST_F(PreviewTest, EachItemDrawsWithItsOwnPen) {
-  // A thick dash-dot circle followed by a thin solid line and a thin curve:
+  // A thick dashed circle followed by a thin solid line and a thin curve:
   // the circle's pen must not reach them.
   qgraph::CircleRecord c;
   c.R = 4;
@@ -228,13 +228,13 @@ TEST_F(PreviewTest, EachItemDrawsWithItsOwnPen) {
   qgraph::RedrawPreview(m, pic);
   const auto circles = Calls(Call::kCircle);
   ASSERT_EQ(circles.size(), 1u);
-  EXPECT_EQ(circles[0].drawStyle, 3);
+  EXPECT_EQ(circles[0].drawStyle, qui::kDrawDash);
   EXPECT_EQ(circles[0].drawWidth, 3);
   const auto lines = Lines();
   ASSERT_GT(lines.size(), 1u);
   EXPECT_EQ(lines[0].drawStyle, 0);
   EXPECT_EQ(lines[0].drawWidth, 1);
-  EXPECT_EQ(lines.back().drawStyle, 2);
+  EXPECT_EQ(lines.back().drawStyle, qui::kDrawDash);  // a long dash
   EXPECT_EQ(lines.back().drawWidth, 2);
 }
 
@@ -242,7 +242,9 @@ TEST_F(PreviewTest, PenMappingOfStyleAndWidth) {
   struct StyleCase {
     int16_t style;
     int drawStyle;
-  } styles[] = {{0, 0}, {1, 0}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 0}, {-1, 0}, {200, 0}};
+  } styles[] = {{0, qui::kDrawSolid},    {1, qui::kDrawSolid},          {2, qui::kDrawDash},  {3, qui::kDrawDash},
+                {4, qui::kDrawDashDot}, {5, qui::kDrawDashDotDot},     {6, qui::kDrawSolid}, {7, qui::kDrawSolid},
+                {-1, qui::kDrawSolid},  {200, qui::kDrawSolid}};
   for (const auto& c : styles) EXPECT_EQ(qgraph::PreviewDrawStyle(c.style), c.drawStyle) << c.style;
   struct WidthCase {
     float width;

@@ -1,0 +1,282 @@
+#include "graph/model/tick_layout.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "graph/model/list_line.h"
+#include "platform/runtime/runtime.h"
+
+namespace qgraph {
+namespace {
+
+// Sizes of the document's boxes and the letters' places, in points.
+constexpr double kBoxWidth = 15;
+constexpr double kPlainBoxHeight = 15;
+// Two labels closer than this read as one text ("−1" and "O" as "−10").
+constexpr double kGap = 1;
+// A line of 10-point text: the ink of digits and capitals lies between these
+// depths below the top of its box; a fraction takes two lines and its bar.
+constexpr double kInkTop = 2.5, kInkBottom = 11;
+constexpr double kFractionInkTop = 2, kFractionInkBottom = 24;
+// A fraction's bar reaches past its wider row.
+constexpr double kBarOverhang = 2;
+// The EQ field sets a minus or plus as a full-width operator.
+constexpr double kOperatorWidth = 9.6;
+
+// Advance widths of 10-point characters in the labels' serif face.
+double CharWidth(char32_t c) {
+  if (c >= '0' && c <= '9') return 6.4;
+  if (c == '-') return 3.4;
+  if (c == '.' || c == ',' || c == ' ') return 3.2;
+  if (c == '(' || c == ')') return 3.9;
+  if (c == '+' || c == '=' || c == '<' || c == '>') return 8.4;
+  if (c >= 'A' && c <= 'Z') return 7.2;
+  if (c >= 'a' && c <= 'z') return 6;
+  if (c < 0x80) return 6;
+  if (c >= 0x2E80) return 10;  // Chinese and full-width forms
+  return 6.5;                  // Greek letters and signs
+}
+
+std::u32string Decode(const std::string& s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+    char32_t c = len == 1 ? b : b & (0x7F >> len);
+    for (int k = 1; k < len && i + k < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    out.push_back(c);
+    i += static_cast<size_t>(len);
+  }
+  return out;
+}
+
+double PlainWidth(const std::string& text) {
+  double w = 0;
+  for (char32_t c : Decode(text)) w += CharWidth(c);
+  return w;
+}
+
+bool StartsWithNoCase(const std::string& s, size_t at, const char* word) {
+  for (size_t k = 0; word[k] != 0; ++k) {
+    if (at + k >= s.size() || std::tolower(static_cast<unsigned char>(s[at + k])) != word[k]) return false;
+  }
+  return true;
+}
+
+// One row of a formula as the EQ field shows it: "pi" and "@x" are one Greek
+// letter, "sqr" a radical sign, a minus a full-width operator; the marks of
+// scripts take no room of their own.
+double FormulaRowWidth(const std::string& row) {
+  double w = 0;
+  for (size_t i = 0; i < row.size();) {
+    if (StartsWithNoCase(row, i, "pi")) {
+      w += 6.5;
+      i += 2;
+    } else if (StartsWithNoCase(row, i, "sqr")) {
+      w += 4.6;
+      i += 3;
+      if (i < row.size() && (row[i] == 't' || row[i] == 'T')) ++i;
+      // The radicand's brackets only delimit it: the sign's bar covers it.
+      if (i < row.size() && row[i] == '(') {
+        int depth = 0;
+        size_t end = i;
+        for (; end < row.size(); ++end) {
+          depth += row[end] == '(' ? 1 : row[end] == ')' ? -1 : 0;
+          if (depth == 0) break;
+        }
+        w += FormulaRowWidth(row.substr(i + 1, end - i - 1));
+        i = end + 1;
+      }
+    } else if (row[i] == '@' && i + 1 < row.size()) {
+      w += 6.5;
+      i += 2;
+    } else if (row[i] == '^' || row[i] == '_' || row[i] == '{' || row[i] == '}') {
+      ++i;
+    } else if (row[i] == '-' || row[i] == '+') {
+      w += kOperatorWidth;
+      ++i;
+    } else {
+      const unsigned char b = static_cast<unsigned char>(row[i]);
+      const size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
+      w += CharWidth(Decode(row.substr(i, len)).front());
+      i += len;
+    }
+  }
+  return w;
+}
+
+// The first "/" outside brackets, where the formula is a fraction.
+size_t FractionBar(const std::string& s) {
+  int depth = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '(' || s[i] == '{') ++depth;
+    if (s[i] == ')' || s[i] == '}') --depth;
+    if (s[i] == '/' && depth == 0) return i;
+  }
+  return std::string::npos;
+}
+
+// A fraction's part without the brackets that only group it: "(2@p)" is
+// typed for the numerator 2π.
+std::string Ungrouped(std::string part) {
+  if (part.size() >= 2 && part.front() == '(' && part.back() == ')') {
+    int depth = 0;
+    for (size_t i = 0; i + 1 < part.size(); ++i) {
+      depth += part[i] == '(' ? 1 : part[i] == ')' ? -1 : 0;
+      if (depth == 0) return part;  // "(a)(b)": the brackets are not one pair
+    }
+    part = part.substr(1, part.size() - 2);
+  }
+  return part;
+}
+
+int Rank(const TickEntry& e) {
+  if (e.Owner.rfind("point_", 0) == 0) return 0;
+  if (e.Owner == "zbx") return 2;
+  return 1;  // a key point's, or any other item's
+}
+
+bool Touch(const LabelRect& a, const LabelRect& b) {
+  return a.left < b.right() + kGap && b.left < a.right() + kGap && a.top < b.bottom() + kGap &&
+         b.top < a.bottom() + kGap;
+}
+
+using Ink = std::vector<LabelRect>;
+
+Ink Shifted(Ink ink, LabelCorner c) {
+  for (LabelRect& r : ink) {
+    r.left += c.left;
+    r.top += c.top;
+  }
+  return ink;
+}
+
+}  // namespace
+
+double LabelPointsPerUnit(double pageWidth, double pageHeight, int32_t span, int16_t intK) {
+  if (span <= 0 || !(pageWidth > 0) || !(pageHeight > 0)) return 0;
+  const double k = intK > 0 ? intK : 5;
+  const double ox = qrt::RoundHalfEven(pageWidth / 2), oy = qrt::RoundHalfEven(pageHeight / 2);
+  return 2 * std::min(ox, oy) / (k * span);
+}
+
+double DefaultLabelPointsPerUnit(int32_t span, int16_t intK) { return LabelPointsPerUnit(595, 842, span, intK); }
+
+LabelCorner TickLabelCorner(char axis, double value, bool formula, bool otherSide, const TickLabelFrame& f) {
+  if (axis == 'x') {
+    // Above the axis a box stands on it: a formula's box is twice as high.
+    const bool up = f.xUp != otherSide;
+    return {f.pointsPerUnit * value - 4, up ? -(formula ? 2 : 1) * kPlainBoxHeight : 0};
+  }
+  const bool left = f.yLeft != otherSide;
+  return {left ? -8.0 : 2.0, -f.pointsPerUnit * value - 6};
+}
+
+std::vector<LabelRect> LabelInk(const std::string& label, bool formula) {
+  const double rowHeight = kInkBottom - kInkTop;
+  if (!formula) return {{0, kInkTop, std::min(PlainWidth(label), 4 * kBoxWidth), rowHeight}};
+  const size_t bar = FractionBar(label);
+  if (bar == std::string::npos) return {{0, kInkTop, FormulaRowWidth(label), rowHeight}};
+  std::string top = label.substr(0, bar);
+  Ink ink;
+  double left = 0;
+  const double middle = (kFractionInkTop + kFractionInkBottom) / 2;
+  // A leading minus stands before the fraction, at the height of its bar.
+  if (!top.empty() && top[0] == '-') {
+    ink.push_back({0, middle - 1, kOperatorWidth, 2});
+    left = kOperatorWidth;
+    top.erase(0, 1);
+  }
+  const double over = FormulaRowWidth(Ungrouped(top)), under = FormulaRowWidth(Ungrouped(label.substr(bar + 1)));
+  const double width = std::max(over, under) + kBarOverhang;
+  // The two rows centred over and under the bar, which spans the fraction.
+  const double rows = (kFractionInkBottom - kFractionInkTop - 2) / 2;
+  ink.push_back({left + (width - over) / 2, kFractionInkTop, over, rows});
+  ink.push_back({left, middle - 1, width, 2});
+  ink.push_back({left + (width - under) / 2, kFractionInkBottom - rows, under, rows});
+  return ink;
+}
+
+std::vector<LabelRect> LetterInks(const GraphModel& m, const TickLabelFrame& f) {
+  std::vector<LabelRect> out;
+  const double u = f.pointsPerUnit;
+  for (const std::string& text : m.GraphList) {
+    const ListLine line = ReadListLine(text);
+    if (line.kind == "zbx") {
+      const CoordSystemRecord& c = m.CoordSystemItem;
+      // The boxes of the coordinate system's letters: "x" at (X(XMax) − 4,
+      // −4), "y" at (−6, Y(YMax) − 7), "O" at (−8, −2); lower-case letters
+      // ink from the x-height down, "y" with its tail.
+      out.push_back({u * c.XMax - 3.5, -4 + 5, 5.5, 6});
+      out.push_back({-5.5, -u * c.YMax - 7 + 5, 5.5, 8});
+      out.push_back({-7.5, -2 + 3, 7.3, 7.5});
+    } else if (line.kind == "point" && line.n >= 0 && static_cast<size_t>(line.n) < m.PointRecords.size()) {
+      const PointRecord& p = m.PointRecords[static_cast<size_t>(line.n)];
+      if (p.Label.empty()) continue;
+      // The letter's box stands 1.2 right of the point, its top 10 above.
+      const Ink letter = Shifted(LabelInk(p.Label, false), {u * p.X + 1.2, -u * p.Y - 10});
+      out.insert(out.end(), letter.begin(), letter.end());
+    }
+  }
+  return out;
+}
+
+void ResolveLabelCollisions(GraphModel& m, const TickLabelFrame& f) {
+  if (!(f.pointsPerUnit > 0) || !std::isfinite(f.pointsPerUnit)) return;
+  std::vector<std::vector<TickEntry>*> lists{&m.XPlainLabels, &m.XFormulaLabels, &m.YPlainLabels, &m.YFormulaLabels};
+  struct Candidate {
+    size_t list, index;
+    char axis;
+    bool formula;
+  };
+  std::vector<Candidate> all;
+  std::vector<std::vector<char>> keep;
+  for (size_t k = 0; k < lists.size(); ++k) {
+    keep.emplace_back(lists[k]->size(), 0);
+    for (size_t i = 0; i < lists[k]->size(); ++i) {
+      (*lists[k])[i].OtherSide = false;
+      all.push_back({k, i, k < 2 ? 'x' : 'y', k % 2 == 1});
+    }
+  }
+  auto entry = [&](const Candidate& c) -> TickEntry& { return (*lists[c.list])[c.index]; };
+  std::stable_sort(all.begin(), all.end(), [&](const Candidate& a, const Candidate& b) {
+    const int ra = Rank(entry(a)), rb = Rank(entry(b));
+    if (ra != rb) return ra < rb;
+    if (a.axis != b.axis) return a.axis < b.axis;
+    return entry(a).Value < entry(b).Value;
+  });
+
+  std::vector<LabelRect> taken = LetterInks(m, f);
+  auto isFree = [&](const Ink& ink) {
+    return std::none_of(ink.begin(), ink.end(), [&](const LabelRect& r) {
+      return std::any_of(taken.begin(), taken.end(), [&](const LabelRect& t) { return Touch(r, t); });
+    });
+  };
+
+  for (const Candidate& c : all) {
+    TickEntry& e = entry(c);
+    const Ink ink = LabelInk(e.Label, c.formula);
+    const Ink here = Shifted(ink, TickLabelCorner(c.axis, e.Value, c.formula, false, f));
+    if (isFree(here)) {
+      taken.insert(taken.end(), here.begin(), here.end());
+      keep[c.list][c.index] = 1;
+      continue;
+    }
+    if (Rank(e) == 2) continue;  // an integer is plainly read without its label
+    const Ink there = Shifted(ink, TickLabelCorner(c.axis, e.Value, c.formula, true, f));
+    if (isFree(there)) {
+      taken.insert(taken.end(), there.begin(), there.end());
+      e.OtherSide = true;
+      keep[c.list][c.index] = 1;
+    }
+  }
+  for (size_t k = 0; k < lists.size(); ++k) {
+    std::vector<TickEntry> kept;
+    for (size_t i = 0; i < lists[k]->size(); ++i)
+      if (keep[k][i]) kept.push_back((*lists[k])[i]);
+    *lists[k] = std::move(kept);
+  }
+}
+
+}  // namespace qgraph
