@@ -196,11 +196,17 @@ TEST_F(GraphEndToEnd, TheDialogsItemsBecomeOneGroupPerPressAtTheInsertionPoint) 
     for (const char* k : {"抛物线", "圆", "椭圆", "双曲线左支", "双曲线右支", "点", "点标注P", "标示横坐标的虚线",
                           "标示纵坐标的虚线"})
       EXPECT_EQ(count(k), 1) << k;
-    // The labels of the ticks: -5..5 on both axes but 0, and √2 under the
-    // point; the point's y, 1, is the axis' own label.
-    EXPECT_EQ(countStarting("x轴上刻度标注"), 11);
-    EXPECT_EQ(countStarting("y轴上刻度标注"), 10);
-    EXPECT_EQ(count("y轴上刻度标注-5") + count("y轴上刻度标注5") + count("x轴上刻度标注-5") + count("x轴上刻度标注5"), 4);
+    // The labels of the ticks, at 9.9 points a unit: of two that would run
+    // into each other one is left out. √2 under the point is kept and the 1
+    // and 2 beside it go; the negative x labels, wider by their signs, every
+    // other one. On the y axis (labels left) only -1 beside the origin's "O"
+    // and 5 under the letter "y" go; the point's y, 1, is the axis' own label.
+    EXPECT_EQ(count("x轴上刻度标注sqr(2)"), 1);
+    EXPECT_EQ(count("x轴上刻度标注1") + count("x轴上刻度标注2") + count("x轴上刻度标注-1"), 0);
+    EXPECT_EQ(count("x轴上刻度标注-5") + count("x轴上刻度标注-3") + count("x轴上刻度标注3") + count("x轴上刻度标注5"), 4);
+    EXPECT_EQ(countStarting("x轴上刻度标注"), 6);
+    EXPECT_EQ(countStarting("y轴上刻度标注"), 8);
+    EXPECT_EQ(count("y轴上刻度标注-1") + count("y轴上刻度标注5"), 0);
 
     const qword::Shape* xAxis = nullptr;
     const qword::Shape* circle = nullptr;

@@ -40,7 +40,7 @@ TEST_F(PreviewTest, CircleCentreIsAFilledDotAndThePenComesBack) {
   EXPECT_EQ(circles[1].fillStyle, qui::kFillSolid);
   EXPECT_EQ(circles[1].fillColor, static_cast<uint32_t>(kBlue));
   EXPECT_EQ(circles[1].drawStyle, qui::kDrawSolid);
-  EXPECT_EQ(pic.DrawStyle(), 3);
+  EXPECT_EQ(pic.DrawStyle(), qui::kDrawDash);  // style 3, dashed
   EXPECT_EQ(pic.FillStyle(), qui::kFillTransparent);
   EXPECT_EQ(pic.FillColor(), static_cast<uint32_t>(kGreen));
   // On the surface: the dot is filled blue, the circle's inside is not.
@@ -167,7 +167,7 @@ TEST_F(PreviewTest, EllipseCurveTakesItsOwnPenAndMarksKeepTheirs) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0].drawStyle, qui::kDrawSolid);
   EXPECT_EQ(lines[3].drawStyle, qui::kDrawDash);
-  EXPECT_EQ(pic.DrawStyle(), 3);
+  EXPECT_EQ(pic.DrawStyle(), qui::kDrawDash);  // style 3, dashed
 }
 
 qgraph::HyperbolaRecord Hyperbola(qgraph::Flag onX) {

@@ -162,15 +162,21 @@ TEST_F(PreviewTest, GridCountsFromOneAboveTheMinimum) {
   EXPECT_EQ(xs, expected);
 }
 
-TEST_F(PreviewTest, InvisibleGridLeavesNoPixel) {
+TEST_F(PreviewTest, StyleFiveGridIsDashDotDotAsInTheDocument) {
+  // The document draws style 5 dash-dot-dot, so the preview shows the grid
+  // (it once left it invisible): green pixels along a line, with gaps.
   m.GridItem.LineColor = kGreen;
   m.GridItem.LineStyle = 5;
   m.GraphList = {qgraph::kCaptionGrid};
   qgraph::RedrawPreview(m, pic);
-  EXPECT_FALSE(Lines().empty());
+  ASSERT_FALSE(Lines().empty());
+  for (const Call& c : Lines()) EXPECT_EQ(c.drawStyle, qui::kDrawDashDotDot);
   const QImage& img = pic.Image();
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) ASSERT_EQ(img.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+  const int row = static_cast<int>(std::lround(pic.PixelY(1)));
+  int green = 0, white = 0;
+  for (int x = 0; x < img.width(); ++x) (img.pixelColor(x, row) == QColor(Qt::white) ? white : green)++;
+  EXPECT_GT(green, img.width() / 3);
+  EXPECT_GT(white, 10);
 }
 
 TEST_F(PreviewTest, AnEmptyListClearsThePictureAndTheStaleLabels) {
@@ -200,9 +206,13 @@ TEST_F(PreviewTest, RedrawDrawsInListOrderThenTheLabels) {
   EXPECT_EQ(calls[0].kind, Call::kCls);
   EXPECT_EQ(calls[1].kind, Call::kCircle);
   EXPECT_EQ(calls[2].kind, Call::kLine);  // the x axis
-  // The plain labels come last: -4..4 on each axis but the origin.
-  EXPECT_EQ(m.XPlainLabels.size(), 8u);
-  EXPECT_EQ(m.YPlainLabels.size(), 8u);
+  // The plain labels come last: -4..4 on each axis but the origin, and but
+  // the two -1: in the document the x axis' one would run into the origin's
+  // "O", and the y axis' one (right of the axis) into the x axis' 1.
+  EXPECT_EQ(m.XPlainLabels.size(), 7u);
+  EXPECT_EQ(m.YPlainLabels.size(), 7u);
+  for (const auto* list : {&m.XPlainLabels, &m.YPlainLabels})
+    for (const qgraph::TickEntry& e : *list) EXPECT_NE(e.Label, "-1");
   EXPECT_EQ(calls.back().kind, Call::kPrint);
   EXPECT_EQ(calls.back().text, "4");
 }

@@ -46,13 +46,17 @@ class PreviewMatchesDocument : public GraphDialogTest {
       ADD_FAILURE() << "nothing inserted";
       return out;
     }
+    // The last group inserted (each new one goes behind the others).
+    const qword::Shape* last = &shapes.front();
+    for (const qword::Shape& g : shapes)
+      if (!g.children.empty() && !last->children.empty() && g.children.front().id > last->children.front().id) last = &g;
     float axisY = 0, axisX = 0;
-    for (const qword::Shape& s : shapes.back().children) {
+    for (const qword::Shape& s : last->children) {
       if (Role(s.name) == "x轴") axisY = s.top;
       if (Role(s.name) == "y轴") axisX = s.left;
     }
     const std::string xHead = "x轴上刻度标注", yHead = "y轴上刻度标注";
-    for (const qword::Shape& s : shapes.back().children) {
+    for (const qword::Shape& s : last->children) {
       const std::string role = Role(s.name);
       if (role.rfind(xHead, 0) == 0) out.insert({'x', role.substr(xHead.size()), s.top < axisY ? 'a' : 'b'});
       if (role.rfind(yHead, 0) == 0) out.insert({'y', role.substr(yHead.size()), s.left < axisX ? 'l' : 'r'});
@@ -91,7 +95,7 @@ class PreviewMatchesDocument : public GraphDialogTest {
       if (k < pictures.size()) out.insert({'y', e.Label, pictures[k].args[0] < -pictures[k].args[2] / 2 ? 'l' : 'r'});
       ++k;
     }
-    EXPECT_EQ(k, pictures.size()) << "every formula label drawn as one picture";
+    if (!pictures.empty()) EXPECT_EQ(k, pictures.size()) << "every formula label drawn as one picture";
     return out;
   }
 
@@ -103,15 +107,15 @@ class PreviewMatchesDocument : public GraphDialogTest {
 };
 
 TEST_F(PreviewMatchesDocument, TheSameLabelsOnTheSameSides) {
-  // Tick marks on; a point whose x label crowds the integer 1, and one on
-  // the x axis near 2 (whose "2.2" leaves 2 out). Then again with the labels
+  // Tick marks on; a point whose x label crowds the integers 1 and 2, and
+  // one on the x axis whose "2.7" leaves 3 and 4 out. Then again with the labels
   // preferred above the x axis and left of the y axis.
   for (bool flipped : {false, true}) {
     SCOPED_TRACE(flipped ? "labels above and left" : "labels below and right");
     qcore::Prefs().blXtxtUp = qcore::Prefs().blYtxtLeft = flipped;
     Control<QCheckBox>("chkDrawScale")->setChecked(true);
     AddPoint("1.1", "2.5");
-    AddPoint("2.2", "0");
+    AddPoint("2.7", "0");
     Redraw();
     const std::multiset<SeenLabel> preview = PreviewLabels();
     Click("cmdOK");
@@ -121,9 +125,11 @@ TEST_F(PreviewMatchesDocument, TheSameLabelsOnTheSameSides) {
     const char below = flipped ? 'a' : 'b';
     EXPECT_EQ(document.count({'x', "1.1", below}), 1u);
     EXPECT_EQ(document.count({'x', "1", below}), 0u);
-    EXPECT_EQ(document.count({'x', "2.2", below}), 1u);
     EXPECT_EQ(document.count({'x', "2", below}), 0u);
-    EXPECT_EQ(document.count({'x', "3", below}), 1u);
+    EXPECT_EQ(document.count({'x', "2.7", below}), 1u);
+    EXPECT_EQ(document.count({'x', "3", below}), 0u);
+    EXPECT_EQ(document.count({'x', "4", below}), 0u);  // 2.7 reaches it too
+    EXPECT_EQ(document.count({'x', "-2", below}), 1u);
     EXPECT_EQ(document.count({'y', "2.5", flipped ? 'l' : 'r'}), 1u);
     Click("cmdCls");
     Control<QCheckBox>("chkDrawScale")->setChecked(false);
@@ -144,6 +150,7 @@ TEST_F(PreviewMatchesDocument, FormulaLabelsToo) {
   Redraw();
   if (M().XFormulaLabels.empty()) GTEST_SKIP() << "no formula labels derived";
   const std::multiset<SeenLabel> preview = PreviewLabels();
+  // Without the renderer in the program folder no picture is drawn.
   if (preview.empty()) GTEST_SKIP() << "the formula renderer is not in the program folder";
   Click("cmdOK");
   const std::multiset<SeenLabel> document = DocumentLabels();
