@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/word/model.h"
-#include "platform/word/toolbar_window.h"
+#include "platform/word/customizations.h"
 
 namespace qword {
 class Application;
