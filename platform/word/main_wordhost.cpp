@@ -57,7 +57,7 @@ const char* kUsage =
     "  select range START END    select characters START..END of the main text\n"
     "  select shape NAME...      select shapes by name\n"
     "  select end                put the insertion point at the end of the text\n"
-    "  type TEXT                 type over the selection (\\n: new paragraph, \\t: tab)\n"
+    "  type TEXT                 type over the selection (\\n, CR or CR LF: new paragraph, \\t: tab)\n"
     "  show                      the active document: text with field codes, shapes\n"
     "  save [AS]                 save the active document (to AS)\n"
     "  quit                      quit Word, dropping unsaved changes\n"
