@@ -225,7 +225,9 @@ TEST_F(EndToEnd, TheFirstToggleOfASessionFlipsToo) {
     // A session of its own.
     setenv("QUORBLEX_WORD_HOME", (dir / ("word" + std::to_string(++n))).c_str(), 1);
     ASSERT_FALSE(qword::Session::IsRunning());
-    if (c.newWithoutTemplate) ASSERT_EQ(Run({"wordhost", "new"}), 0);
+    if (c.newWithoutTemplate) {
+      ASSERT_EQ(Run({"wordhost", "new"}), 0);
+    }
     ASSERT_EQ(Run({"quorblex", c.word}), 0);
     const qword::HostData h = qword::Session::Attach().Snapshot();
     std::string caption = "(no toolbar)";
