@@ -53,7 +53,7 @@ class SessionHost : public WordHost {
   void Commit() override {
     if (!session_ || !app_) return;
     BeginStep();
-    ShowAttachedBars();
+    ShowAttachedTemplateBars(*app_);
     EndStep(true);
   }
 
@@ -274,24 +274,6 @@ class SessionHost : public WordHost {
     }
     tracked_ = std::move(kept);
     Activate(base_);
-  }
-
-  // A template attached to the active document or loaded as an add-in shows
-  // its toolbars.
-  void ShowAttachedBars() {
-    std::vector<std::string> paths;
-    if (app_->HasActiveDocument()) paths.push_back(app_->ActiveDocument().AttachedTemplate());
-    for (int i = 1; i <= app_->AddInsCount(); ++i)
-      if (app_->AddIns(i).installed) paths.push_back(app_->AddIns(i).path);
-    for (const std::string& path : paths) {
-      if (path.empty()) continue;
-      try {
-        ShowTemplateBars(*app_, path, app_->Template(path));
-      } catch (const qrt::RuntimeError&) {
-        // A template that cannot be read shows no toolbar; the document is
-        // saved all the same.
-      }
-    }
   }
 
   std::unique_ptr<qword::Session> session_;

@@ -76,11 +76,16 @@ void Enlarge() {
     qword::Selection sel = WordApp().Selection();
     const int type = sel.Type();
     if (type == qword::wdSelectionShape) {
+      // Each selected shape grows from its own size: the range's width is
+      // that of all of them together.
       qword::ShapeRange range = sel.ShapeRange();
-      const double w = static_cast<double>(range.Width());
-      const double h = static_cast<double>(range.Height());
-      range.SetWidth(static_cast<float>(w * 1.1));
-      range.SetHeight(static_cast<float>(h * 1.1));
+      for (int i = 1; i <= range.Count(); ++i) {
+        qword::ShapeItem shape = range.Item(i);
+        const double w = static_cast<double>(shape.Width());
+        const double h = static_cast<double>(shape.Height());
+        shape.SetWidth(static_cast<float>(w * 1.1));
+        shape.SetHeight(static_cast<float>(h * 1.1));
+      }
     } else if (type == qword::wdSelectionInlineShape) {
       qword::InlineShape picture = sel.InlineShapes().Item(1);
       const double w = static_cast<double>(picture.Width());

@@ -6,6 +6,7 @@
 
 #include "core/word_connection.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/utf8.h"
 #include "platform/word/word.h"
 
 namespace qcore {
@@ -51,13 +52,9 @@ std::string DateTimeDigits() {
   }
   std::string digits;
   // The first two characters (the century of the year) are left out.
-  size_t skipped = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if ((c & 0xC0) != 0x80) ++skipped;  // count characters, not bytes
-    if (skipped <= 2) continue;
-    if (c >= '0' && c <= '9') digits.push_back(static_cast<char>(c));
-  }
+  const std::u32string chars = qrt::ToUtf32(text);
+  for (size_t i = 2; i < chars.size(); ++i)
+    if (chars[i] >= U'0' && chars[i] <= U'9') digits.push_back(static_cast<char>(chars[i]));
   return digits;
 }
 
@@ -82,23 +79,11 @@ std::string ShapeNameAt(int index) { return ShapeNames().At(index); }
 
 void ResetShapeNameList() { ShapeNames().Reset(); }
 
-size_t CharCount(const std::string& text) {
-  size_t n = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
+size_t CharCount(const std::string& text) { return qrt::ToUtf32(text).size(); }
 
 std::string CutChars(const std::string& text, size_t n) {
-  size_t chars = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if ((c & 0xC0) != 0x80) {
-      if (chars == n) return text.substr(0, i);
-      ++chars;
-    }
-  }
-  return text;
+  const std::u32string chars = qrt::ToUtf32(text);
+  return chars.size() <= n ? text : qrt::ToUtf8(std::u32string_view(chars).substr(0, n));
 }
 
 std::string MakeShapeName(const std::string& prefix) { return MakeShapeName(ShapeNames(), prefix); }

@@ -1,5 +1,8 @@
 #include "core/template_parts.h"
 
+#include <vector>
+
+#include "platform/runtime/failure.h"
 #include "platform/word/word.h"
 
 namespace qcore {
@@ -11,6 +14,22 @@ void ShowTemplateBars(qword::Application& app, const std::string& templatePath, 
     shown.visible = bar.visible;
     shown.position = bar.position;
     shown.controls = bar.controls;
+  }
+}
+
+void ShowAttachedTemplateBars(qword::Application& app) {
+  std::vector<std::string> paths;
+  if (app.HasActiveDocument()) paths.push_back(app.ActiveDocument().AttachedTemplate());
+  for (int i = 1; i <= app.AddInsCount(); ++i)
+    if (app.AddIns(i).installed) paths.push_back(app.AddIns(i).path);
+  for (const std::string& path : paths) {
+    if (path.empty()) continue;
+    try {
+      ShowTemplateBars(app, path, app.Template(path));
+    } catch (const qrt::RuntimeError&) {
+      // A template that cannot be read shows no toolbar; the document is
+      // saved all the same.
+    }
   }
 }
 

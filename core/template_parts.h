@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/word/model.h"
-#include "platform/word/toolbar_window.h"
+#include "platform/word/customizations.h"
 
 namespace qword {
 class Application;
@@ -15,5 +15,8 @@ namespace qcore {
 // A bar the host does not show yet is added with the template as its
 // context; a bar it shows already keeps its state (captions included).
 void ShowTemplateBars(qword::Application& app, const std::string& templatePath, const qword::Document& templ);
+// The bars of the template attached to the active document and of every
+// installed add-in; a template that cannot be read shows none.
+void ShowAttachedTemplateBars(qword::Application& app);
 
 }  // namespace qcore

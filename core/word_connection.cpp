@@ -3,6 +3,7 @@
 #include "core/config_word.h"
 #include "core/error_report.h"
 #include "core/shape_names.h"
+#include "core/template_parts.h"
 #include "platform/runtime/failure.h"
 #include "platform/runtime/runtime.h"
 #include "platform/system/registry.h"
@@ -113,7 +114,12 @@ void Document_init() {
       }
     }
   }
-  if (Conn().app != nullptr) RegisterCommit();
+  if (Conn().app != nullptr) {
+    // A template attached just now shows its toolbars at once, as Word
+    // shows them: the command may read them before the step is saved.
+    ShowAttachedTemplateBars(WordApp());
+    RegisterCommit();
+  }
 
   ResetShapeNameList();
   if (pending.pending()) ReportError(LineText("Document_Init", 5));

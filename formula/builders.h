@@ -8,15 +8,16 @@
 // is kept anywhere else and nothing of it is removed before the field stands.
 #include <functional>
 
+#include "formula/services.h"
+
 namespace qformula {
 
-void MakeFractionField();
-void MakeRadicalField();
+// MakeFractionField, MakeRadicalField and ConvertPermutationCombination are
+// in services.h.
 void MakeArcField();
 void MakeVectorField();
 void MakeEquationSystemField();
 void MakeRecurringDecimal();
-void ConvertPermutationCombination();
 
 // The dialogs of the algebra tools the builders open when too little is
 // selected (frmFraction, frmRadicalExpression, frmA_C); the tools that own

@@ -65,8 +65,6 @@ class EqEmitter final : public quick::Emitter {
   }
 };
 
-std::ptrdiff_t Index(int p) { return static_cast<std::ptrdiff_t>(p) - 1; }
-
 }  // namespace
 
 std::u32string FormulaToEqCode(std::u32string_view text, const QuickEntryOptions& options) {
@@ -78,43 +76,12 @@ std::string FormulaToEqCode(std::string_view text) {
   return qrt::ToUtf8(FormulaToEqCode(qrt::ToUtf32(text), QuickEntryOptionsFromPrefs()));
 }
 
-std::string MarkPi(std::string_view text) { return qrt::ToUtf8(scan::MarkPi(qrt::ToUtf32(text))); }
-
-std::string EqLeftOperand(std::string_view text, int p) {
-  return qrt::ToUtf8(scan::LeftOperand(qrt::ToUtf32(text), Index(p), false).value_or(Text{}));
-}
-
-std::string EqRightOperand(std::string_view text, int p) {
-  return qrt::ToUtf8(scan::RightOperand(qrt::ToUtf32(text), Index(p), false));
-}
-
-std::string ScanLetters(std::string_view text, int p, bool backward) {
-  return qrt::ToUtf8(scan::ScanLetters(qrt::ToUtf32(text), Index(p), backward));
-}
-
-std::string ScanDigits(std::string_view text, int p, bool backward) {
-  return qrt::ToUtf8(scan::ScanDigits(qrt::ToUtf32(text), Index(p), backward));
-}
-
-std::string ScanAlnum(std::string_view text, int p, bool backward) {
-  return qrt::ToUtf8(scan::ScanAlnum(qrt::ToUtf32(text), Index(p), backward));
-}
-
-bool IsAsciiAlnum(std::string_view ch) {
-  return !ch.empty() && scan::IsAsciiAlnum(static_cast<unsigned char>(ch[0]));
-}
-
 std::u32string BracketGroup(std::u32string_view t, std::size_t at) {
   const char32_t c = at < t.size() ? t[at] : 0;
   if (c == U'(' || c == U'[' || c == U'{') return *scan::GroupForward(t, at);
   if (c == U')' || c == U']' || c == U'}') return scan::GroupBackward(t, at).value_or(Text{});
   qui::CurrentPrompter().MsgBox("您提供的字符串开始字符不是括号的一部分", qui::kOKOnly);
   return {};
-}
-
-std::string BracketGroup(std::string_view text, int p) {
-  const std::ptrdiff_t i = Index(p);
-  return qrt::ToUtf8(BracketGroup(qrt::ToUtf32(text), i < 0 ? Text::npos : static_cast<std::size_t>(i)));
 }
 
 bool BracketsBalanced(std::string_view text) { return scan::BracketsBalanced(qrt::ToUtf32(text)); }

@@ -1,6 +1,6 @@
 #pragma once
 // The scanners of the quick-entry rewriter, on code points with 0-based
-// positions (the public, UTF-8 forms with 1-based positions are in eq_code.h).
+// positions.
 #include <cstddef>
 #include <functional>
 #include <optional>

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formula/services.h"
+
 namespace qformula {
 
 // The Greek letters MarkGreekLetters took out of the last field code, in text
@@ -29,10 +31,8 @@ std::string ToFullWidthOperators(std::string_view text);
 // Every "@" and its letter become one "`"; the letters go to GreekState().
 std::u32string MarkGreekLetters(std::u32string_view text);
 
-// Quick-entry text in: with unbalanced brackets only the message; otherwise
-// the EQ field of the text replaces the selection. Word failures reach the
-// caller.
-void InsertEqFormula(const std::string& text);
+// InsertEqFormula, the quick-entry text's field at the selection, is in
+// services.h.
 
 // A complete code ("EQ ..."): inserted as a field replacing the selection and
 // embellished; each failing step is skipped. Afterwards the new field is

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formula/quick_entry.h"
+#include "formula/services.h"
 
 namespace qformula {
 
@@ -26,14 +27,9 @@ std::u32string RestoreScriptMarks(std::u32string_view text, const LatexScriptMar
 // Both steps on marks of its own.
 std::u32string QuickEntryToLatex(std::u32string_view text, const QuickEntryOptions& options);
 
-// The same on UTF-8 text, with the options of the preferences and the
-// process's one pair of lists. Every caller, once per formula:
-// ResetLatexMarks, FormulaToLatex, RestoreScriptMarks on its result (then
-// wraps it in "$" itself).
+// The same on UTF-8 text (services.h), with the options of the preferences,
+// share the process's one pair of lists.
 LatexScriptMarks& LatexMarks();
-void ResetLatexMarks();
-std::string FormulaToLatex(std::string_view text);
-std::string RestoreScriptMarks(std::string_view text);
 // The three steps in one call.
 std::string QuickEntryToLatex(std::string_view text);
 

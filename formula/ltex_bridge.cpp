@@ -63,12 +63,14 @@ int32_t cCDECL::CallFunc(const std::string& functionName, std::initializer_list<
 
 cLTeX::cLTeX() : cLTeX(qsys::ProgramFolder()) {}
 
-cLTeX::cLTeX(const std::string& folder) {
+cLTeX::cLTeX(const std::string& folder) : cdecl_(std::make_unique<cCDECL>()) {
   std::string path = folder;
   if (path.empty() || path.back() != '/') path += '/';
   path += kRendererLibrary;
-  if (!cdecl_.DllLoad(path)) qrt::Raise(kErrLibraryNotLoaded, "LTex.dll could not be found.");
+  if (!cdecl_->DllLoad(path)) qrt::Raise(kErrLibraryNotLoaded, "LTex.dll could not be found.");
 }
+
+cLTeX::~cLTeX() = default;
 
 std::string SingleByteText(const std::string& text) {
   std::string out;
@@ -82,7 +84,7 @@ std::string SingleByteText(const std::string& text) {
 int32_t cLTeX::CreateGifFromEq(const std::string& eq, const std::string& fileName) {
   const std::string eqBytes = SingleByteText(eq);
   const std::string fileBytes = SingleByteText(fileName);
-  return cdecl_.CallFunc("CreateGifFromEq", {reinterpret_cast<std::uintptr_t>(eqBytes.c_str()),
+  return cdecl_->CallFunc("CreateGifFromEq", {reinterpret_cast<std::uintptr_t>(eqBytes.c_str()),
                                              reinterpret_cast<std::uintptr_t>(fileBytes.c_str())});
 }
 

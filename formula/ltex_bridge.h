@@ -1,10 +1,12 @@
 #pragma once
 // The bridge to the LaTeX-to-GIF renderer library: cCDECL loads a library
-// and calls an export with the C calling convention; cLTeX holds one for the
-// renderer and offers its one operation.
+// and calls an export with the C calling convention; cLTeX (services.h)
+// holds one for the renderer and offers its one operation.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+
+#include "formula/services.h"
 
 namespace qformula {
 
@@ -42,25 +44,6 @@ class cCDECL {
   bool reload_ = false;
   int lastError_ = 0;
   int lookups_ = 0;
-};
-
-class cLTeX {
- public:
-  // Loads the renderer from the program folder (never by a search path);
-  // fails with "LTex.dll could not be found." when it is not there.
-  cLTeX();
-  // The library in another folder (tests).
-  explicit cLTeX(const std::string& folder);
-  cLTeX(const cLTeX&) = delete;
-  cLTeX& operator=(const cLTeX&) = delete;
-
-  // Renders the "$"-wrapped LaTeX eq into a GIF at fileName. A character of
-  // either text beyond one byte fails with an overflow before the library is
-  // called.
-  int32_t CreateGifFromEq(const std::string& eq, const std::string& fileName);
-
- private:
-  cCDECL cdecl_;
 };
 
 // The one-byte form of a UTF-8 text, zero-terminated: each character's code,

@@ -1,4 +1,4 @@
-#include "formula/symbol_fields.h"
+#include "formula/services.h"
 
 #include <string>
 #include <vector>

@@ -14,7 +14,7 @@
 #include "core/preferences.h"
 #include "core/word_connection.h"
 #include "formula/insert.h"
-#include "formula/symbol_fields.h"
+#include "formula/services.h"
 #include "platform/runtime/failure.h"
 #include "platform/system/system.h"
 #include "platform/ui/prompter.h"

@@ -31,6 +31,20 @@ RANKS = {
     "app": 9,
 }
 
+# The platform's own folders, ranked the same way among themselves: a layer
+# may include only those below it, so no include runs back up inside
+# platform/. A platform folder missing here has no place.
+PLATFORM_RANKS = {
+    "platform/runtime": 0,
+    "platform/system": 1,
+    "platform/script": 1,
+    "platform/mathlayout": 1,
+    "platform/ui": 1,
+    "platform/db": 2,
+    "platform/latex": 2,
+    "platform/word": 2,
+}
+
 # Folders whose code is a tool of its own: another folder reaches one only
 # through <folder>/services.h.
 FEATURES = {
@@ -60,8 +74,37 @@ def folder_of(path):
     return best
 
 
-def check_include(source_folder, target):
-    """A message when source_folder may not include target, else None."""
+def platform_folder_of(path):
+    """The platform layer holding path, "platform" for a file outside every
+    layer, or None outside platform/."""
+    if not path.startswith("platform/"):
+        return None
+    for folder in PLATFORM_RANKS:
+        if path.startswith(folder + "/"):
+            return folder
+    return "platform"
+
+
+def check_platform_include(source, target):
+    """A message when a platform file may not include a platform target."""
+    source_layer, target_layer = platform_folder_of(source), platform_folder_of(target)
+    if target_layer is None or source_layer == target_layer or target_layer == "platform":
+        return None
+    source_rank, target_rank = PLATFORM_RANKS[source_layer], PLATFORM_RANKS[target_layer]
+    if target_rank > source_rank:
+        return f"{source_layer}/ includes {target}, from {target_layer}/ above it"
+    if target_rank == source_rank:
+        return f"{source_layer}/ includes {target}, from its sibling {target_layer}/"
+    return None
+
+
+def check_include(source_folder, target, source=None):
+    """A message when source_folder (the file source) may not include target,
+    else None."""
+    if source is not None and platform_folder_of(source) not in (None, "platform"):
+        message = check_platform_include(source, target)
+        if message:
+            return message
     target_folder = folder_of(target)
     if target_folder is None or target_folder == source_folder:
         return None
@@ -100,7 +143,7 @@ def check(root):
     problems = []
     for rel in source_files(root):
         folder = folder_of(rel)
-        if folder is None:
+        if folder is None or platform_folder_of(rel) == "platform":
             if "/" in rel:
                 problems.append(f"{rel}:1: the folder of this file has no place in the layer table of scripts/check_layers.py")
             continue
@@ -109,7 +152,7 @@ def check(root):
                 m = INCLUDE.match(line)
                 if not m:
                     continue
-                message = check_include(folder, m.group(1))
+                message = check_include(folder, m.group(1), rel)
                 if message:
                     problems.append(f"{rel}:{number}: {message}")
     return problems

@@ -26,21 +26,6 @@ constexpr int kErrInvalidUseOfNull = 94;
   qrt::Raise(number, db != nullptr ? sqlite3_errmsg(db) : "The database engine failed.");
 }
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return true;
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = FoldAscii(c);
-  return out;
-}
-
 std::string QuoteName(std::string_view name) {
   std::string out = "\"";
   for (char c : name) {
@@ -51,7 +36,7 @@ std::string QuoteName(std::string_view name) {
 }
 
 bool IsBooleanType(const std::string& declared) {
-  std::string t = Lower(declared);
+  std::string t = qrt::LCase(declared);
   return t.find("bool") != std::string::npos || t.find("yesno") != std::string::npos || t == "bit";
 }
 
@@ -134,7 +119,7 @@ Variant ReadColumn(sqlite3_stmt* stmt, int column, bool boolean) {
 
 // Statements that combine rows give no row a single rowid to write back to.
 bool CombinesRows(const std::string& sql) {
-  std::string t = " " + Lower(sql) + " ";
+  std::string t = " " + qrt::LCase(sql) + " ";
   for (char& c : t)
     if (std::isspace(static_cast<unsigned char>(c))) c = ' ';
   for (const char* word : {" distinct ", " group by ", " union ", " intersect ", " except ", " join "})
@@ -147,7 +132,7 @@ bool CombinesRows(const std::string& sql) {
 std::string WithRowid(const std::string& sql) {
   size_t p = 0;
   while (p < sql.size() && std::isspace(static_cast<unsigned char>(sql[p]))) ++p;
-  if (sql.size() - p < 7 || Lower(sql.substr(p, 6)) != "select") return "";
+  if (sql.size() - p < 7 || qrt::LCase(sql.substr(p, 6)) != "select") return "";
   char next = sql[p + 6];
   if (!std::isspace(static_cast<unsigned char>(next)) && next != '*') return "";
   return sql.substr(0, p) + "select _rowid_ AS qb_rowid_, " + sql.substr(p + 6);
@@ -271,7 +256,7 @@ bool Variant::AsBool() const {
   switch (kind()) {
     case Kind::Bool: return std::get<bool>(value_);
     case Kind::Text: {
-      std::string t = Lower(qrt::Trim(std::get<std::string>(value_)));
+      std::string t = qrt::LCase(qrt::Trim(std::get<std::string>(value_)));
       if (t == "true") return true;
       if (t == "false") return false;
       return AsDouble() != 0;
@@ -634,7 +619,7 @@ int Recordset::FieldCount() const {
 Field& Recordset::Fields(std::string_view name) {
   RequireOpen();
   for (Field& f : fields_)
-    if (SameName(f.name_, name)) return f;
+    if (qrt::SameIgnoringCase(f.name_, name)) return f;
   qrt::Raise(kErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
 }
 

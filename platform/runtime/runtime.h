@@ -110,6 +110,9 @@ void Randomize(uint64_t seed);
 // LCase/UCase of ASCII letters only (other characters, Chinese included, stay).
 std::string LCase(std::string_view text);
 std::string UCase(std::string_view text);
+// Equal once ASCII letters are folded as LCase folds them: how names of
+// keys, values and fields are compared.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
 // Trim of blanks (only ' ', as the language trims).
 std::string Trim(std::string_view text);
 std::string LTrim(std::string_view text);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/runtime/failure.h"
+#include "platform/runtime/runtime.h"
 #include "platform/system/system.h"
 
 namespace qsys {
@@ -50,15 +51,6 @@ int TypeOfName(std::string_view name) {
   for (int t : {REG_SZ, REG_EXPAND_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ})
     if (name == TypeName(t)) return t;
   return 0;
-}
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return true;
 }
 
 // "a\\b\\" and "a\b" name the same key: stray separators are dropped.
@@ -181,7 +173,7 @@ std::vector<Key> Load() {
 
 Key* FindKey(std::vector<Key>& keys, const std::string& path) {
   for (Key& k : keys)
-    if (SameName(k.path, path)) return &k;
+    if (qrt::SameIgnoringCase(k.path, path)) return &k;
   return nullptr;
 }
 
@@ -219,7 +211,7 @@ std::optional<RegistryValue> RegQueryValue(uint32_t root, const std::string& sub
   Key* key = FindKey(keys, path);
   if (key == nullptr) return std::nullopt;
   for (const Entry& e : key->entries)
-    if (SameName(e.name, valueName)) return e.value;
+    if (qrt::SameIgnoringCase(e.name, valueName)) return e.value;
   return std::nullopt;
 }
 
@@ -242,7 +234,7 @@ void RegWriteValue(uint32_t root, const std::string& subkey, const std::string& 
       key = &keys.back();
     }
     for (Entry& e : key->entries) {
-      if (SameName(e.name, valueName)) {
+      if (qrt::SameIgnoringCase(e.name, valueName)) {
         e.value = RegistryValue{type, data};
         return true;
       }
@@ -257,10 +249,10 @@ void RegDeleteValue(uint32_t root, const std::string& subkey, const std::string&
   if (path.empty()) qrt::Raise(qrt::kErrInvalidCall);
   Modify([&](std::vector<Key>& keys) {
     for (size_t k = 0; k < keys.size(); ++k) {
-      if (!SameName(keys[k].path, path)) continue;
+      if (!qrt::SameIgnoringCase(keys[k].path, path)) continue;
       auto& entries = keys[k].entries;
       for (size_t i = 0; i < entries.size(); ++i) {
-        if (SameName(entries[i].name, valueName)) {
+        if (qrt::SameIgnoringCase(entries[i].name, valueName)) {
           entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
           if (entries.empty()) keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(k));
           return true;

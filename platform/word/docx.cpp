@@ -12,9 +12,9 @@
 #include "platform/runtime/failure.h"
 #include "platform/runtime/utf8.h"
 
+#include "platform/word/customizations.h"
 #include "platform/word/docx_internal.h"
 #include "platform/word/layout.h"
-#include "platform/word/toolbar_window.h"
 
 namespace qword {
 namespace docx_internal {

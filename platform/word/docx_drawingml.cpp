@@ -16,6 +16,37 @@ const char* GraphicUri(const Shape& s) {
   return kUriShape;
 }
 
+namespace {
+
+// One child of an a:xfrm with its two coordinates.
+void AddPair(XNode xfrm, const char* tag, const char* ax, long long x, const char* ay, long long y) {
+  XNode e = Add(xfrm, tag);
+  Set(e, ax, Num(x));
+  Set(e, ay, Num(y));
+}
+
+// A shape's a:xfrm: its rotation and flips, where it sits in its container
+// (x, y) and its size. A group adds its child space after it.
+XNode AddXfrm(XNode parent, const Shape& s, long long x, long long y) {
+  XNode xfrm = Add(parent, "a:xfrm");
+  if (s.rotation != 0) Set(xfrm, "rot", Num(std::lround(static_cast<double>(s.rotation) * 60000.0)));
+  if (s.flipH) Set(xfrm, "flipH", "1");
+  if (s.flipV) Set(xfrm, "flipV", "1");
+  AddPair(xfrm, "a:off", "x", x, "y", y);
+  AddPair(xfrm, "a:ext", "cx", Emu(s.width), "cy", Emu(s.height));
+  return xfrm;
+}
+
+// A group's frame: placed at (x, y), its child space starting at (childX,
+// childY) with the group's own size.
+void AddGroupXfrm(XNode grpSpPr, const Shape& s, long long x, long long y, long long childX, long long childY) {
+  XNode xfrm = AddXfrm(grpSpPr, s, x, y);
+  AddPair(xfrm, "a:chOff", "x", childX, "y", childY);
+  AddPair(xfrm, "a:chExt", "cx", Emu(s.width), "cy", Emu(s.height));
+}
+
+}  // namespace
+
 // Where a shape stands in the document's drawing order; 0 for one that is
 // not a top-level shape of the document (an AutoText entry's).
 int Writer::TopIndex(const Shape& s) const {
@@ -157,17 +188,8 @@ void Writer::WriteLine(XNode parent, const LineFormat& l) {
 }
 
 void Writer::WriteSpPr(XNode spPr, const Shape& s, double ox, double oy, bool top, bool picture) {
-  XNode xfrm = Add(spPr, "a:xfrm");
-  if (s.rotation != 0) Set(xfrm, "rot", Num(std::lround(static_cast<double>(s.rotation) * 60000.0)));
-  if (s.flipH) Set(xfrm, "flipH", "1");
-  if (s.flipV) Set(xfrm, "flipV", "1");
-  XNode off = Add(xfrm, "a:off");
   // A top-level shape sits where its anchor says; its own offset is zero.
-  Set(off, "x", Num(top ? 0 : Emu(static_cast<double>(s.left) - ox)));
-  Set(off, "y", Num(top ? 0 : Emu(static_cast<double>(s.top) - oy)));
-  XNode ext = Add(xfrm, "a:ext");
-  Set(ext, "cx", Num(Emu(s.width)));
-  Set(ext, "cy", Num(Emu(s.height)));
+  AddXfrm(spPr, s, top ? 0 : Emu(static_cast<double>(s.left) - ox), top ? 0 : Emu(static_cast<double>(s.top) - oy));
   if (s.type == msoFreeform) {
     XNode cg = Add(spPr, "a:custGeom");
     Add(cg, "a:avLst");
@@ -226,21 +248,10 @@ void Writer::WriteDrawingML(XNode parent, const Shape& s, double ox, double oy, 
     }
     XNode gl = Add(g, "wpg:cNvGrpSpPr");
     if (s.lockAspectRatio) Set(Add(gl, "a:grpSpLocks"), "noChangeAspect", "1");
-    XNode xfrm = Add(Add(g, "wpg:grpSpPr"), "a:xfrm");
-    if (s.rotation != 0) Set(xfrm, "rot", Num(std::lround(static_cast<double>(s.rotation) * 60000.0)));
-    if (s.flipH) Set(xfrm, "flipH", "1");
-    if (s.flipV) Set(xfrm, "flipV", "1");
     // Child space is page space (shifted for a canvas): children keep their
     // page geometry as their own offsets.
-    const auto set_pair = [&](const char* tag, const char* ax, const char* ay, long long x, long long y) {
-      XNode e = Add(xfrm, tag);
-      Set(e, ax, Num(x));
-      Set(e, ay, Num(y));
-    };
-    set_pair("a:off", "x", "y", top ? 0 : Emu(static_cast<double>(s.left) - ox), top ? 0 : Emu(static_cast<double>(s.top) - oy));
-    set_pair("a:ext", "cx", "cy", Emu(s.width), Emu(s.height));
-    set_pair("a:chOff", "x", "y", Emu(static_cast<double>(s.left) - ox), Emu(static_cast<double>(s.top) - oy));
-    set_pair("a:chExt", "cx", "cy", Emu(s.width), Emu(s.height));
+    const long long x = Emu(static_cast<double>(s.left) - ox), y = Emu(static_cast<double>(s.top) - oy);
+    AddGroupXfrm(Add(g, "wpg:grpSpPr"), s, top ? 0 : x, top ? 0 : y, x, y);
     for (const Shape& c : s.children) WriteDrawingML(g, c, ox, oy, false);
     return;
   }
@@ -257,19 +268,8 @@ void Writer::WriteDrawingML(XNode parent, const Shape& s, double ox, double oy, 
         Set(cn, "id", Num(k.id));
         Set(cn, "name", k.name);
         Add(g, "wpg:cNvGrpSpPr");
-        XNode xfrm = Add(Add(g, "wpg:grpSpPr"), "a:xfrm");
-        XNode off = Add(xfrm, "a:off");
-        Set(off, "x", Num(Emu(k.left - s.left)));
-        Set(off, "y", Num(Emu(k.top - s.top)));
-        XNode ext = Add(xfrm, "a:ext");
-        Set(ext, "cx", Num(Emu(k.width)));
-        Set(ext, "cy", Num(Emu(k.height)));
-        XNode choff = Add(xfrm, "a:chOff");
-        Set(choff, "x", Num(Emu(k.left - s.left)));
-        Set(choff, "y", Num(Emu(k.top - s.top)));
-        XNode chext = Add(xfrm, "a:chExt");
-        Set(chext, "cx", Num(Emu(k.width)));
-        Set(chext, "cy", Num(Emu(k.height)));
+        const long long x = Emu(k.left - s.left), y = Emu(k.top - s.top);
+        AddGroupXfrm(Add(g, "wpg:grpSpPr"), k, x, y, x, y);
         for (const Shape& gc : k.children) WriteDrawingML(g, gc, s.left, s.top, false);
       } else {
         WriteDrawingML(c, k, s.left, s.top, false);

@@ -57,7 +57,7 @@ const char* kUsage =
     "  select range START END    select characters START..END of the main text\n"
     "  select shape NAME...      select shapes by name\n"
     "  select end                put the insertion point at the end of the text\n"
-    "  type TEXT                 type over the selection (\\n: new paragraph, \\t: tab)\n"
+    "  type TEXT                 type over the selection (\\n, CR or CR LF: new paragraph, \\t: tab)\n"
     "  show                      the active document: text with field codes, shapes\n"
     "  save [AS]                 save the active document (to AS)\n"
     "  quit                      quit Word, dropping unsaved changes\n"
@@ -227,7 +227,8 @@ std::string Unescape(const std::string& s) {
 }
 
 // Typed text must be text a document can keep: UTF-8, without the control
-// characters XML forbids (tabs and new lines are typed as such).
+// characters XML forbids (tabs are typed as such; a carriage return, a line
+// feed or the two together end the paragraph).
 void CheckStorable(const std::string& text) {
   const std::u32string cps = qrt::ToUtf32(text);
   size_t offset = 0;
@@ -239,7 +240,7 @@ void CheckStorable(const std::string& text) {
                     static_cast<unsigned>(c - qrt::kRawByteBase), offset);
       qrt::Raise(qrt::kErrInvalidCall, buf);
     }
-    if ((c < 0x20 && c != '\t' && c != '\n') || c == 0xFFFE || c == 0xFFFF) {
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF) {
       char buf[96];
       std::snprintf(buf, sizeof buf, "The text holds the control character U+%04X at offset %zu; nothing was typed",
                     static_cast<unsigned>(c), offset);
@@ -402,12 +403,12 @@ int Run(const std::vector<std::string>& args) {
       qword::Selection sel = app.Selection();
       size_t start = 0;
       while (start <= text.size()) {
-        const size_t nl = text.find('\n', start);
+        const size_t nl = text.find_first_of("\r\n", start);
         const std::string part = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         if (!part.empty()) sel.TypeText(part);
         if (nl == std::string::npos) break;
         sel.TypeParagraph();
-        start = nl + 1;
+        start = nl + (text.compare(nl, 2, "\r\n") == 0 ? 2 : 1);
       }
       app.ActiveDocument().Data().saved = false;
     });

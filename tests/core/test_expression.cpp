@@ -13,17 +13,11 @@
 #include "platform/script/script_engine.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/scripted_prompter.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const qrt::RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using qtest::ErrorOf;
 
 TEST(NormalizeExpression, WorkedTable) {
   struct Case { const char* typed; const char* normalised; };

@@ -9,17 +9,11 @@
 #include <vector>
 
 #include "platform/runtime/failure.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const qrt::RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using qtest::ErrorOf;
 
 TEST(MathKernel, MaxAndMinReturnTheSecondArgumentOnATie) {
   EXPECT_EQ(qcore::MaxOf(-1, -3), -1);

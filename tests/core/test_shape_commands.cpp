@@ -94,6 +94,21 @@ TEST_F(ShapeCommandsTest, EnlargeShapesAndEndsTheProgram) {
   EXPECT_TRUE(prompter->calls().empty());
 }
 
+// Two boxes apart, selected together: each grows by a tenth of its own size
+// and stays where it is, whatever room the two take together.
+TEST_F(ShapeCommandsTest, EnlargeGrowsEachSelectedShapeFromItsOwnSize) {
+  qword::ShapeItem a = Rect(100, 200, 60, 20), b = Rect(300, 400, 60, 40), c = Rect(50, 50, 10, 10);
+  SelectShapes({a, b});
+  EXPECT_TRUE(Ends(qcore::Enlarge));
+  EXPECT_FLOAT_EQ(a.Width(), 66);
+  EXPECT_FLOAT_EQ(a.Height(), 22);
+  EXPECT_FLOAT_EQ(b.Width(), 66);
+  EXPECT_FLOAT_EQ(b.Height(), 44);
+  EXPECT_FLOAT_EQ(a.Left(), 100);
+  EXPECT_FLOAT_EQ(b.Top(), 400);
+  EXPECT_FLOAT_EQ(c.Width(), 10);  // not selected
+}
+
 TEST_F(ShapeCommandsTest, EnlargeASelectedInlinePicture) {
   qword::Range at = Doc().Content();
   at.Collapse();

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/word/docx.h"
+#include "platform/word/customizations.h"
 #include "platform/word/toolbar_window.h"
 
 namespace {

@@ -204,6 +204,47 @@ TEST_F(EndToEnd, ModeButtonsFlipEachTime) {
   }
 }
 
+// The first toggle of a session attaches the template itself, and reads the
+// captions its toolbar brings: it flips as every later one does, whether the
+// host was made without a template or is started by the command.
+TEST_F(EndToEnd, TheFirstToggleOfASessionFlipsToo) {
+  const struct {
+    bool newWithoutTemplate;
+    const char* word;
+    int control;
+    const char* want;
+  } cases[] = {
+      {true, "gsms", 8, "公式模式"},
+      {true, "htms", 7, "网格模式"},
+      {false, "gsms", 8, "公式模式"},
+      {false, "htms", 7, "网格模式"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + (c.newWithoutTemplate ? " after wordhost new" : " starting the host"));
+    // A session of its own.
+    setenv("QUORBLEX_WORD_HOME", (dir / ("word" + std::to_string(++n))).c_str(), 1);
+    ASSERT_FALSE(qword::Session::IsRunning());
+    if (c.newWithoutTemplate) {
+      ASSERT_EQ(Run({"wordhost", "new"}), 0);
+    }
+    ASSERT_EQ(Run({"quorblex", c.word}), 0);
+    const qword::HostData h = qword::Session::Attach().Snapshot();
+    std::string caption = "(no toolbar)";
+    for (const auto& b : h.host.commandBars)
+      if (b.name == qcore::kToolbarName) caption = b.controls[static_cast<size_t>(c.control) - 1].caption;
+    EXPECT_EQ(caption, c.want);
+    ASSERT_EQ(h.documents.size(), 1u);
+    if (c.control == 8) {
+      EXPECT_TRUE(h.host.autoCorrect.replaceText);
+      EXPECT_FALSE(h.host.autoCorrect.correctSentenceCaps);
+    } else {
+      EXPECT_FALSE(h.documents[0].options.snapToGrid);
+      EXPECT_FALSE(h.documents[0].options.snapToShapes);
+    }
+  }
+}
+
 TEST_F(EndToEnd, HotKeysAreBoundInTheTemplateOnce) {
   Answers("OK\nOK\n");
   ASSERT_EQ(Run({"quorblex", "sethotkey"}), 0);

@@ -11,6 +11,7 @@
 #include "platform/runtime/utf8.h"
 #include "platform/system/process.h"
 #include "platform/word/docx.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
@@ -36,21 +37,15 @@ class Concurrency : public qtest::HostFixture {
   // Each plan runs its commands one after another; all plans run at once.
   // Returns, per plan, the first command that failed ("" when none did).
   std::vector<std::string> RunAtOnce(const std::vector<std::vector<std::vector<std::string>>>& plans) {
-    std::vector<pid_t> workers;
-    for (const auto& plan : plans) {
-      const pid_t pid = ::fork();
-      if (pid == 0) {
-        for (size_t i = 0; i < plan.size(); ++i)
-          if (Run(plan[i]) != 0) ::_exit(static_cast<int>(std::min<size_t>(i + 1, 250)));
-        ::_exit(0);
-      }
-      workers.push_back(pid);
-    }
+    const std::vector<int> codes = qtest::ExitCodesOfChildren(static_cast<int>(plans.size()), [&](int w) {
+      const auto& plan = plans[static_cast<size_t>(w)];
+      for (size_t i = 0; i < plan.size(); ++i)
+        if (Run(plan[i]) != 0) return static_cast<int>(std::min<size_t>(i + 1, 250));
+      return 0;
+    });
     std::vector<std::string> failed;
-    for (size_t w = 0; w < workers.size(); ++w) {
-      int status = 0;
-      ::waitpid(workers[w], &status, 0);
-      const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+    for (size_t w = 0; w < codes.size(); ++w) {
+      const int code = codes[w];
       std::string what;
       if (code != 0 && code <= static_cast<int>(plans[w].size()))
         for (const auto& a : plans[w][static_cast<size_t>(code - 1)]) what += a + " ";

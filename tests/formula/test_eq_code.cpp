@@ -8,6 +8,7 @@
 #include "core/preferences.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/scripted_prompter.h"
+#include "tests/formula/eq_scan_text.h"
 
 namespace {
 
@@ -36,26 +37,26 @@ TEST(EqScanners, Operands) {
       {"直线/2", 3, "直线", "2"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(qformula::EqLeftOperand(c.text, c.slash - 1), c.left) << c.text;
-    EXPECT_EQ(qformula::EqRightOperand(c.text, c.slash + 1), c.right) << c.text;
+    EXPECT_EQ(eqtest::EqLeftOperand(c.text, c.slash - 1), c.left) << c.text;
+    EXPECT_EQ(eqtest::EqRightOperand(c.text, c.slash + 1), c.right) << c.text;
   }
 }
 
 TEST(EqScanners, RunsAndClasses) {
-  EXPECT_EQ(qformula::ScanLetters("ab12cd", 1, false), "ab");
-  EXPECT_EQ(qformula::ScanLetters("ab12cd", 2, true), "ab");
-  EXPECT_EQ(qformula::ScanLetters("ab12cd", 3, false), "");
-  EXPECT_EQ(qformula::ScanDigits("ab12cd", 3, false), "12");
-  EXPECT_EQ(qformula::ScanDigits("ab12cd", 4, true), "12");
-  EXPECT_EQ(qformula::ScanAlnum("+ab12cd-", 7, true), "ab12cd");
-  EXPECT_EQ(qformula::ScanAlnum("+ab12cd-", 2, false), "ab12cd");
-  EXPECT_EQ(qformula::ScanAlnum("ab", 9, false), "");
-  EXPECT_EQ(qformula::ScanLetters("中ab", 2, true), "a");
-  EXPECT_TRUE(qformula::IsAsciiAlnum("Z"));
-  EXPECT_TRUE(qformula::IsAsciiAlnum("0"));
-  EXPECT_FALSE(qformula::IsAsciiAlnum("@"));
-  EXPECT_FALSE(qformula::IsAsciiAlnum("中"));
-  EXPECT_EQ(qformula::MarkPi("pi+Pi+pI+PI+pii"), "@p+@p+@p+@p+@pi");
+  EXPECT_EQ(eqtest::ScanLetters("ab12cd", 1, false), "ab");
+  EXPECT_EQ(eqtest::ScanLetters("ab12cd", 2, true), "ab");
+  EXPECT_EQ(eqtest::ScanLetters("ab12cd", 3, false), "");
+  EXPECT_EQ(eqtest::ScanDigits("ab12cd", 3, false), "12");
+  EXPECT_EQ(eqtest::ScanDigits("ab12cd", 4, true), "12");
+  EXPECT_EQ(eqtest::ScanAlnum("+ab12cd-", 7, true), "ab12cd");
+  EXPECT_EQ(eqtest::ScanAlnum("+ab12cd-", 2, false), "ab12cd");
+  EXPECT_EQ(eqtest::ScanAlnum("ab", 9, false), "");
+  EXPECT_EQ(eqtest::ScanLetters("中ab", 2, true), "a");
+  EXPECT_TRUE(eqtest::IsAsciiAlnum("Z"));
+  EXPECT_TRUE(eqtest::IsAsciiAlnum("0"));
+  EXPECT_FALSE(eqtest::IsAsciiAlnum("@"));
+  EXPECT_FALSE(eqtest::IsAsciiAlnum("中"));
+  EXPECT_EQ(eqtest::MarkPi("pi+Pi+pI+PI+pii"), "@p+@p+@p+@p+@pi");
   EXPECT_EQ(qformula::FormulaKeywords()[0], U"sqr");
   EXPECT_EQ(qformula::FormulaKeywords()[11], U"bar");
 }
@@ -70,9 +71,9 @@ TEST(EqScanners, BracketGroups) {
       {"[x(1])]", 1, "[x(1])]"},   {"{a}{b}", 4, "{b}"},        {"(x+1", 1, "(x+1"},
       {"x+1)", 4, ""},             {"(a[b)c]", 1, "(a[b)c]"},
   };
-  for (const auto& c : cases) EXPECT_EQ(qformula::BracketGroup(c.text, c.p), c.group) << c.text << " " << c.p;
+  for (const auto& c : cases) EXPECT_EQ(eqtest::BracketGroup(c.text, c.p), c.group) << c.text << " " << c.p;
   EXPECT_TRUE(prompter->calls().empty());
-  EXPECT_EQ(qformula::BracketGroup("abc", 2), "");
+  EXPECT_EQ(eqtest::BracketGroup("abc", 2), "");
   qui::SetPrompter(nullptr);
   ASSERT_EQ(prompter->calls().size(), 1u);
   EXPECT_EQ(prompter->calls()[0].prompt, "您提供的字符串开始字符不是括号的一部分");

@@ -6,7 +6,7 @@
 #include "formula/frm_gs.h"
 #include "formula/gs_command.h"
 #include "formula/insert.h"
-#include "formula/symbol_fields.h"
+#include "formula/services.h"
 #include "tests/formula/formula_cmd_fixture.h"
 
 namespace {

@@ -33,6 +33,17 @@ class IncludeCases(unittest.TestCase):
         ("platform/ui/a.cpp", "platform/runtime/failure.h", True),
         ("platform/runtime/a.cpp", "platform/word/word.h", False),
         ("platform/word/a.cpp", "core/preferences.h", False),
+        # The platform's layers among themselves.
+        ("platform/db/a.cpp", "platform/system/registry.h", True),
+        ("platform/word/a.cpp", "platform/mathlayout/box.h", True),
+        ("platform/latex/export/a.cpp", "platform/mathlayout/eq.h", True),
+        ("platform/word/a.cpp", "platform/word/docx.h", True),
+        ("platform/system/a.cpp", "platform/db/db.h", False),
+        ("platform/mathlayout/a.cpp", "platform/latex/latex.h", False),
+        ("platform/ui/a.cpp", "platform/word/word.h", False),
+        ("platform/runtime/a.cpp", "platform/system/system.h", False),
+        ("platform/word/a.cpp", "platform/db/db.h", False),
+        ("platform/system/a.cpp", "platform/script/program.h", False),
         ("core/a.cpp", "platform/word/word.h", True),
         ("core/a.cpp", "formula/services.h", False),
         ("formula/a.cpp", "core/doc_steps.h", True),
@@ -86,6 +97,11 @@ class Trees(unittest.TestCase):
         code, lines = run({"widgets/w.cpp": "int x;\n"})
         self.assertEqual(code, 1)
         self.assertTrue(lines[0].startswith("widgets/w.cpp:1: "), lines)
+
+    def test_a_platform_folder_outside_the_table_is_named(self):
+        code, lines = run({"platform/net/n.cpp": '#include "platform/runtime/utf8.h"\n', "platform/loose.cpp": "int x;\n"})
+        self.assertEqual(code, 1)
+        self.assertEqual(sorted(line.split(": ")[0] for line in lines), ["platform/loose.cpp:1", "platform/net/n.cpp:1"])
 
     def test_build_trees_are_not_read(self):
         code, lines = run({

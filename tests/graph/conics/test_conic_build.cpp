@@ -1,5 +1,5 @@
 // The arithmetic of the conic tabs without widgets: records, extents,
-// refusals and the proposed default ranges, on the Parts' worked examples.
+// refusals and the proposed default ranges, on worked examples of each conic.
 #include <gtest/gtest.h>
 
 #include <cmath>

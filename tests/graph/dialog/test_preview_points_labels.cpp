@@ -8,6 +8,7 @@
 #include <regex>
 #include <unistd.h>
 
+#include "formula/latex_code.h"
 #include "formula/services.h"
 #include "graph/model/ticks.h"
 #include "platform/system/system.h"

@@ -93,9 +93,9 @@ TEST(BuildExp, ExtentIsTheDrawnCurvesIncludingItsShift) {
     ExpInput in;
     double yFrom, yTo;
   };
-  // The Part's extent leaves b and c out: 2^-4.3..2^.9 (.05..1.87) for the
-  // third case and 2^-5..2^2 (.03..4) for the fourth, whose curve really
-  // runs from -5.97 to -2, below the view.
+  // An extent that left b and c out would give 2^-4.3..2^.9 (.05..1.87) for
+  // the third case and 2^-5..2^2 (.03..4) for the fourth, whose curve really
+  // runs from -5.97 to -2, below the view: the extent holds the drawn curve.
   const Case cases[] = {
       {{"2", "0", "0", "-3.3", "2.3"}, std::pow(2, -3.3), std::pow(2, 2.3)},
       {{".5", "0", "0", "-2.3", "3.3"}, std::pow(.5, 3.3), std::pow(.5, -2.3)},

@@ -111,8 +111,8 @@ TEST(BuildLog, EachFormsRecordAndExtent) {
     int16_t form;
     double yFrom, yTo;
   };
-  // For LogAbsX over both sides with a < 1 the Part gives YFrom = log.5 .1
-  // (3.32) and YTo = max(log.5 5, log.5 5) (-2.32), an upside-down box the
+  // For LogAbsX over both sides with a < 1, taking YFrom = log.5 .1 (3.32)
+  // and YTo = max(log.5 5, log.5 5) (-2.32) would give an upside-down box the
   // range question cannot read; the extent is the box of the drawn curve.
   const Case cases[] = {
       {{"LogX", "2", "0", "0", " .1", " 5"}, 0, Log(2, .1), Log(2, 5)},

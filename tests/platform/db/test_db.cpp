@@ -14,6 +14,7 @@
 #include "platform/runtime/failure.h"
 #include "platform/runtime/runtime.h"
 #include "platform/system/system.h"
+#include "tests/test_helpers.h"
 
 namespace fs = std::filesystem;
 using qdb::Variant;
@@ -22,22 +23,12 @@ namespace {
 
 const std::string kSchema = std::string(QUORBLEX_SOURCE_DIR) + "/resources/db/schema.sql";
 
-int ErrorNumberOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const qrt::RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using qtest::ErrorOf;
 
 std::string ErrorTextOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const qrt::RuntimeError& e) {
-    return e.description();
-  }
-  return "";
+  std::string what;
+  ErrorOf(action, &what);
+  return what;
 }
 
 class DbTest : public ::testing::Test {
@@ -187,9 +178,9 @@ TEST_F(DbTest, OutsideValuesAreBoundAndSecondStatementsRefused) {
   for (std::string sql : {std::string("select * from big where id=1; drop table big"), std::string("select 1; select 2"),
                           std::string("select * from big where id=1;delete from big"),
                           std::string("select * from big where id=1\0; drop table big", 45)}) {
-    EXPECT_EQ(ErrorNumberOf([&] { rs.Open(sql, c, 1, 2); }), qdb::kErrCommand) << sql;
+    EXPECT_EQ(ErrorOf([&] { rs.Open(sql, c, 1, 2); }), qdb::kErrCommand) << sql;
     EXPECT_EQ(rs.State(), qdb::adStateClosed);
-    EXPECT_EQ(ErrorNumberOf([&] { c.Execute(sql); }), qdb::kErrCommand) << sql;
+    EXPECT_EQ(ErrorOf([&] { c.Execute(sql); }), qdb::kErrCommand) << sql;
   }
   rs.Open("select count(*) from big", c, 1, 2);  // every refused text ran nothing
   EXPECT_EQ(rs.Fields(0).Value(), Variant(2));
@@ -197,8 +188,8 @@ TEST_F(DbTest, OutsideValuesAreBoundAndSecondStatementsRefused) {
   rs.Open("select * from big where id=1;  ", c, 1, 2);  // a lone trailing ";" is one statement
   EXPECT_EQ(rs.RecordCount(), 1);
   rs.Close();
-  EXPECT_EQ(ErrorNumberOf([&] { rs.Open("select * from big where id=?", c, {}, 1, 2); }), qdb::kErrCommand);
-  EXPECT_EQ(ErrorNumberOf([&] { rs.Open("select * from nowhere", c, 1, 2); }), qdb::kErrCommand);
+  EXPECT_EQ(ErrorOf([&] { rs.Open("select * from big where id=?", c, {}, 1, 2); }), qdb::kErrCommand);
+  EXPECT_EQ(ErrorOf([&] { rs.Open("select * from nowhere", c, 1, 2); }), qdb::kErrCommand);
   rs.Open("select count(*) from big", c, 1, 2);
   EXPECT_EQ(rs.Fields(0).Value(), Variant(2));
 }
@@ -208,12 +199,12 @@ TEST_F(DbTest, CursorMovesAndTheirFailures) {
   OpenFresh(c);
   qdb::Recordset rs;
   EXPECT_EQ(rs.State(), qdb::adStateClosed);
-  EXPECT_EQ(ErrorNumberOf([&] { rs.Eof(); }), qdb::kErrNotAllowedClosed);
-  EXPECT_EQ(ErrorNumberOf([&] { rs.Fields("id"); }), qdb::kErrNotAllowedClosed);
+  EXPECT_EQ(ErrorOf([&] { rs.Eof(); }), qdb::kErrNotAllowedClosed);
+  EXPECT_EQ(ErrorOf([&] { rs.Fields("id"); }), qdb::kErrNotAllowedClosed);
 
   rs.Open("select id from record where id between 4 and 6 order by id", c, 1, 2);
   EXPECT_EQ(rs.State(), qdb::adStateOpen);
-  EXPECT_EQ(ErrorNumberOf([&] { rs.Open("select 1", c); }), qdb::kErrNotAllowedOpen);
+  EXPECT_EQ(ErrorOf([&] { rs.Open("select 1", c); }), qdb::kErrNotAllowedOpen);
   EXPECT_FALSE(rs.Bof());
   EXPECT_FALSE(rs.Eof());
   EXPECT_EQ(rs.Fields("ID").Value(), Variant(4));
@@ -221,27 +212,27 @@ TEST_F(DbTest, CursorMovesAndTheirFailures) {
   EXPECT_EQ(rs.Fields(0).Value(), Variant(6));
   rs.MoveNext();
   EXPECT_TRUE(rs.Eof());
-  EXPECT_EQ(ErrorNumberOf([&] { rs.Fields(0).Value(); }), qdb::kErrNoCurrentRecord);
-  EXPECT_EQ(ErrorNumberOf([&] { rs.MoveNext(); }), qdb::kErrNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs.Fields(0).Value(); }), qdb::kErrNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }), qdb::kErrNoCurrentRecord);
   rs.MovePrevious();
   EXPECT_EQ(rs.Fields(0).Value(), Variant(6));
   rs.MoveFirst();
   rs.MovePrevious();
   EXPECT_TRUE(rs.Bof());
-  EXPECT_EQ(ErrorNumberOf([&] { rs.MovePrevious(); }), qdb::kErrNoCurrentRecord);
-  EXPECT_EQ(ErrorNumberOf([&] { rs.Fields("nosuch"); }), qdb::kErrItemNotFound);
-  EXPECT_EQ(ErrorNumberOf([&] { rs.Fields(1); }), qdb::kErrItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { rs.MovePrevious(); }), qdb::kErrNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs.Fields("nosuch"); }), qdb::kErrItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { rs.Fields(1); }), qdb::kErrItemNotFound);
   qdb::Field& held = rs.Fields("id");
   rs.Close();
   rs.Close();  // closing twice is harmless
-  EXPECT_EQ(ErrorNumberOf([&] { held.Value(); }), qdb::kErrNotAllowedClosed);
+  EXPECT_EQ(ErrorOf([&] { held.Value(); }), qdb::kErrNotAllowedClosed);
 
   rs.Open("select * from record where id=99", c, 1, 2);
   EXPECT_TRUE(rs.Eof());
   EXPECT_TRUE(rs.Bof());
   EXPECT_EQ(rs.RecordCount(), 0);
-  EXPECT_EQ(ErrorNumberOf([&] { rs.MoveFirst(); }), qdb::kErrNoCurrentRecord);
-  EXPECT_EQ(ErrorNumberOf([&] { rs.Fields("Data").Value(); }), qdb::kErrNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs.MoveFirst(); }), qdb::kErrNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs.Fields("Data").Value(); }), qdb::kErrNoCurrentRecord);
   rs.Close();
 
   // Closing the connection closes what is open on it.
@@ -249,7 +240,7 @@ TEST_F(DbTest, CursorMovesAndTheirFailures) {
   c.Close();
   EXPECT_EQ(rs.State(), qdb::adStateClosed);
   EXPECT_EQ(c.State(), qdb::adStateClosed);
-  EXPECT_EQ(ErrorNumberOf([&] { rs.Open("select * from record", c, 1, 2); }), qdb::kErrConnectionClosed);
+  EXPECT_EQ(ErrorOf([&] { rs.Open("select * from record", c, 1, 2); }), qdb::kErrConnectionClosed);
   c.Close();
 }
 
@@ -293,7 +284,7 @@ TEST_F(DbTest, UpdateWritesTheChangedColumnsOfTheCurrentRow) {
   rs.Open("select * from config where id=5", c, 1, 2);
   rs.Fields("blvalue").SetValue(-1);
   EXPECT_EQ(rs.Fields("blvalue").Value(), Variant(true));
-  EXPECT_EQ(ErrorNumberOf([&] { rs.Fields("blvalue").SetValue("maybe"); }), qrt::kErrTypeMismatch);
+  EXPECT_EQ(ErrorOf([&] { rs.Fields("blvalue").SetValue("maybe"); }), qrt::kErrTypeMismatch);
   rs.CancelUpdate();
   EXPECT_EQ(rs.Fields("blvalue").Value(), Variant(false));
   rs.Close();
@@ -304,12 +295,12 @@ TEST_F(DbTest, WhatCannotBeWrittenIsRefused) {
   OpenFresh(c);
   qdb::Recordset rs;
   rs.Open("select * from record where id=4", c, qdb::adOpenStatic, qdb::adLockReadOnly);
-  EXPECT_EQ(ErrorNumberOf([&] { rs.Fields("Data").SetValue("x"); }), qdb::kErrNotUpdatable);
+  EXPECT_EQ(ErrorOf([&] { rs.Fields("Data").SetValue("x"); }), qdb::kErrNotUpdatable);
   rs.Close();
   for (std::string sql : {"select count(*) as n from record", "select distinct Data from record",
                           "select r.Data from record r join big b on b.id = r.id", "select Data || 'x' from record"}) {
     rs.Open(sql, c, 1, 2);
-    EXPECT_EQ(ErrorNumberOf([&] { rs.Fields(0).SetValue("x"); }), qdb::kErrNotUpdatable) << sql;
+    EXPECT_EQ(ErrorOf([&] { rs.Fields(0).SetValue("x"); }), qdb::kErrNotUpdatable) << sql;
     rs.Close();
   }
   // A moved-away-from change is written first, as a move implies.
@@ -370,7 +361,7 @@ TEST_F(DbTest, AStaleRowIsNeverWrittenOverANewerOne) {
   second.Fields("Data").SetValue("second");
   second.Update();
   first.Fields("Data").SetValue("first, from an old read");
-  EXPECT_EQ(ErrorNumberOf([&] { first.Update(); }), qdb::kErrRowChanged);
+  EXPECT_EQ(ErrorOf([&] { first.Update(); }), qdb::kErrRowChanged);
   // The refused change is dropped and the row shows what the table holds.
   EXPECT_FALSE(first.EditPending());
   EXPECT_EQ(first.Fields("Data").Value().AsText(), "second");
@@ -391,51 +382,36 @@ TEST_F(DbTest, TwoProcessesLoseNoUpdate) {
     c.Execute("update record set Data = '0' where id = 6");
   }
   constexpr int kUpdates = 200;
-  std::vector<pid_t> children;
-  for (int child = 0; child < 2; ++child) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      int rc = 0;
+  const auto codes = qtest::ExitCodesOfChildren(2, [&](int) {
+    qdb::Connection c;
+    c.Open(path_, kSchema);
+    qdb::Recordset rs;
+    for (int done = 0; done < kUpdates;) {
+      rs.Open("select * from  record where id=7", c, 1, 2, -1);
+      rs.Fields("Data").SetValue(std::to_string(rs.Fields("Data").Value().AsInteger() + 1));
       try {
-        qdb::Connection c;
-        c.Open(path_, kSchema);
-        qdb::Recordset rs;
-        for (int done = 0; done < kUpdates;) {
-          rs.Open("select * from  record where id=7", c, 1, 2, -1);
-          rs.Fields("Data").SetValue(std::to_string(rs.Fields("Data").Value().AsInteger() + 1));
-          try {
-            rs.Update();
-            ++done;
-          } catch (const qrt::RuntimeError& e) {
-            if (e.number() != qdb::kErrRowChanged) throw;  // a conflict is retried
-          }
-          rs.Close();
-          // Each process also keeps its own tally in a row of its own.
-          rs.Open("select * from record where id=?", c, {Variant(6)}, 1, 2);
-          for (;;) {
-            rs.Fields("Data").SetValue(std::to_string(rs.Fields("Data").Value().AsInteger() + 1));
-            try {
-              rs.Update();
-              break;
-            } catch (const qrt::RuntimeError& e) {
-              if (e.number() != qdb::kErrRowChanged) throw;
-            }
-          }
-          rs.Close();
-        }
-      } catch (...) {
-        rc = 1;
+        rs.Update();
+        ++done;
+      } catch (const qrt::RuntimeError& e) {
+        if (e.number() != qdb::kErrRowChanged) throw;  // a conflict is retried
       }
-      _exit(rc);
+      rs.Close();
+      // Each process also keeps its own tally in a row of its own.
+      rs.Open("select * from record where id=?", c, {Variant(6)}, 1, 2);
+      for (;;) {
+        rs.Fields("Data").SetValue(std::to_string(rs.Fields("Data").Value().AsInteger() + 1));
+        try {
+          rs.Update();
+          break;
+        } catch (const qrt::RuntimeError& e) {
+          if (e.number() != qdb::kErrRowChanged) throw;
+        }
+      }
+      rs.Close();
     }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return 0;
+  });
+  EXPECT_EQ(codes, std::vector<int>(2, 0));
   qdb::Connection c;
   c.Open(path_, kSchema);
   qdb::Recordset rs;
@@ -502,7 +478,7 @@ TEST_F(DbTest, MissingEmptyDamagedAndReadOnlyFiles) {
   rs.Open("select * from  record where id=2", c, 1, 2, -1);
   EXPECT_EQ(rs.Fields("Data").Value().AsText(), "kept");
   rs.Fields("Data").SetValue("lost?");
-  EXPECT_NE(ErrorNumberOf([&] { rs.Update(); }), 0);
+  EXPECT_NE(ErrorOf([&] { rs.Update(); }), 0);
   rs.Close();
   rs.Open("select * from  config  order by id asc", c, 1, 2, -1);
   EXPECT_EQ(rs.RecordCount(), 16);
@@ -515,30 +491,14 @@ TEST_F(DbTest, MissingEmptyDamagedAndReadOnlyFiles) {
 }
 
 TEST_F(DbTest, ProcessesCreatingTheDatabaseTogetherShareOne) {
-  std::vector<pid_t> children;
-  for (int i = 0; i < 4; ++i) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      int rc = 0;
-      try {
-        qdb::Connection c;
-        c.Open(path_, kSchema);
-        qdb::Recordset rs;
-        rs.Open("select * from config", c, 1, 2);
-        rc = rs.RecordCount() == 16 ? 0 : 2;
-      } catch (...) {
-        rc = 1;
-      }
-      _exit(rc);
-    }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  const auto codes = qtest::ExitCodesOfChildren(4, [&](int) {
+    qdb::Connection c;
+    c.Open(path_, kSchema);
+    qdb::Recordset rs;
+    rs.Open("select * from config", c, 1, 2);
+    return rs.RecordCount() == 16 ? 0 : 2;
+  });
+  EXPECT_EQ(codes, std::vector<int>(4, 0));
   // No temporary file is left behind.
   for (const auto& e : fs::directory_iterator(dir_))
     EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << e.path();
@@ -556,10 +516,10 @@ TEST(Variant, ConversionsAsTheLanguageMakesThem) {
   EXPECT_FALSE(Variant("0").AsBool());
   EXPECT_TRUE(Variant(0.1).AsBool());
   EXPECT_EQ(Variant("ab").AsBytes(), (qdb::Bytes{'a', 'b'}));
-  EXPECT_EQ(ErrorNumberOf([] { Variant().AsText(); }), 94);
-  EXPECT_EQ(ErrorNumberOf([] { Variant().AsBool(); }), 94);
-  EXPECT_EQ(ErrorNumberOf([] { Variant("abc").AsDouble(); }), qrt::kErrTypeMismatch);
-  EXPECT_EQ(ErrorNumberOf([] { Variant(qdb::Bytes{1}).AsDouble(); }), qrt::kErrTypeMismatch);
+  EXPECT_EQ(ErrorOf([] { Variant().AsText(); }), 94);
+  EXPECT_EQ(ErrorOf([] { Variant().AsBool(); }), 94);
+  EXPECT_EQ(ErrorOf([] { Variant("abc").AsDouble(); }), qrt::kErrTypeMismatch);
+  EXPECT_EQ(ErrorOf([] { Variant(qdb::Bytes{1}).AsDouble(); }), qrt::kErrTypeMismatch);
   EXPECT_NE(Variant(1), Variant(true));
   EXPECT_NE(Variant(""), Variant());
 }

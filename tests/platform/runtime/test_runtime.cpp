@@ -8,19 +8,11 @@
 #include <set>
 
 #include "platform/runtime/failure.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
-// Runs f and returns the number of the RuntimeError it raised (0 for none).
-template <typename F>
-int ErrorOf(F f) {
-  try {
-    f();
-  } catch (const qrt::RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using qtest::ErrorOf;
 
 struct DoubleText {
   double value;
@@ -366,6 +358,22 @@ TEST(Random, ClockReseedsInQuickSuccessionDiffer) {
 TEST(Texts, CaseTrimAndReplace) {
   EXPECT_EQ(qrt::LCase("Sin中X"), "sin中x");
   EXPECT_EQ(qrt::UCase("sin中x"), "SIN中X");
+  // Names compare with ASCII letters folded only.
+  const struct {
+    const char *a, *b;
+    bool same;
+  } names[] = {
+      {"HKEY_CURRENT_USER\\Software", "hkey_current_user\\SOFTWARE", true},
+      {"blFS", "BLFS", true},
+      {"", "", true},
+      {"名称A", "名称a", true},
+      {"ab", "abc", false},
+      {"a_b", "a-b", false},
+      {"@", "`", false},  // the neighbours of 'A' and 'a' are not letters
+      {"[", "{", false},
+      {"\xc3\x89", "\xc3\xa9", false},  // É and é stay apart
+  };
+  for (const auto& n : names) EXPECT_EQ(qrt::SameIgnoringCase(n.a, n.b), n.same) << n.a << " " << n.b;
   EXPECT_EQ(qrt::Trim("  a b  "), "a b");
   EXPECT_EQ(qrt::Trim("\ta\t"), "\ta\t");
   EXPECT_EQ(qrt::LTrim("  a "), "a ");

@@ -14,6 +14,7 @@
 
 #include "platform/runtime/failure.h"
 #include "platform/runtime/runtime.h"
+#include "tests/test_helpers.h"
 
 // Counts heap allocations while armed, to hold the evaluator to its promise
 // of evaluating a compiled program without allocating.
@@ -35,16 +36,7 @@ namespace {
 
 using qscript::ScriptEngine;
 
-// The number a failing call raises; 0 when it succeeds.
-template <typename F>
-int ErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const qrt::RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using qtest::ErrorOf;
 
 // The shortest text that reads back as exactly this double.
 std::string Exact(double v) {

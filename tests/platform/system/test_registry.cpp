@@ -11,6 +11,7 @@
 
 #include "platform/runtime/failure.h"
 #include "platform/system/system.h"
+#include "tests/test_helpers.h"
 
 namespace fs = std::filesystem;
 
@@ -95,28 +96,13 @@ TEST_F(RegistryTest, AHandWrittenFileReadsAndDamagedLinesAreSkipped) {
 
 TEST_F(RegistryTest, ConcurrentWritersKeepEachOthersValues) {
   constexpr int kWriters = 4, kValues = 25;
-  std::vector<pid_t> children;
-  for (int w = 0; w < kWriters; ++w) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      int rc = 0;
-      try {
-        for (int i = 0; i < kValues; ++i)
-          qsys::RegWriteValue(qsys::HKEY_CURRENT_USER, "Software\\Test", "w" + std::to_string(w) + "_" + std::to_string(i),
-                              std::to_string(i));
-      } catch (...) {
-        rc = 1;
-      }
-      _exit(rc);
-    }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  const auto codes = qtest::ExitCodesOfChildren(kWriters, [&](int w) {
+    for (int i = 0; i < kValues; ++i)
+      qsys::RegWriteValue(qsys::HKEY_CURRENT_USER, "Software\\Test", "w" + std::to_string(w) + "_" + std::to_string(i),
+                          std::to_string(i));
+    return 0;
+  });
+  EXPECT_EQ(codes, std::vector<int>(kWriters, 0));
   for (int w = 0; w < kWriters; ++w)
     for (int i = 0; i < kValues; ++i)
       EXPECT_EQ(qsys::RegReadString(qsys::HKEY_CURRENT_USER, "Software\\Test", "w" + std::to_string(w) + "_" + std::to_string(i)),

@@ -9,7 +9,7 @@
 
 #include "platform/mathlayout/gui.h"
 #include "platform/word/docx.h"
-#include "platform/word/toolbar_window.h"
+#include "platform/word/customizations.h"
 #include "scratch_fixture.h"
 #include "test_docx_fixture.h"
 

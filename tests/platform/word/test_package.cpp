@@ -13,6 +13,7 @@
 #include "platform/runtime/utf8.h"
 #include "platform/word/package.h"
 #include "scratch_fixture.h"
+#include "tests/test_helpers.h"
 
 namespace fs = std::filesystem;
 using qword::Package;
@@ -85,15 +86,7 @@ class PackageTest : public wordtest::ScratchTest {
   }
 };
 
-int ErrorNumberOf(const std::function<void()>& f, std::string* what = nullptr) {
-  try {
-    f();
-  } catch (const qrt::RuntimeError& e) {
-    if (what) *what = e.description();
-    return e.number();
-  }
-  return 0;
-}
+using qtest::ErrorOf;
 
 }  // namespace
 
@@ -174,13 +167,13 @@ TEST_F(PackageTest, RefusesBadFilesWithAClearErrorAndWritesNothing) {
     const std::string path = Write(std::string(c.name) + ".docx", c.bytes);
     const auto before = Listing();
     std::string what;
-    EXPECT_EQ(ErrorNumberOf([&] { Package::Open(path); }, &what), qword::kErrCorruptFile);
+    EXPECT_EQ(ErrorOf([&] { Package::Open(path); }, &what), qword::kErrCorruptFile);
     EXPECT_NE(what.find(c.reason), std::string::npos) << what;
     EXPECT_NE(what.find(path), std::string::npos) << what;
     EXPECT_EQ(Listing(), before);
   }
-  EXPECT_EQ(ErrorNumberOf([&] { Package::Open((dir_ / "absent.docx").string()); }), qrt::kErrFileNotFound);
-  EXPECT_EQ(ErrorNumberOf([&] { Package::Open(dir_.string()); }), qword::kErrCorruptFile);
+  EXPECT_EQ(ErrorOf([&] { Package::Open((dir_ / "absent.docx").string()); }), qrt::kErrFileNotFound);
+  EXPECT_EQ(ErrorOf([&] { Package::Open(dir_.string()); }), qword::kErrCorruptFile);
 }
 
 TEST_F(PackageTest, CapsTotalSizeAndEntriesThatInflateBeyondTheirHeaders) {
@@ -192,12 +185,12 @@ TEST_F(PackageTest, CapsTotalSizeAndEntriesThatInflateBeyondTheirHeaders) {
   PackageLimits small;
   small.max_total_uncompressed = 1u << 20;
   std::string what;
-  EXPECT_EQ(ErrorNumberOf([&] { Package::FromBytes(two, small); }, &what), qword::kErrCorruptFile);
+  EXPECT_EQ(ErrorOf([&] { Package::FromBytes(two, small); }, &what), qword::kErrCorruptFile);
   EXPECT_NE(what.find("beyond the limit"), std::string::npos) << what;
-  EXPECT_EQ(ErrorNumberOf([&] { Package::FromBytes(two); }), 0);
+  EXPECT_EQ(ErrorOf([&] { Package::FromBytes(two); }), 0);
   PackageLimits one_part;
   one_part.max_part_bytes = 100 * 1024;  // a huge XML part, in miniature
-  EXPECT_EQ(ErrorNumberOf([&] { Package::FromBytes(two, one_part); }, &what), qword::kErrCorruptFile);
+  EXPECT_EQ(ErrorOf([&] { Package::FromBytes(two, one_part); }, &what), qword::kErrCorruptFile);
   EXPECT_NE(what.find("\"a.bin\" too large"), std::string::npos) << what;
 
   // Headers that claim 1,000 bytes for an entry that inflates to 200,000.
@@ -209,7 +202,7 @@ TEST_F(PackageTest, CapsTotalSizeAndEntriesThatInflateBeyondTheirHeaders) {
   ASSERT_NE(central, std::string::npos);
   patch32(local + 22, 1000);
   patch32(central + 24, 1000);
-  EXPECT_EQ(ErrorNumberOf([&] { Package::FromBytes(lying); }, &what), qword::kErrCorruptFile);
+  EXPECT_EQ(ErrorOf([&] { Package::FromBytes(lying); }, &what), qword::kErrCorruptFile);
 }
 
 TEST_F(PackageTest, ParseXmlCapsDepthButTakesOrdinaryNesting) {
@@ -221,8 +214,8 @@ TEST_F(PackageTest, ParseXmlCapsDepthButTakesOrdinaryNesting) {
   };
   pugi::xml_document doc;
   EXPECT_NO_THROW(qword::ParseXml(doc, nested(100), "p.xml", 100));
-  EXPECT_EQ(ErrorNumberOf([&] { qword::ParseXml(doc, nested(101), "p.xml", 100); }), qword::kErrCorruptFile);
-  EXPECT_EQ(ErrorNumberOf([&] { qword::ParseXml(doc, nested(200000), "p.xml"); }), qword::kErrCorruptFile);
+  EXPECT_EQ(ErrorOf([&] { qword::ParseXml(doc, nested(101), "p.xml", 100); }), qword::kErrCorruptFile);
+  EXPECT_EQ(ErrorOf([&] { qword::ParseXml(doc, nested(200000), "p.xml"); }), qword::kErrCorruptFile);
   // Entities are not expanded: the classic "billion laughs" stays small text.
   const std::string laughs =
       "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><r>&b;&b;&b;</r>";
@@ -257,7 +250,7 @@ TEST_F(PackageTest, CharactersXmlForbidsAreFoundAfterLongRunsOfPlainText) {
       const std::string tail = chinese + "x &amp; &#65;\t" + ascii;
       EXPECT_EQ(qword::CleanXmlText(lead + c.bad + tail), lead + c.cleaned + tail) << c.bad << " after " << cut;
       pugi::xml_document doc;
-      EXPECT_EQ(ErrorNumberOf([&] { qword::ParseXml(doc, "<r>" + lead + c.bad + tail + "</r>", "p.xml"); }),
+      EXPECT_EQ(ErrorOf([&] { qword::ParseXml(doc, "<r>" + lead + c.bad + tail + "</r>", "p.xml"); }),
                 qword::kErrCorruptFile)
           << c.bad << " after " << cut;
       EXPECT_NO_THROW(qword::ParseXml(doc, "<r>" + lead + tail + "</r>", "p.xml")) << cut;
@@ -267,7 +260,7 @@ TEST_F(PackageTest, CharactersXmlForbidsAreFoundAfterLongRunsOfPlainText) {
 
 TEST_F(PackageTest, SaveIntoAMissingFolderFailsAndLeavesNoTemporaryFile) {
   Package p = Package::FromBytes(MinimalPackage());
-  EXPECT_EQ(ErrorNumberOf([&] { p.Save((dir_ / "nofolder" / "x.docx").string()); }), qrt::kErrPathNotFound);
+  EXPECT_EQ(ErrorOf([&] { p.Save((dir_ / "nofolder" / "x.docx").string()); }), qrt::kErrPathNotFound);
   EXPECT_TRUE(Listing().empty());
 }
 

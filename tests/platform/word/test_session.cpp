@@ -19,6 +19,7 @@
 #include "platform/word/docx.h"
 #include "platform/word/session.h"
 #include "test_docx_fixture.h"
+#include "tests/test_helpers.h"
 
 namespace fs = std::filesystem;
 using namespace qword;
@@ -66,15 +67,7 @@ class SessionTest : public ::testing::Test {
   fs::path base_, home_;
 };
 
-int ErrorOf(const std::function<void()>& f, std::string* what = nullptr) {
-  try {
-    f();
-  } catch (const qrt::RuntimeError& e) {
-    if (what) *what = e.description();
-    return e.number();
-  }
-  return 0;
-}
+using qtest::ErrorOf;
 
 }  // namespace
 
@@ -220,27 +213,12 @@ TEST_F(SessionTest, AFailedActionChangesNothing) {
 
 TEST_F(SessionTest, TwoProcessesInsertingIntoOneDocumentLoseNothing) {
   Session::Start();
-  std::vector<pid_t> kids;
-  for (int k = 0; k < 2; ++k) {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      int code = 0;
-      try {
-        Session s = Session::Attach();
-        for (int i = 0; i < 50; ++i) s.Transact(AddSquare);
-      } catch (...) {
-        code = 1;
-      }
-      ::_exit(code);
-    }
-    kids.push_back(pid);
-  }
-  for (pid_t pid : kids) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  const auto codes = qtest::ExitCodesOfChildren(2, [](int) {
+    Session s = Session::Attach();
+    for (int i = 0; i < 50; ++i) s.Transact(AddSquare);
+    return 0;
+  });
+  EXPECT_EQ(codes, std::vector<int>(2, 0));
   HostData h = Session::Attach().Snapshot();
   const Document& d = h.documents.at(0);
   ASSERT_EQ(d.shapes.size(), 100u);

@@ -334,6 +334,29 @@ TEST_F(WordhostTest, TextThatCannotBeStoredIsRefused) {
   }
 }
 
+// A carriage return is the paragraph mark: typed alone, after a line feed's
+// place or with one (CR LF), it ends the paragraph once.
+TEST_F(WordhostTest, ACarriageReturnEndsTheParagraph) {
+  const struct {
+    std::string typed;
+    const char* shown;
+  } cases[] = {
+      {"a\rb", "¶ a\n  ¶ b"},
+      {"a\r\nb", "¶ a\n  ¶ b"},
+      {"a\n\rb", "¶ a\n  ¶ \n  ¶ b"},
+      {"a\r\rb\r", "¶ a\n  ¶ \n  ¶ b\n  ¶ \n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ASSERT_EQ(Run({"new"}).code, 0);
+    const Result r = Run({"type", c.typed});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string shown = Run({"show"}).out;
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\r'), std::string::npos) << shown;
+  }
+}
+
 // Text the story holds but XML cannot carry is left out when written, so
 // the file stays readable; the rest is kept.
 TEST_F(WordhostTest, TheWriterNeverEmitsWhatXmlForbids) {
