@@ -120,7 +120,13 @@ TEST_F(SessionRecovery, ARecoveredSessionNeverRemovesANamedCopyAndKeepsNamesAndP
 
     for (int i = 0; i < 30; ++i) {
       SCOPED_TRACE(i);
-      s.Transact([&](HostData& h) { Append(h.documents.at(0), "a" + std::to_string(i)); });
+      // The second document changes every other step: its copy keeps an
+      // old generation for a while, the number a count started again would
+      // reach and write over.
+      s.Transact([&](HostData& h) {
+        Append(h.documents.at(0), "a" + std::to_string(i));
+        if (i % 2 == 1) Append(h.documents.at(1), "c" + std::to_string(i));
+      });
       const HostData h = s.Snapshot();
       ASSERT_EQ(h.documents.size(), 2u);
       for (const std::string& f : h.files) EXPECT_TRUE(fs::is_regular_file(home_ / f)) << f;
@@ -153,7 +159,9 @@ TEST_F(SessionRecovery, ARecoveredSessionNeverRemovesANamedCopyAndKeepsNamesAndP
     for (int i = 0; i < 12; ++i) want += "b" + std::to_string(i) + "\r";
     for (int i = 0; i < 30; ++i) want += "a" + std::to_string(i) + "\r";
     EXPECT_EQ(qrt::ToUtf8(ReadDocx(user.string())->main.text), "\r" + want);
-    EXPECT_NE(qrt::ToUtf8(h.documents.at(1).main.text).find("second document"), std::string::npos);
+    std::string second = "second document\r";
+    for (int i = 1; i < 30; i += 2) second += "c" + std::to_string(i) + "\r";
+    EXPECT_NE(qrt::ToUtf8(h.documents.at(1).main.text).find(second), std::string::npos);
   }
 }
 
