@@ -258,14 +258,9 @@ std::string PendingFolder() { return WordHomeFolder() + "/pending"; }
 
 bool WriteNote(const std::string& note, const std::string& text) {
   int fd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0 && errno == ENOENT) {
-    try {
-      CreateFolders(PendingFolder());
-    } catch (const qrt::RuntimeError&) {
-      return false;
-    }
+  // Only inside a host folder that exists: a save never makes one.
+  if (fd < 0 && errno == ENOENT && ::mkdir(PendingFolder().c_str(), 0700) == 0)
     fd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  }
   if (fd < 0) return false;
   const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   ::close(fd);

@@ -329,7 +329,9 @@ TEST_F(Reliability, FourCommandsAtOnceOnLargeDocumentsLandInTheActiveDocument) {
   };
   // One command each keeps the run short; the queue of four is what made
   // commands miss the host before.
-  for (const Size size : {Size{30, 1}}) {
+  // Ten megabytes: a step on it outlasts the old fixed wait on a loaded
+  // machine, and the whole run stays short.
+  for (const Size size : {Size{10, 1}}) {
     SCOPED_TRACE(size.megabytes);
     // Paragraphs of Chinese text, generated once for the case.
     const fs::path big = dir / ("big" + std::to_string(size.megabytes) + ".docx");

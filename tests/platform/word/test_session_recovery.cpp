@@ -260,6 +260,7 @@ TEST_F(SessionRecovery, AFailureAtAnyStepOfASaveOrAReopenLeavesTheLastGoodGenera
 TEST_F(SessionRecovery, ASaveKilledAtAnyStepLeavesNothingBesideItsFileAfterTheNextStart) {
   const fs::path user = base_ / "user" / "out.docx";
   fs::create_directories(user.parent_path());
+  fs::create_directories(home_);  // a host has run: its folder keeps the notes
   Document d;
   Text(d.main, U"old");
   Para(d.main);
