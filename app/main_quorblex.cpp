@@ -56,5 +56,6 @@ int main(int argc, char** argv) {
   if (windowOpen) app.exec();
   // The command is done: save its changes and end.
   qcore::exitQuorblex();
-  return 0;
+  // Only reached when saving at the end failed; that was reported.
+  return qcore::ExitStatus();
 }

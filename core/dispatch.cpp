@@ -1,6 +1,7 @@
 #include "core/dispatch.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/error_report.h"
 #include "core/forms.h"
@@ -11,14 +12,23 @@
 #include "core/word_connection.h"
 #include "platform/runtime/failure.h"
 #include "platform/runtime/runtime.h"
+#include "platform/ui/prompter.h"
 
 namespace qcore {
 
 namespace {
 
+// A word offered by the help and the toolbar whose tool is not built yet
+// says so, rather than ending silently as if it had run.
+void NotBuiltYet() {
+  qui::CurrentPrompter().MsgBox(kNotBuiltMessage, qui::kOKOnly + qui::kInformation, qui::kDefaultTitle);
+  SetExitStatus(kExitNotBuilt);
+  exitQuorblex();
+}
+
 std::vector<CommandRow> MakeTable() {
   // The tools of later words replace their row's action when they are built.
-  auto notYet = [] { exitQuorblex(); };
+  auto notYet = [] { NotBuiltYet(); };
   std::vector<CommandRow> rows = {
       {"test", "EmptyTestCommand", "does nothing: starts the host if needed and ends", EmptyTestCommand},
       {"dot", "frmDot", "point-label dialog", notYet},
@@ -137,6 +147,11 @@ void SubMain(const std::string& commandWord) {
     if (const CommandRow* row = FindCommand(word)) {
       row->action();
       return;
+    }
+    if (!word.empty()) {
+      // The host was attached all the same; only the word is wrong.
+      std::fprintf(stderr, "quorblex: \"%s\" is not a command word (quorblex --help lists them)\n", word.c_str());
+      SetExitStatus(kExitUnknownWord);
     }
     exitQuorblex();
   } catch (const qrt::RuntimeError& e) {

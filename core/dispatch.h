@@ -14,8 +14,13 @@ struct CommandRow {
   std::function<void()> action;
 };
 
+// What a word whose tool is not built yet shows before the program ends
+// with kExitNotBuilt.
+inline constexpr const char* kNotBuiltMessage = "此功能尚未实现";
+
 // The rows in compare order. A tool plugs in by replacing its row's action;
-// a row whose tool is not built yet ends the program.
+// a row whose tool is not built yet says so (kNotBuiltMessage) and ends the
+// program.
 std::vector<CommandRow>& CommandTable();
 // Replaces the action of a word's row; false when the table has no such word.
 bool SetCommandAction(const std::string& word, std::function<void()> action);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/prompter.h"
+#include "platform/word/session.h"
 
 namespace qcore {
 
@@ -16,7 +17,13 @@ std::vector<std::function<void()>>& ExitHooks() {
   return hooks;
 }
 
+int& Status() {
+  static int status = kExitOk;
+  return status;
+}
+
 void Show(int number, const std::string& description, const std::string& text) {
+  SetExitStatus(qword::IsBusyFailure(description) ? kExitBusy : kExitFailed);
   // A non-negative number takes the blank of its sign position.
   std::string title = "错误号:" + std::string(number >= 0 ? " " : "") + std::to_string(number);
   qui::CurrentPrompter().MsgBox(description + "\r\n" + text, qui::kOKOnly + qui::kNoIcon, title);
@@ -37,6 +44,13 @@ void ReportError(const qrt::RuntimeError& error, const std::string& text) {
   Show(error.number(), error.description(), text);
 }
 
+void SetExitStatus(int status) {
+  // 0 starts afresh (a new run in the same process, as tests do).
+  if (status == kExitOk || Status() == kExitOk) Status() = status;
+}
+
+int ExitStatus() { return Status(); }
+
 void AddExitHook(std::function<void()> hook) { ExitHooks().push_back(std::move(hook)); }
 
 void exitQuorblex() {
@@ -53,7 +67,7 @@ void exitQuorblex() {
   std::cerr.flush();
   std::clog.flush();
   std::fflush(nullptr);
-  std::_Exit(0);
+  std::_Exit(ExitStatus());
 }
 
 }  // namespace qcore

@@ -31,8 +31,20 @@ void ReportError(const qrt::RuntimeError& error, const std::string& text);
 // in the order they were added.
 void AddExitHook(std::function<void()> hook);
 
+// The process's exit status, so that scripts and toolbars can tell a failure
+// from a success: 0 until something fails. Reporting an error sets
+// kExitFailed (kExitBusy when the host was busy); the first failure's status
+// is kept; SetExitStatus(kExitOk) starts afresh.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;       // an error was reported (or a script ran out)
+inline constexpr int kExitUnknownWord = 2;  // the command line names no command word
+inline constexpr int kExitNotBuilt = 3;     // the word's tool is not built yet
+inline constexpr int kExitBusy = 75;        // the host stayed busy: nothing changed, try again
+void SetExitStatus(int status);
+int ExitStatus();
+
 // Runs the exit hooks, flushes stdout and stderr and ends the process at
-// once with status 0: no window's close handling runs, nothing else is
+// once with ExitStatus(): no window's close handling runs, nothing else is
 // saved. When a hook fails, the failure is reported with "exitquorblex" and
 // the call returns; the hooks that already ran are not run again by a later
 // call, the failed one and those after it are.

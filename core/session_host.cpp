@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "core/error_report.h"
 #include "core/prompt_script.h"
 #include "core/template_parts.h"
 #include "core/word_connection.h"
@@ -25,6 +26,13 @@ namespace {
 int DocumentNumber(const std::string& file) {
   if (file.rfind("docs/", 0) != 0) return 0;
   return std::atoi(file.c_str() + 5);
+}
+
+// A step that could not begin or end where no one catches it (between two
+// waits for the user): said on standard error, and the run ends non-zero.
+void TellStepFailure(const qrt::RuntimeError& e) {
+  std::fprintf(stderr, "%s\n", e.description().c_str());
+  SetExitStatus(qword::IsBusyFailure(e.description()) ? kExitBusy : kExitFailed);
 }
 
 // The host of the session folder, worked in steps as the running word
@@ -315,7 +323,7 @@ class StepPrompter : public qui::Prompter {
         try {
           BeginSessionStep();
         } catch (const qrt::RuntimeError& e) {
-          std::fprintf(stderr, "%s\n", e.description().c_str());
+          TellStepFailure(e);
         }
       }
     } resume;
@@ -359,7 +367,7 @@ class StepOnEvent : public QObject {
     try {
       BeginSessionStep();
     } catch (const qrt::RuntimeError& e) {
-      std::fprintf(stderr, "%s\n", e.description().c_str());
+      TellStepFailure(e);
     }
     return false;
   }
@@ -377,14 +385,14 @@ void HookEventLoop() {
     try {
       EndSessionStep();
     } catch (const qrt::RuntimeError& e) {
-      std::fprintf(stderr, "%s\n", e.description().c_str());
+      TellStepFailure(e);
     }
   });
   QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [] {
     try {
       BeginSessionStep();
     } catch (const qrt::RuntimeError& e) {
-      std::fprintf(stderr, "%s\n", e.description().c_str());
+      TellStepFailure(e);
     }
   });
 }

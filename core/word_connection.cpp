@@ -8,6 +8,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/system/registry.h"
 #include "platform/system/system.h"
+#include "platform/word/session.h"
 #include "platform/word/word.h"
 
 namespace qcore {
@@ -72,6 +73,13 @@ void Document_init() {
 
   Conn().app = nullptr;
   pending.RunStep([&] { Conn().app = &host().Attach(); });
+  if (Conn().app == nullptr && pending.number() != qword::kErrCannotCreateObject) {
+    // A host runs but could not be reached (busy past the wait, its state
+    // unreadable): starting another would put the user's work into a new
+    // document. Report it and change nothing.
+    ReportError(LineText("Document_init", 2));
+    exitQuorblex();
+  }
   if (Conn().app == nullptr) {
     // No host runs: start one with a new document based on the template.
     pending.Clear();

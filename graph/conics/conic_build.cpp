@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "core/expression.h"
+#include "platform/script/script_engine.h"
 #include "graph/dialog/tab_support.h"
+#include "platform/runtime/failure.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/prompter.h"
 
@@ -41,6 +43,16 @@ int ConicFormOf(const std::string& modeKey) {
 }
 
 
+
+// Whether the evaluator refuses a typed value as too large (overflow).
+bool Overflows(const std::string& text) {
+  if (IsBlank(text)) return false;
+  try {
+    return !std::isfinite(qcore::Evaluator().Eval(qcore::NormalizeExpression(text)));
+  } catch (const qrt::RuntimeError& e) {
+    return e.number() == qrt::kErrOverflow;
+  }
+}
 
 // The parabola's parameters fall back on the leading number of a text the
 // evaluator rejects.
@@ -99,7 +111,13 @@ Built<CircleRecord> BuildCircle(const CircleInput& in, CircleRecord rec) {
     out.message = PlainMessage(kMsgNoForm);
     return out;
   }
-  if (!(r2 > 0) || !std::isfinite(r2)) {
+  // A number too large to hold (typed, or reached on the way) is out of
+  // range, as in every other tab, not a radius that is zero or negative.
+  if (Overflows(in.r2) || Overflows(in.a) || Overflows(in.b) || std::isinf(r2) || std::isnan(r2)) {
+    out.message = RangeErrorMessage();
+    return out;
+  }
+  if (!(r2 > 0)) {
     out.message = PlainMessage(kMsgRadius);
     return out;
   }

@@ -3,17 +3,20 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/failure.h"
+#include "platform/system/fault_injection.h"
 
 namespace qsys {
 
@@ -220,6 +223,73 @@ std::string ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
+namespace {
+
+// A temporary beside a target "out.docx" is ".out.docx.~qb<pid>-<n>": hidden,
+// and telling which process wrote it, so that a later save of the same file
+// and the next start of the host remove what a killed process left.
+const char* kTempMark = ".~qb";
+
+std::string TempPrefix(const std::string& base) { return "." + base + kTempMark; }
+
+bool ProcessGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+// The writer of a temporary named by TempPrefix, 0 when the name is not one.
+long TempWriter(const std::string& base) {
+  const auto mark = base.rfind(kTempMark);
+  if (base.empty() || base[0] != '.' || mark == std::string::npos) return 0;
+  return std::strtol(base.c_str() + mark + std::strlen(kTempMark), nullptr, 10);
+}
+
+// Temporaries of this target that a process which no longer runs left.
+void RemoveLeftTemporaries(const std::string& folder, const std::string& base) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+  if (!dir) return;
+  const std::string prefix = TempPrefix(base);
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (name.rfind(prefix, 0) == 0 && ProcessGone(TempWriter(name))) ::unlink((folder + "/" + name).c_str());
+  }
+}
+
+// The list of temporaries being written, in the host's folder: the next
+// start removes those whose writer died, wherever they lie.
+std::string PendingFolder() { return WordHomeFolder() + "/pending"; }
+
+bool WriteNote(const std::string& note, const std::string& text) {
+  int fd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // Only inside a host folder that exists: a save never makes one.
+  if (fd < 0 && errno == ENOENT && ::mkdir(PendingFolder().c_str(), 0700) == 0)
+    fd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  if (!ok) ::unlink(note.c_str());
+  return ok;
+}
+
+}  // namespace
+
+void RemoveAbandonedTemporaries() {
+  const std::string folder = PendingFolder();
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == ".." || !ProcessGone(std::strtol(name.c_str(), nullptr, 10))) continue;
+    const std::string note = folder + "/" + name;
+    std::string temp;
+    try {
+      temp = ReadFileBytes(note);
+    } catch (const qrt::RuntimeError&) {
+    }
+    // Only a name of ours is removed, whatever the note says.
+    const auto slash = temp.rfind('/');
+    if (slash != std::string::npos && TempWriter(temp.substr(slash + 1)) > 0) ::unlink(temp.c_str());
+    ::unlink(note.c_str());
+  }
+}
+
 void WriteFileAtomic(const std::string& path, std::string_view bytes) {
   const std::string folder = FolderOf(path);
   struct stat folderStat {};
@@ -229,23 +299,50 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
   const bool hadFile = ::stat(path.c_str(), &old) == 0;
   if (hadFile && S_ISDIR(old.st_mode)) qrt::Raise(75);
 
-  std::string temp = path + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) RaiseForErrno(errno, 75);
-  temp.assign(name.data());
+  const auto slash = path.rfind('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  RemoveLeftTemporaries(folder, base);
+  FailAllocHere();
+
+  // The host's own files are swept by the host; others are noted first.
+  const std::string home = WordHomeFolder();
+  const bool noted = !(path.size() > home.size() && path.compare(0, home.size(), home) == 0 && path[home.size()] == '/');
+  static int sequence = 0;
+  std::string temp, note;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(++sequence);
+    temp = (folder == "/" ? "" : folder) + "/" + TempPrefix(base) + tag;
+    if (noted) {
+      if (!note.empty()) ::unlink(note.c_str());
+      note = PendingFolder() + "/" + tag;
+      // A save goes on without its note when the host's folder cannot take it.
+      if (!WriteNote(note, temp)) note.clear();
+    }
+    fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) {
+      const int err = errno;
+      if (!note.empty()) ::unlink(note.c_str());
+      RaiseForErrno(err, 75);
+    }
+  }
+  if (fd < 0) {
+    if (!note.empty()) ::unlink(note.c_str());
+    qrt::Raise(75);
+  }
   bool done = false;
   struct Cleanup {
     const std::string& temp;
+    const std::string& note;
     bool& done;
     ~Cleanup() {
       if (!done) ::unlink(temp.c_str());
+      if (!note.empty()) ::unlink(note.c_str());
     }
-  } cleanup{temp, done};
+  } cleanup{temp, note, done};
   {
     FdCloser closer{fd};
-    // mkostemp makes the file 0600; an existing file keeps its bits, a new
+    // The temporary is made 0600; an existing file keeps its bits, a new
     // one gets what the user's umask allows.
     mode_t mode;
     if (hadFile) {
@@ -256,18 +353,22 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
       mode = 0666 & ~mask;
     }
     if (::fchmod(fd, mode) != 0) RaiseForErrno(errno, 75);
+    // In pieces, so that a failure can meet any part of a large file.
+    constexpr size_t kPiece = size_t{16} << 20;
     size_t written = 0;
     while (written < bytes.size()) {
-      ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+      const size_t piece = std::min(kPiece, bytes.size() - written);
+      ssize_t n = FailHere(FaultStep::kWrite) ? (errno = ENOSPC, -1) : ::write(fd, bytes.data() + written, piece);
       if (n < 0) {
         if (errno == EINTR) continue;
         RaiseForErrno(errno, 57);
       }
       written += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) RaiseForErrno(errno, 57);
+    if (FailHere(FaultStep::kSync) ? (errno = EIO, true) : ::fsync(fd) != 0) RaiseForErrno(errno, 57);
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) RaiseForErrno(errno, 75);
+  if (FailHere(FaultStep::kRename) ? (errno = EIO, true) : ::rename(temp.c_str(), path.c_str()) != 0)
+    RaiseForErrno(errno, 75);
   done = true;
   // The rename itself must reach the disk too.
   int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

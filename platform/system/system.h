@@ -48,6 +48,11 @@ std::string ReadFileBytes(const std::string& path);
 // reader sees either the old or the new content, never a mixture or a
 // truncated file. An existing file keeps its permission bits. Throws 76 when
 // the folder is missing, 70 when it may not be written, 75 otherwise.
+// The temporary is ".NAME.~qb<pid>-<n>" beside the target; a save removes
+// the temporaries of its target that a process which no longer runs left.
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
+// Removes the temporaries of saves whose process died before finishing,
+// wherever they lie (the host calls it as it starts a step).
+void RemoveAbandonedTemporaries();
 
 }  // namespace qsys

@@ -4,6 +4,7 @@
 // records what was asked and answers from a queue.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,12 +60,18 @@ std::vector<Answer> AnswersOf(int style);
 Prompter& CurrentPrompter();
 void SetPrompter(std::shared_ptr<Prompter> prompter);
 
-// Writes each message to a stream (stderr by default), answers the first
-// button and cancels every input and picker: what a run without a display
-// can honestly answer.
+// Asks on the terminal, for a run without a display: each question is
+// written to `out` (stderr by default) and its answer read from `in` (a
+// terminal; standard input by default). A box takes a button's name, its
+// first letter or its caption (是, 否, 确定, 取消, …), Enter the default
+// button; an input box takes a line, Enter its default text and end of input
+// cancels it; pickers take a path (a colour as RRGGBB), an empty line
+// cancels. With no terminal to ask (standard input redirected), no question
+// is answered for the user: the question is written with the reason and
+// `refused` runs, which by default ends the process with status 1.
 class ConsolePrompter : public Prompter {
  public:
-  explicit ConsolePrompter(std::FILE* out = stderr) : out_(out) {}
+  explicit ConsolePrompter(std::FILE* out = stderr, int in = 0, std::function<void()> refused = {});
   Answer MsgBox(const std::string& prompt, int style = kOKOnly, const std::string& title = kDefaultTitle) override;
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
@@ -76,7 +83,16 @@ class ConsolePrompter : public Prompter {
   std::optional<std::string> PickFolder(const std::string& title, const std::string& initialDir) override;
 
  private:
+  // Writes the question; refuses when there is no terminal to answer it.
+  void Ask(const std::string& question);
+  void Refuse(const std::string& why);
+  // One line from the terminal without its end; nullopt at end of input.
+  std::optional<std::string> ReadLine();
+  std::optional<std::string> AskPath(const std::string& title, const std::string& what);
+
   std::FILE* out_;
+  int in_;
+  std::function<void()> refused_;
 };
 
 }  // namespace qui

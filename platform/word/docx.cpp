@@ -11,6 +11,7 @@
 
 #include "platform/runtime/failure.h"
 #include "platform/runtime/utf8.h"
+#include "platform/system/fault_injection.h"
 
 #include "platform/word/customizations.h"
 #include "platform/word/docx_internal.h"
@@ -259,6 +260,7 @@ bool IsTemplatePath(const std::string& path) {
 }
 
 Package PackageFromDocument(const Document& doc, bool as_template, bool for_other_readers) {
+  qsys::FailAllocHere();  // the parts' text
   Package pkg;
   pkg.SetDefaultContentType("rels", "application/vnd.openxmlformats-package.relationships+xml");
   pkg.SetDefaultContentType("xml", "application/xml");

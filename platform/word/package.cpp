@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/runtime/failure.h"
+#include "platform/system/fault_injection.h"
 #include "platform/system/system.h"
 
 namespace qword {
@@ -341,6 +342,7 @@ Package Package::Open(const std::string& path, const PackageLimits& limits) {
   if (static_cast<uint64_t>(st.st_size) > limits.max_file_bytes) Corrupt(path, "file too large");
   std::ifstream in(path, std::ios::binary);
   if (!in) qrt::Raise(qrt::kErrPermissionDenied, "Permission denied: " + path);
+  qsys::FailAllocHere();
   std::string bytes(static_cast<size_t>(st.st_size), '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (in.gcount() != static_cast<std::streamsize>(bytes.size())) Corrupt(path, "short read");
@@ -378,6 +380,7 @@ Package Package::FromBytes(std::string_view bytes, const PackageLimits& limits,
     std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(z.get(), static_cast<zip_uint64_t>(i), 0));
     if (!f) Corrupt(label, "entry \"" + name + "\" cannot be opened (" + zip_strerror(z.get()) + ")");
     std::string data;
+    qsys::FailAllocHere();
     data.reserve(static_cast<size_t>(std::min<uint64_t>(s.size, 16u << 20)));
     // The headers may lie; count what actually comes out.
     for (;;) {
@@ -639,18 +642,23 @@ void Package::CheckReadable(std::string_view bytes, const std::string& path) {
 // never over a read-only file, keeping the replaced file's owner and group
 // (the mode is kept by the system layer).
 void Package::Save(const std::string& path) const {
+  // Links are followed one by one, so a link to a file not made yet (a
+  // dangling link) names the file to make, and the link itself stays.
   std::string target = path;
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+  for (int hops = 0;; ++hops) {
+    struct stat link {};
+    if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
+    if (hops == 40) qrt::Raise(qrt::kErrPathNotFound, "Cannot save " + path + ": too many links in a row");
     std::error_code ec;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
-    if (ec) qrt::Raise(qrt::kErrPathNotFound, "Cannot save " + path + ": the link leads nowhere (" + ec.message() + ")");
-    target = resolved.string();
+    const std::filesystem::path to = std::filesystem::read_symlink(target, ec);
+    if (ec) qrt::Raise(qrt::kErrPathNotFound, "Cannot save " + path + ": the link cannot be read (" + ec.message() + ")");
+    target = (to.is_absolute() ? to : std::filesystem::path(target).parent_path() / to).lexically_normal().string();
   }
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   if (replacing && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
     qrt::Raise(qrt::kErrPermissionDenied, "Cannot save " + target + ": the file is read-only");
+  qsys::FailAllocHere();  // the package's bytes
   const std::string bytes = ToBytes();
   CheckReadable(bytes, target);
   try {

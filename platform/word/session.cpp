@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -36,13 +37,52 @@ const char* kStateFile = "host.json";
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QJsonValue& v) { return v.toString().toStdString(); }
 
-// How long a transaction waits for another process's lock before it gives up.
+// A transaction waits for another process's lock as long as the holder
+// works: a step on a large document can take many seconds. It gives up when
+// the holder has made no progress for kStallMs (or is stopped), or when the
+// whole wait reaches QUORBLEX_WORD_LOCK_WAIT_MS, an upper bound.
+constexpr int kStallMs = 5000;
+constexpr int kWaitBoundMs = 600000;
+// After this long the waiting process says what it waits for.
+constexpr int kTellAfterMs = 2000;
+
 int LockWaitMs() {
   const char* v = std::getenv("QUORBLEX_WORD_LOCK_WAIT_MS");
-  if (!v || !*v) return 5000;
+  if (!v || !*v) return kWaitBoundMs;
   char* end = nullptr;
   const long ms = std::strtol(v, &end, 10);
-  return (*end || ms < 0) ? 5000 : static_cast<int>(std::min<long>(ms, 600000));
+  return (*end || ms < 0) ? kWaitBoundMs : static_cast<int>(std::min<long>(ms, kWaitBoundMs));
+}
+
+// What /proc tells of a process: its state letter, and a figure that grows
+// while it works (processor time and bytes read and written).
+struct ProcessWork {
+  char state = 0;  // 0: gone or unreadable
+  uint64_t work = 0;
+};
+
+ProcessWork WorkOf(long pid) {
+  ProcessWork out;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return out;
+  // The name in parentheses may hold blanks; the fields follow the last ')'.
+  const auto close = line.rfind(')');
+  if (close == std::string::npos || close + 2 >= line.size()) return out;
+  std::istringstream fields(line.substr(close + 2));
+  std::string field;
+  std::vector<std::string> f;
+  while (fields >> field && f.size() < 13) f.push_back(field);
+  if (f.size() < 13) return out;
+  out.state = f[0][0];
+  out.work = std::strtoull(f[11].c_str(), nullptr, 10) + std::strtoull(f[12].c_str(), nullptr, 10);
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string key; io >> key;) {
+    uint64_t value = 0;
+    io >> value;
+    if (key == "rchar:" || key == "wchar:") out.work += value;
+  }
+  return out;
 }
 
 // The program name of a process, for the busy message.
@@ -78,6 +118,19 @@ int DocumentNumber(const std::string& file) {
   const long n = std::strtol(p, &end, 10);
   return (end == p || n <= 0 || n > 1000000000) ? 0 : static_cast<int>(n);
 }
+
+// The generation a working copy was written at ("docs/7-12.docx" is 12), 0
+// when the name has none.
+int64_t GenerationOf(const std::string& file) {
+  const auto dash = file.find('-', 5);
+  if (file.rfind("docs/", 0) != 0 || dash == std::string::npos) return 0;
+  return std::max<int64_t>(0, std::strtoll(file.c_str() + dash + 1, nullptr, 10));
+}
+
+// Beside the working copies, each document's name and the file it was
+// opened from or saved as, so that a damaged host.json cannot take them
+// along: "docs/7.json" for document 7.
+std::string WhereFile(int number) { return "docs/" + std::to_string(number) + ".json"; }
 
 void ReportToStderr(const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); }
 
@@ -385,23 +438,55 @@ class HostLock {
  public:
   HostLock(const std::string& folder, bool exclusive) {
     qsys::CreateFolders(folder);
-    const std::string path = folder + "/lock";
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) qrt::Raise(qrt::kErrPermissionDenied, "Cannot lock the Word host: " + path + ": " + std::strerror(errno));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMs());
+    path_ = folder + "/lock";
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) qrt::Raise(qrt::kErrPermissionDenied, "Cannot lock the Word host: " + path_ + ": " + std::strerror(errno));
+    const int bound = LockWaitMs();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto lastProgress = start, lastLook = start - std::chrono::seconds(1), lastTold = start;
+    long holder = 0;
+    ProcessWork seen;
+    bool told = false;
     int pause_ms = 1;
     while (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
       if (errno == EINTR) continue;
       if (errno != EWOULDBLOCK) {
         const std::string why = std::strerror(errno);
         ::close(fd_);
-        qrt::Raise(qrt::kErrPermissionDenied, "Cannot lock the Word host: " + path + ": " + why);
+        qrt::Raise(qrt::kErrPermissionDenied, "Cannot lock the Word host: " + path_ + ": " + why);
       }
-      if (std::chrono::steady_clock::now() >= deadline) {
-        const std::string holder = Holder();
-        ::close(fd_);
-        qrt::Raise(qrt::kErrPermissionDenied, "The Word host is busy: " + holder + " holds its lock (" + path +
-                                                  "); gave up after " + std::to_string(LockWaitMs()) + " ms");
+      const auto now = Clock::now();
+      auto ms = [&](Clock::time_point since) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
+      };
+      if (ms(lastLook) >= 100) {
+        lastLook = now;
+        const long pid = HolderPid();
+        const ProcessWork w = pid > 0 ? WorkOf(pid) : ProcessWork{};
+        if (pid != holder) {
+          // Another holder: the queue moves.
+          holder = pid;
+          lastProgress = now;
+        } else if (w.state != 0 && (w.state == 'R' || w.state == 'D' || w.work != seen.work)) {
+          lastProgress = now;
+        }
+        seen = w;
+        if (w.state == 'T' || w.state == 't') GiveUp("; it is stopped");
+        // A lock this process holds itself through another handle is never
+        // given back while it waits here.
+        if (pid == ::getpid()) GiveUp("; it is this process");
+      }
+      if (ms(lastProgress) >= std::min(kStallMs, bound))
+        GiveUp("; it has made no progress for " + std::to_string(ms(lastProgress)) + " ms");
+      if (ms(start) >= bound)
+        GiveUp("; gave up after " + std::to_string(bound) + " ms (QUORBLEX_WORD_LOCK_WAIT_MS)");
+      if (ms(told ? lastTold : start) >= (told ? 10000 : kTellAfterMs)) {
+        told = true;
+        lastTold = now;
+        std::fprintf(stderr, "Waiting for the Word host: %s holds its lock (%lld s so far)\n", Holder().c_str(),
+                     static_cast<long long>(ms(start) / 1000));
+        std::fflush(stderr);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
       pause_ms = std::min(pause_ms * 2, 20);
@@ -421,15 +506,31 @@ class HostLock {
   HostLock& operator=(const HostLock&) = delete;
 
  private:
-  std::string Holder() const {
+  [[noreturn]] void GiveUp(const std::string& why) {
+    const std::string holder = Holder();
+    ::close(fd_);
+    fd_ = -1;
+    qrt::Raise(qrt::kErrPermissionDenied,
+               std::string(kBusyText) + ": " + holder + " holds its lock (" + path_ + ")" + why + "; nothing was changed");
+  }
+
+  // The process the lock file names, 0 when none is named or it is gone.
+  long HolderPid() const {
     char buf[32] = {};
     const ssize_t n = ::pread(fd_, buf, sizeof buf - 1, 0);
     const long pid = n > 0 ? std::strtol(buf, nullptr, 10) : 0;
-    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) return "another process";
+    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) return 0;
+    return pid;
+  }
+
+  std::string Holder() const {
+    const long pid = HolderPid();
+    if (pid <= 0) return "another process";
     const std::string name = ProcessName(pid);
     return "process " + std::to_string(pid) + (name.empty() ? "" : " (" + name + ")");
   }
 
+  std::string path_;
   int fd_ = -1;
   bool exclusive_ = false;
 };
@@ -495,7 +596,8 @@ bool Session::IsRunning() {
   s.folder_ = Folder();
   // Looking must not create the host's folder.
   const std::string state_path = s.folder_ + "/" + kStateFile;
-  if (!qsys::FileExists(state_path)) return false;
+  struct stat st {};
+  if (::stat(state_path.c_str(), &st) != 0 && errno == ENOENT) return false;
   // host.json is only ever replaced whole, by a rename, so one flag can be
   // read from it without the lock and without reading any document. A state
   // that cannot be read goes the long way, through the recovery.
@@ -511,6 +613,8 @@ bool Session::IsRunning() {
 }
 
 Session Session::Attach() {
+  // Whatever a killed save left beside a user's file goes as a process starts.
+  qsys::RemoveAbandonedTemporaries();
   if (!IsRunning()) qrt::Raise(kErrCannotCreateObject, "ActiveX component can't create object");
   Session s;
   s.folder_ = Folder();
@@ -601,15 +705,29 @@ void Session::Recover(HostData& data, const std::string& why) {
     const std::string file = "docs/" + e.path().filename().string();
     const int number = DocumentNumber(file);
     if (!SafeStateName(file, true) || number == 0) continue;
-    const auto dash = file.find('-', 5);
-    const int64_t gen = dash == std::string::npos ? 0 : std::strtoll(file.c_str() + dash + 1, nullptr, 10);
+    const int64_t gen = GenerationOf(file);
+    // The numbering goes on past every copy there is, so no later step
+    // writes over one of them.
+    data.generation = std::max(data.generation, gen);
     auto& slot = newest[number];
     if (slot.second.empty() || gen > slot.first) slot = {gen, file};
   }
+  int unplaced = 0;
   for (const auto& [number, entry] : newest) {
     try {
       Document doc = ReadCached(entry.second);
       doc.name = "文档" + std::to_string(number);
+      doc.fullName.clear();
+      // Where the document lives, when its note beside the copies says so;
+      // else it is a document that was never saved, and save asks for a name.
+      try {
+        const std::string bytes = qsys::ReadFileBytes(folder_ + "/" + WhereFile(number));
+        const QJsonObject where = QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))).object();
+        if (!S(where["name"]).empty()) doc.name = S(where["name"]);
+        doc.fullName = S(where["fullName"]);
+      } catch (const qrt::RuntimeError&) {
+        ++unplaced;
+      }
       doc.saved = false;
       data.documents.push_back(std::move(doc));
       data.files.push_back(entry.second);
@@ -624,13 +742,21 @@ void Session::Recover(HostData& data, const std::string& why) {
   data.active = data.documents.empty() ? -1 : 0;
   data.host.version = "11.0";
   ReportProblem("The Word host's state is damaged: " + folder_ + "/" + kStateFile + " (" + why + "); " +
-                std::to_string(data.documents.size()) + " document(s) were opened again from their working copies");
+                std::to_string(data.documents.size()) + " document(s) were opened again from their working copies" +
+                (unplaced > 0 ? "; " + std::to_string(unplaced) +
+                                    " of them no longer know their file and ask for a name when saved"
+                              : ""));
 }
 
 void Session::Load(HostData& data) {
   data = HostData{};
   const std::string state_path = folder_ + "/" + kStateFile;
-  if (!qsys::FileExists(state_path)) return;
+  struct stat st {};
+  if (::stat(state_path.c_str(), &st) != 0 && errno == ENOENT) return;
+  if (::stat(state_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    Recover(data, "not a file");
+    return;
+  }
   std::string bytes;
   try {
     bytes = qsys::ReadFileBytes(state_path);
@@ -714,10 +840,16 @@ void Session::Load(HostData& data) {
 }
 
 void Session::Store(const HostData& before, HostData& after, bool keepWritten) {
-  const int64_t gen = before.generation + 1;
+  // Past every copy the state names, whatever host.json says: a copy is
+  // never written over while it is named.
+  int64_t last = before.generation;
+  for (const auto& f : before.files) last = std::max(last, GenerationOf(f));
+  for (const auto& f : before.damagedFiles) last = std::max(last, GenerationOf(f));
+  const int64_t gen = last + 1;
   const std::string tag = "-" + std::to_string(gen) + ".docx";
   std::vector<std::string> written;  // removed again when the transaction fails
   std::vector<std::string> obsolete;  // removed once the new host.json stands
+  std::vector<std::pair<std::string, QByteArray>> wheres;  // written once it stands
   try {
     qsys::CreateFolders(folder_ + "/docs");
     after.files.resize(after.documents.size());
@@ -733,6 +865,7 @@ void Session::Store(const HostData& before, HostData& after, bool keepWritten) {
     QJsonArray docs;
     for (size_t i = 0; i < after.documents.size(); ++i) {
       std::string& file = after.files[i];
+      const std::string before_file = file;
       Document& doc = after.documents[i];
       bool write = file.empty();
       int number = file.empty() ? next_number++ : DocumentNumber(file);
@@ -759,6 +892,14 @@ void Session::Store(const HostData& before, HostData& after, bool keepWritten) {
           c.doc = std::make_shared<const Document>(doc);
           cache_[file] = std::move(c);
         }
+      }
+      // The name and place, beside the copies, when they are new or changed.
+      const int docNumber = DocumentNumber(file);
+      const auto was = old.find(before_file);
+      if (docNumber > 0 && (was == old.end() || was->second->name != doc.name || was->second->fullName != doc.fullName ||
+                            !qsys::FileExists(folder_ + "/" + WhereFile(docNumber)))) {
+        wheres.emplace_back(WhereFile(docNumber), QJsonDocument(QJsonObject{{"name", Q(doc.name)}, {"fullName", Q(doc.fullName)}})
+                                                      .toJson(QJsonDocument::Compact));
       }
       docs.append(QJsonObject{{"file", Q(file)},
                               {"fullName", Q(doc.fullName)},
@@ -807,7 +948,12 @@ void Session::Store(const HostData& before, HostData& after, bool keepWritten) {
     if (!after.autoCorrectFile.empty()) o["autoCorrectFile"] = Q(after.autoCorrectFile);
     const std::string state_path = folder_ + "/" + kStateFile;
     // A damaged state file is kept beside for whoever wants to look at it.
-    if (before.stateDamaged) ::rename(state_path.c_str(), (state_path + ".damaged").c_str());
+    if (before.stateDamaged && ::rename(state_path.c_str(), (state_path + ".damaged").c_str()) != 0) {
+      // An older damaged copy of another kind (a file, a folder) is in the way.
+      std::error_code ec;
+      std::filesystem::remove_all(state_path + ".damaged", ec);
+      ::rename(state_path.c_str(), (state_path + ".damaged").c_str());
+    }
     const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Indented);
     try {
       qsys::WriteFileAtomic(state_path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
@@ -825,9 +971,23 @@ void Session::Store(const HostData& before, HostData& after, bool keepWritten) {
   for (auto& e : after.edits) e.reset();
   after.damagedFiles.clear();
   after.stateDamaged = false;
+  // The notes of names and places are for a recovery only; one that cannot
+  // be written leaves the older note, and the step stands.
+  for (const auto& [file, bytes] : wheres) {
+    try {
+      qsys::WriteFileAtomic(folder_ + "/" + file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    } catch (...) {
+    }
+  }
+  const std::set<std::string> named(after.files.begin(), after.files.end());
+  std::set<int> numbers;
+  for (const auto& f : after.files) numbers.insert(DocumentNumber(f));
   for (const auto& f : obsolete) {
+    if (named.count(f)) continue;  // the new state names it
     ::unlink((folder_ + "/" + f).c_str());
     cache_.erase(f);
+    const int number = DocumentNumber(f);
+    if (number > 0 && !numbers.count(number)) ::unlink((folder_ + "/" + WhereFile(number)).c_str());
   }
   for (const auto& f : before.damagedFiles) ::rename((folder_ + "/" + f).c_str(), (folder_ + "/" + f + ".damaged").c_str());
 }
@@ -840,6 +1000,8 @@ void Session::RemoveLeftovers(const HostData& current) {
   if (current.stateDamaged) return;  // the copies are what the recovery reads
   std::set<std::string> keep(current.files.begin(), current.files.end());
   keep.insert(current.damagedFiles.begin(), current.damagedFiles.end());
+  for (const auto& f : current.files)
+    if (DocumentNumber(f) > 0) keep.insert(WhereFile(DocumentNumber(f)));
   if (!current.clipboardFile.empty()) keep.insert(current.clipboardFile);
   if (!current.autoCorrectFile.empty()) keep.insert(current.autoCorrectFile);
   auto ours = [](const std::string& name) {
@@ -854,7 +1016,10 @@ void Session::RemoveLeftovers(const HostData& current) {
   for (const auto& e : std::filesystem::directory_iterator(folder_, ec)) {
     const std::string name = e.path().filename().string();
     const bool rich = name.rfind("clipboard", 0) == 0 || name.rfind("autocorrect", 0) == 0;
-    const bool state_temp = name.rfind(std::string(kStateFile) + ".", 0) == 0;
+    // Temporaries of the system layer's saves: ".host.json.~qb<pid>-<n>".
+    // (and "host.json.XXXXXX" as earlier versions named them).
+    const bool state_temp = (name.size() > 1 && name[0] == '.' && name.find(".~qb") != std::string::npos) ||
+                            name.rfind(std::string(kStateFile) + ".", 0) == 0;
     if (e.is_regular_file(ec) && (rich || state_temp) && ours(name) && !keep.count(name))
       std::filesystem::remove(e.path(), ec);
   }
@@ -875,6 +1040,7 @@ void Session::BeginStep() {
 }
 
 HostData Session::LoadStep() {
+  qsys::RemoveAbandonedTemporaries();
   HostData data;
   Load(data);
   RemoveLeftovers(data);

@@ -50,6 +50,11 @@ struct DocHistory {
 // GetObject on a Word that does not run.
 inline constexpr int kErrCannotCreateObject = 429;
 
+// The failure of a step that found the host's lock held for longer than it
+// may wait starts with this text (error 70); nothing was changed.
+inline constexpr const char* kBusyText = "The Word host is busy";
+inline bool IsBusyFailure(const std::string& description) { return description.rfind(kBusyText, 0) == 0; }
+
 // The host as one transaction sees it.
 struct HostData {
   bool running = false;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/error_report.h"
@@ -31,6 +32,9 @@ class FakeHost : public qcore::WordHost {
  public:
   bool running = false;
   bool startFails = false;
+  int starts = 0;
+  // A failure of the attach itself other than "no host" (e.g. busy).
+  std::optional<qrt::RuntimeError> attachFails;
   int commits = 0;
   std::unique_ptr<qword::Application> app;
   // Runs as the program reaches for the host (attach or start).
@@ -38,10 +42,12 @@ class FakeHost : public qcore::WordHost {
 
   qword::Application& Attach() override {
     if (onConnect) onConnect();
+    if (attachFails) throw *attachFails;
     if (!running) qrt::Raise(429, "ActiveX component can't create object");
     return *app;
   }
   qword::Application& Start() override {
+    ++starts;
     if (startFails) qrt::Raise(429, "ActiveX component can't create object");
     app = NewApp();
     running = true;
@@ -88,6 +94,7 @@ class CoreTest : public ::testing::Test {
     prompter = std::make_shared<qui::ScriptedPrompter>();
     qui::SetPrompter(prompter);
     qcore::PendingError().Clear();
+    qcore::SetExitStatus(qcore::kExitOk);
     qcore::Prefs() = qcore::Preferences{};
     qcore::WordStartedOrInstalled() = false;
     qcore::ResetShapeNameList();

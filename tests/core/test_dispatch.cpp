@@ -153,28 +153,48 @@ TEST_F(DispatchTest, CapitalDotReachesThePointLabelDialogRow) {
   EXPECT_FALSE(qcore::SetCommandAction("nosuchword", [] {}));
 }
 
-TEST_F(DispatchTest, ToolsNotBuiltYetEndCleanly) {
+TEST_F(DispatchTest, ToolsNotBuiltYetSaySoAndEndWithTheirStatus) {
   const std::set<std::string> builtHere = {"test",      "group",   "gsms",    "htms",  "enlarge", "drawcenter",
                                            "sethotkey", "join_lr", "join_ud", "wbk_b", "wbk_y",   "wbk_n"};
   int ended = 0;
   for (const auto& row : qcore::CommandTable()) {
     if (builtHere.count(row.word) != 0) continue;
     SCOPED_TRACE(row.word);
+    qcore::SetExitStatus(qcore::kExitOk);
+    prompter->AnswerMsgBox(qui::kOK);
+    const size_t asked = prompter->calls().size();
     EXPECT_TRUE(Ends([&] { qcore::SubMain(row.word); }));
+    ASSERT_EQ(prompter->calls().size(), asked + 1);
+    EXPECT_EQ(prompter->calls().back().prompt, qcore::kNotBuiltMessage);
+    EXPECT_EQ(qcore::ExitStatus(), qcore::kExitNotBuilt);
     ++ended;
   }
   EXPECT_EQ(ended, 27);
-  EXPECT_TRUE(prompter->calls().empty());
+  // A tool that registers replaces the message.
+  const std::function<void()> kept = qcore::FindCommand("tk")->action;
+  qcore::SetCommandAction("tk", [] {});
+  qcore::SetExitStatus(qcore::kExitOk);
+  const size_t asked = prompter->calls().size();
+  EXPECT_FALSE(Ends([] { qcore::SubMain("tk"); }));
+  qcore::SetCommandAction("tk", kept);
+  EXPECT_EQ(prompter->calls().size(), asked);
+  EXPECT_EQ(qcore::ExitStatus(), qcore::kExitOk);
 }
 
-TEST_F(DispatchTest, UnknownWordsAttachAndEnd) {
+TEST_F(DispatchTest, UnknownWordsAttachAndEndWithTheirStatus) {
   for (const char* word : {"dot ", "dot x", "xyz", "DOT "}) {
     SCOPED_TRACE(word);
     host->running = false;
+    qcore::SetExitStatus(qcore::kExitOk);
     EXPECT_TRUE(Ends([&] { qcore::SubMain(word); }));
     EXPECT_TRUE(host->running);
     EXPECT_EQ(host->app->DocumentsCount(), 1);
+    EXPECT_EQ(qcore::ExitStatus(), qcore::kExitUnknownWord);
   }
+  // The empty word is the connecting path, not a wrong word.
+  qcore::SetExitStatus(qcore::kExitOk);
+  Ends([] { qcore::SubMain(""); });
+  EXPECT_EQ(qcore::ExitStatus(), qcore::kExitOk);
 }
 
 TEST_F(DispatchTest, TestWordDoesNothing) {

@@ -100,6 +100,7 @@ ChildResult RunChild(const std::function<void()>& body) {
     dup2(fds[1], STDOUT_FILENO);
     close(fds[1]);
     try {
+      qcore::SetExitStatus(qcore::kExitOk);  // what earlier tests of this process reported is theirs
       body();
     } catch (...) {
       std::_Exit(98);
@@ -155,10 +156,38 @@ TEST(ExitQuorblex, FailingHookIsReportedAndTheCallReturns) {
     qcore::exitQuorblex();
   });
   EXPECT_TRUE(r.exited);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, qcore::kExitFailed);  // the failed hook was reported: the run failed
   EXPECT_EQ(r.output,
             "released;returned;[错误号: 91|Object variable or With block variable not set\r\nexitquorblex|0]"
             "pending=91;committed;last;");
+}
+
+TEST(ExitQuorblex, EndsWithTheStatusOfTheFirstReportedFailure) {
+  struct Case {
+    std::vector<std::pair<int, std::string>> reported;
+    int status;
+  };
+  const Case cases[] = {
+      {{}, qcore::kExitOk},
+      {{{76, "Path not found"}}, qcore::kExitFailed},
+      {{{70, "The Word host is busy: process 9 (quorblex) holds its lock (/h/lock); nothing was changed"}},
+       qcore::kExitBusy},
+      // The first failure decides.
+      {{{70, "The Word host is busy: another process holds its lock (/h/lock)"}, {91, "Object variable"}},
+       qcore::kExitBusy},
+      {{{70, "Permission denied"}, {70, "The Word host is busy: x"}}, qcore::kExitFailed},
+  };
+  for (const Case& c : cases) {
+    ChildResult r = RunChild([&] {
+      auto prompter = std::make_shared<qui::ScriptedPrompter>();
+      for (size_t i = 0; i < c.reported.size(); ++i) prompter->AnswerMsgBox(qui::kOK);
+      qui::SetPrompter(prompter);
+      for (const auto& [number, description] : c.reported) qcore::ReportError(qrt::RuntimeError(number, description), "x");
+      qcore::exitQuorblex();
+    });
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, c.status) << (c.reported.empty() ? "" : c.reported[0].second);
+  }
 }
 
 TEST(ExitQuorblex, FromAnUnloadHandlerEndsBeforeAnyOtherHandlerRuns) {

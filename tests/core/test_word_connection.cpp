@@ -5,6 +5,7 @@
 
 #include "core_fixture.h"
 #include "platform/system/registry.h"
+#include "platform/word/session.h"
 
 namespace {
 
@@ -72,6 +73,39 @@ TEST_F(WordConnectionTest, HostThatCannotStartIsReportedAndEndsTheProgram) {
   EXPECT_TRUE(Ends(qcore::Document_init));
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0], "错误号: 429|ActiveX component can't create object\r\nDocument_init-->line 3");
+}
+
+// A host that runs but cannot be reached is not an absent host: starting one
+// would put the user's work into a new document.
+TEST_F(WordConnectionTest, AHostThatRunsButCannotBeReachedIsReportedAndNeverStartedAgain) {
+  struct Case {
+    int number;
+    std::string description;
+    int status;
+  };
+  const Case cases[] = {
+      {70, std::string(qword::kBusyText) + ": process 7 (quorblex) holds its lock (/h/lock); nothing was changed",
+       qcore::kExitBusy},
+      {70, "Cannot lock the Word host: /h/lock: Permission denied", qcore::kExitFailed},
+      {53, "Cannot read the Word host's state /h/host.json: File not found", qcore::kExitFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    host->RunWithDocument();
+    host->starts = 0;
+    host->attachFails = qrt::RuntimeError(c.number, c.description);
+    qcore::SetExitStatus(qcore::kExitOk);
+    qcore::PendingError().Clear();
+    prompter->AnswerMsgBox(qui::kOK);
+    const size_t asked = Messages().size();
+    EXPECT_TRUE(Ends(qcore::Document_init));
+    EXPECT_EQ(host->starts, 0);
+    EXPECT_EQ(host->app->DocumentsCount(), 1);
+    EXPECT_FALSE(qcore::HasWordApp());
+    ASSERT_EQ(Messages().size(), asked + 1);
+    EXPECT_EQ(Messages().back(), "错误号: " + std::to_string(c.number) + "|" + c.description + "\r\nDocument_init-->line 2");
+    EXPECT_EQ(qcore::ExitStatus(), c.status);
+  }
 }
 
 TEST_F(WordConnectionTest, MissingTemplateIsReportedAndEndsTheProgram) {

@@ -276,7 +276,7 @@ TEST_F(EndToEnd, HelpListsTheCommandWordsWithoutStartingTheHost) {
     EXPECT_FALSE(qword::Session::IsRunning());
   }
   // Anything more than the flag is a command word, as before.
-  EXPECT_EQ(Run({"quorblex", "--help", "x"}), 0);
+  EXPECT_EQ(Run({"quorblex", "--help", "x"}), 2);  // "--help x" is no command word
   EXPECT_TRUE(Prompts().empty());
 }
 
@@ -315,11 +315,15 @@ TEST_F(EndToEnd, DecimalCommaLocaleKeepsPositions) {
   EXPECT_FLOAT_EQ(Named(doc->shapes, "B")->width, 20.5f);
 }
 
-TEST_F(EndToEnd, UnknownWordsAttachAndEnd) {
-  ASSERT_EQ(Run({"quorblex", "dot", ""}), 0);  // "dot " matches nothing
+TEST_F(EndToEnd, UnknownWordsAttachAndEndNonZero) {
+  ASSERT_EQ(Run({"quorblex", "dot", ""}), 2);  // "dot " matches nothing
   EXPECT_TRUE(qword::Session::IsRunning());
-  ASSERT_EQ(Run({"quorblex", "DOT"}), 0);      // the dialog's tool is not built yet: it ends
   EXPECT_TRUE(Prompts().empty());
+  Answers("OK\n");
+  ASSERT_EQ(Run({"quorblex", "TK"}), 3);  // the dialog's tool is not built yet: it says so
+  const std::vector<std::string> prompts = Prompts();
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_NE(prompts[0].find("此功能尚未实现"), std::string::npos) << prompts[0];
 }
 
 }  // namespace

@@ -67,6 +67,11 @@ TEST(BuildCircle, RefusesNoRadiusAndNoForm) {
       {{"xyr", "4+", "", ""}, radius},  // rejected: counts 0
       {{"XaYbR", "-4", "1", "1"}, radius},
       {{"Bx", "4", "", ""}, Plain(kMsgNoForm)},
+      // Too large to hold is out of range, as in the other tabs, not a
+      // radius of zero.
+      {{"xyr", "10^309", "", ""}, RangeErrorMessage()},
+      {{"XaYbR", "4", "10^309", "1"}, RangeErrorMessage()},
+      {{"General", "10^200", "0", "0"}, RangeErrorMessage()},  // D² overflows
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in.modeKey + " " + c.in.r2);
@@ -75,6 +80,13 @@ TEST(BuildCircle, RefusesNoRadiusAndNoForm) {
     ASSERT_TRUE(b.message);
     EXPECT_EQ(*b.message, c.msg);
   }
+}
+
+TEST(BuildCircle, TheLargestSquaredRadiusThatHoldsIsACircle) {
+  const auto b = BuildCircle({"xyr", "10^308", "", ""}, {});
+  ASSERT_TRUE(b.record);
+  EXPECT_DOUBLE_EQ(b.record->R, 1e308);
+  EXPECT_DOUBLE_EQ(b.extent.XTo, 1e154);
 }
 
 TEST(BuildCircle, CentreFlagFollowsTheBoxBothWays) {

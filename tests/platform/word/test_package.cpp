@@ -73,6 +73,15 @@ std::string MinimalPackage(const std::string& extra_name = {}, const std::string
 class PackageTest : public wordtest::ScratchTest {
  protected:
   PackageTest() : ScratchTest("package") {}
+  // Saves note their temporaries in the host's folder: one of the test's own.
+  void SetUp() override {
+    ScratchTest::SetUp();
+    ::setenv("QUORBLEX_WORD_HOME", (dir_.string() + ".home").c_str(), 1);
+  }
+  void TearDown() override {
+    fs::remove_all(dir_.string() + ".home");
+    ScratchTest::TearDown();
+  }
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string p = (dir_ / name).string();
     std::ofstream(p, std::ios::binary) << bytes;
@@ -264,6 +273,37 @@ TEST_F(PackageTest, SaveIntoAMissingFolderFailsAndLeavesNoTemporaryFile) {
   EXPECT_TRUE(Listing().empty());
 }
 
+TEST_F(PackageTest, SavesThroughLinksIntoTheFileTheyNameAndKeepTheLinks) {
+  Package p = Package::FromBytes(MinimalPackage());
+  fs::create_directories(dir_ / "real");
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> links;  // link name -> what it points to
+    std::string saveAs, written;
+  };
+  const Case cases[] = {
+      {"live", {{"live.docx", "real/live.docx"}}, "live.docx", "real/live.docx"},
+      {"dangling, relative", {{"new.docx", "real/new.docx"}}, "new.docx", "real/new.docx"},
+      {"dangling, absolute", {{"abs.docx", (dir_ / "real/abs.docx").string()}}, "abs.docx", "real/abs.docx"},
+      {"a chain", {{"c1.docx", "c2.docx"}, {"c2.docx", "real/chain.docx"}}, "c1.docx", "real/chain.docx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const auto& [link, to] : c.links) fs::create_symlink(to, dir_ / link);
+    if (std::string(c.label) == "live") p.Save((dir_ / c.written).string());
+    p.Save((dir_ / c.saveAs).string());
+    for (const auto& [link, to] : c.links) EXPECT_TRUE(fs::is_symlink(dir_ / link)) << link;
+    ASSERT_TRUE(fs::is_regular_file(dir_ / c.written));
+    EXPECT_EQ(Package::Open((dir_ / c.saveAs).string()).Part("word/document.xml"), p.Part("word/document.xml"));
+  }
+  // A loop of links names no file: refused, nothing written.
+  fs::create_symlink("loop2.docx", dir_ / "loop1.docx");
+  fs::create_symlink("loop1.docx", dir_ / "loop2.docx");
+  const auto before = Listing();
+  EXPECT_EQ(ErrorNumberOf([&] { p.Save((dir_ / "loop1.docx").string()); }), qrt::kErrPathNotFound);
+  EXPECT_EQ(Listing(), before);
+}
+
 TEST_F(PackageTest, AProcessKilledWhileSavingLeavesThePreviousFileWhole) {
   const std::string path = (dir_ / "doc.docx").string();
   Package original = Package::FromBytes(MinimalPackage());
@@ -292,4 +332,9 @@ TEST_F(PackageTest, AProcessKilledWhileSavingLeavesThePreviousFileWhole) {
       EXPECT_EQ(after.Part("word/media/noise.bin"), noise);
     }
   }
+  // The next save removes whatever the killed saves left beside the file,
+  // and only that.
+  std::ofstream(dir_ / "notes.txt") << "the user's";
+  original.Save(path);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"doc.docx", "notes.txt"}));
 }

@@ -349,8 +349,9 @@ TEST_F(SessionTest, AProcessKilledMidActionLosesOnlyThatAction) {
       const std::string name = e.path().filename().string();
       const bool copy = e.path().parent_path().filename() == "docs" && name.rfind("1-", 0) == 0 &&
                         name.find(".docx") == name.size() - 5;
+      const bool where = e.path().parent_path().filename() == "docs" && name == "1.json";
       EXPECT_TRUE(name == "host.json" || name == "lock" || name == "registry.ini" || name == "registry.ini.lock" ||
-                  copy || e.is_directory())
+                  copy || where || e.is_directory())
           << name;
     }
   }
@@ -484,8 +485,8 @@ TEST_F(SessionTest, AFullDiskAtAnyWriteOfAStepLeavesTheSessionAsBefore) {
 }
 
 // A process stopped while it holds the lock makes the next transaction, and
-// the next look, fail within the limit, naming it; once it is gone the host
-// is free again.
+// the next look, fail at once, naming it, with no limit set: it will make
+// no progress. Once it is gone the host is free again.
 TEST_F(SessionTest, AStoppedHolderIsNamedWithinTheWaitLimit) {
   Session::Start();
   const pid_t pid = ::fork();
@@ -500,7 +501,7 @@ TEST_F(SessionTest, AStoppedHolderIsNamedWithinTheWaitLimit) {
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
   ASSERT_TRUE(WIFSTOPPED(status));
-  ::setenv("QUORBLEX_WORD_LOCK_WAIT_MS", "300", 1);
+  ::unsetenv("QUORBLEX_WORD_LOCK_WAIT_MS");
   for (bool look : {false, true}) {
     std::string what;
     const auto t0 = std::chrono::steady_clock::now();
@@ -514,8 +515,8 @@ TEST_F(SessionTest, AStoppedHolderIsNamedWithinTheWaitLimit) {
     EXPECT_EQ(err, qrt::kErrPermissionDenied) << what;
     EXPECT_NE(what.find("process " + std::to_string(pid)), std::string::npos) << what;
     EXPECT_NE(what.find("busy"), std::string::npos) << what;
-    EXPECT_GE(waited, 0.25);
-    EXPECT_LT(waited, 30.0);  // the limit, not for ever
+    EXPECT_NE(what.find("stopped"), std::string::npos) << what;
+    EXPECT_LT(waited, 3.0);  // at once, not after a limit
   }
   ::kill(pid, SIGKILL);
   ::waitpid(pid, &status, 0);

@@ -436,6 +436,15 @@ TEST_F(WordhostTest, SavingRespectsTheFileItReplaces) {
     EXPECT_EQ(st.st_gid, 5432u);
   }
 
+  // A link to a file not made yet names the file to make; the link stays.
+  const fs::path fresh = dir_ / "sub" / "fresh.docx", dangling = dir_ / "dangling.docx";
+  fs::create_directories(fresh.parent_path());
+  fs::create_symlink("sub/fresh.docx", dangling);
+  r = Run({"save", dangling.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_EQ(ReadDocx(fresh.string())->main.text, U"saved\r");
+
   if (root) {
     // An ordinary user may not replace another's file in a folder open to all.
     const fs::path shared = dir_ / "shared";
