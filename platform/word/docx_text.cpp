@@ -103,8 +103,16 @@ std::optional<NestedSymbol> NestedSymbolAt(const Story& story, size_t begin) {
   if (i == name || i + 1 >= t.size() || t[i] != U'"' || t[i + 1] != kFieldEnd) return std::nullopt;
   out.font = qrt::ToUtf8(t.substr(name, i - name));
   out.end = i + 1;
-  for (size_t k = begin; k <= out.end; ++k)
-    if (story.format[k] != story.format[begin]) return std::nullopt;
+  // One format as the file keeps formats (whether a field shows its code is
+  // not kept).
+  auto written = [&](size_t k) {
+    CharFormat f = story.formats.at(story.format[k]);
+    f.showCodes = false;
+    return f;
+  };
+  const CharFormat first = written(begin);
+  for (size_t k = begin + 1; k <= out.end; ++k)
+    if (!(written(k) == first)) return std::nullopt;
   return out;
 }
 
