@@ -537,12 +537,17 @@ std::optional<FieldPicture> DrawFieldPicture(const Story& story, int begin, doub
   const size_t at = static_cast<size_t>(begin);
   const std::optional<qmath::Box> box = FieldBox(story, at, ScanField(story.text, at));
   if (!box) return std::nullopt;
-  // The picture covers the formula's advance and line room, and any ink beyond
-  // them. Transparent rows pad its shorter side so that the baseline runs
-  // through its middle: a reader that centres the picture on the baseline,
-  // and one that lowers it by half its height, both stand it where the page
-  // draws the formula.
-  const QRectF r = QRectF(0, -box->ascent, box->width, box->Height()).united(box->InkRect());
+  // The picture covers the formula's advance and its ink, with a hair of
+  // room for antialiasing. Transparent rows pad its shorter side so that the
+  // baseline runs through its middle: a reader that centres the picture on
+  // the baseline, and one that lowers it by half its height, both stand it
+  // where the page draws the formula. The line room beyond the ink is left
+  // to the reader, so that a formula in a small label box fits it.
+  QRectF ink;
+  for (const qmath::Item& item : box->items) ink = ink.united(qmath::InkOf(item));
+  if (ink.isEmpty()) ink = QRectF(0, -box->ascent, box->width, box->Height());
+  ink.adjust(0, -0.5, 0, 0.5);
+  const QRectF r = QRectF(0, ink.top(), box->width, ink.height()).united(ink);
   if (r.width() <= 0 || r.height() <= 0) return std::nullopt;
   const double scale = dpi / 72.0;
   const double half = std::max(-r.top(), r.bottom());
