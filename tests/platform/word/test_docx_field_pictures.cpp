@@ -297,3 +297,60 @@ TEST_F(DocxFieldPictures, InlinePicturesKeepTheirOwnImagesAndHaveNoFrame) {
   EXPECT_EQ(back->main.inlines[0].picture.bytes, d.main.inlines[0].picture.bytes);
   EXPECT_EQ(back->main.inlines[1].picture.bytes, d.main.inlines[1].picture.bytes);
 }
+
+// The π of a label, a SYMBOL field nested in the EQ code, is saved as the
+// symbol character it shows, so that readers which execute nested fields do
+// not type it beside the formula; read back, it is the nested field again.
+TEST_F(DocxFieldPictures, NestedSymbolFieldsInEqCodesTravelAsSymbolCharacters) {
+  CharFormat italic;
+  italic.italic = true;
+  italic.size = 10;
+  CharFormat shown = italic;
+  shown.showCodes = true;  // not kept in the file: no reason to keep the field
+  auto code = [](const std::u32string& inner) {
+    return U"EQ \\F(" + std::u32string(1, kFieldBegin) + inner + std::u32string(1, kFieldEnd) + U",3)";
+  };
+  struct Case {
+    std::u32string inner;  // the nested field's code
+    CharFormat beginFormat;
+    bool asSymbol;
+  };
+  const Case cases[] = {
+      {U" SYMBOL 112\\f \"symbol\"", italic, true},
+      {U" SYMBOL 112\\f \"symbol\"", shown, true},
+      {U" SYMBOL 97\\f \"Symbol\"", italic, true},
+      // Written otherwise, or with a result, it stays a field.
+      {U" SYMBOL 112 \\f \"symbol\"", italic, false},
+      {U"SYMBOL 112\\f \"symbol\"", italic, false},
+      {U" SYMBOL 1234\\f \"symbol\"", italic, false},
+      {U" PAGE ", italic, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qrt::ToUtf8(c.inner));
+    Document d;
+    d.main = Story{};
+    Text(d.main, U"x");
+    Text(d.main, std::u32string(1, kFieldBegin));
+    const std::u32string full = code(c.inner);
+    const size_t nested = full.find(kFieldBegin);
+    Text(d.main, full.substr(0, nested));
+    Text(d.main, std::u32string(1, kFieldBegin), c.beginFormat);
+    Text(d.main, full.substr(nested + 1, full.find(kFieldEnd) - nested), italic);
+    Text(d.main, full.substr(full.find(kFieldEnd) + 1));
+    Text(d.main, std::u32string(1, kFieldEnd));
+    // A symbol outside an EQ code stays a symbol.
+    CharFormat sym;
+    sym.symbolFont = "Symbol";
+    Text(d.main, U"\uF070", sym);
+    Para(d.main);
+    WriteDocx(d, Path("sym.docx"));
+    const std::string xml = Package::Open(Path("sym.docx")).Part("word/document.xml");
+    size_t begins = 0;
+    for (size_t at = xml.find("fldCharType=\"begin\""); at != std::string::npos; at = xml.find("fldCharType=\"begin\"", at + 1)) ++begins;
+    EXPECT_EQ(begins, c.asSymbol ? 1u : 2u) << xml;
+    auto back = ReadDocx(Path("sym.docx"));
+    EXPECT_EQ(qrt::ToUtf8(back->main.text), qrt::ToUtf8(d.main.text));
+    if (c.beginFormat == italic) EXPECT_TRUE(FormatsOf(back->main) == FormatsOf(d.main));
+    EXPECT_EQ(back->main.formats.at(back->main.format.at(back->main.text.find(U'\uF070'))).symbolFont, "Symbol");
+  }
+}
