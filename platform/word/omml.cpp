@@ -2,10 +2,10 @@
 #include "platform/word/omml.h"
 
 #include <algorithm>
-#include <map>
 #include <pugixml.hpp>
 #include <vector>
 
+#include "platform/latex/latex.h"
 #include "platform/runtime/utf8.h"
 
 namespace qword {
@@ -17,25 +17,6 @@ namespace {
 struct Failure {
   std::string message;
 };
-
-const std::map<std::u32string, char32_t>& Letters() {
-  static const std::map<std::u32string, char32_t> table = {
-      {U"alpha", U'α'},   {U"beta", U'β'},     {U"gamma", U'γ'},   {U"delta", U'δ'},   {U"epsilon", U'ϵ'},
-      {U"varepsilon", U'ε'}, {U"zeta", U'ζ'},  {U"eta", U'η'},     {U"theta", U'θ'},   {U"vartheta", U'ϑ'},
-      {U"iota", U'ι'},    {U"kappa", U'κ'},    {U"lambda", U'λ'},  {U"mu", U'μ'},      {U"nu", U'ν'},
-      {U"xi", U'ξ'},      {U"omicron", U'ο'},  {U"pi", U'π'},      {U"varpi", U'ϖ'},   {U"rho", U'ρ'},
-      {U"sigma", U'σ'},   {U"varsigma", U'ς'}, {U"tau", U'τ'},     {U"upsilon", U'υ'}, {U"phi", U'ϕ'},
-      {U"varphi", U'φ'},  {U"chi", U'χ'},      {U"psi", U'ψ'},     {U"omega", U'ω'},   {U"Alpha", U'Α'},
-      {U"Beta", U'Β'},    {U"Gamma", U'Γ'},    {U"Delta", U'Δ'},   {U"Epsilon", U'Ε'}, {U"Zeta", U'Ζ'},
-      {U"Eta", U'Η'},     {U"Theta", U'Θ'},    {U"Iota", U'Ι'},    {U"Kappa", U'Κ'},   {U"Lambda", U'Λ'},
-      {U"Mu", U'Μ'},      {U"Nu", U'Ν'},       {U"Xi", U'Ξ'},      {U"Omicron", U'Ο'}, {U"Pi", U'Π'},
-      {U"Rho", U'Ρ'},     {U"Sigma", U'Σ'},    {U"Tau", U'Τ'},     {U"Upsilon", U'Υ'}, {U"Phi", U'Φ'},
-      {U"Chi", U'Χ'},     {U"Psi", U'Ψ'},      {U"Omega", U'Ω'},   {U"ge", U'≥'},      {U"geq", U'≥'},
-      {U"le", U'≤'},      {U"leq", U'≤'},      {U"ne", U'≠'},      {U"neq", U'≠'},     {U"pm", U'±'},
-      {U"mp", U'∓'},
-  };
-  return table;
-}
 
 bool IsLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r'; }
@@ -214,7 +195,7 @@ class LatexReader {
   }
 
   Atom Command(const std::u32string& name, bool upright) {
-    if (auto it = Letters().find(name); it != Letters().end()) return {{}, std::u32string(1, it->second), upright};
+    if (const char32_t c = qlatex::CommandCharacter(name)) return {{}, std::u32string(1, c), upright};
     if (name == U"frac") {
       const std::string num = Argument(upright);
       const std::string den = Argument(upright);
