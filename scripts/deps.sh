@@ -8,7 +8,7 @@ pkgs=(build-essential cmake ninja-build ccache pkg-config git
       fonts-dejavu-core fonts-noto-cjk fontconfig)
 if [ "${1:-}" = test ]; then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang
-         libreoffice-writer-nogui python3-docx poppler-utils locales)
+         libreoffice-writer-nogui libreoffice-math-nogui python3-docx poppler-utils locales)
 fi
 if [ "${1:-}" = bench ]; then
   pkgs+=(libbenchmark-dev libmuparser-dev)

@@ -349,6 +349,13 @@ std::u32string Decode(std::string_view bytes) {
 
 }  // namespace
 
+char32_t CommandCharacter(std::u32string_view name) {
+  const std::u32string key(name);
+  if (auto it = Symbols().find(key); it != Symbols().end()) return it->second;
+  if (auto it = Relations().find(key); it != Relations().end()) return it->second;
+  return 0;
+}
+
 int LayoutLatex(std::string_view text, qmath::Box* box, double size) {
   if (text.size() > kMaxLatexChars) return kTooLarge;
   if (!qmath::EnsureGuiApplication()) return kNoGui;

@@ -39,6 +39,11 @@ int RenderLatex(std::string_view text, QImage* image);
 // it into place, so that a failed write leaves nothing behind.
 int WriteGif(const QImage& image, const std::string& path);
 
+// The character a command name (without its backslash) stands for: a Greek
+// letter, or one of the relations and signs \ge \le \ne \pm \mp (with
+// \geq \leq \neq); 0 for any other name.
+char32_t CommandCharacter(std::u32string_view name);
+
 // What the exported CreateGifFromEq does, for callers inside the process.
 int CreateGif(const char* latex, const char* path);
 

@@ -5,6 +5,7 @@
 
 #include "platform/runtime/failure.h"
 #include "platform/runtime/runtime.h"
+#include "platform/word/equations.h"
 #include "platform/word/host_document.h"
 #include "platform/word/layout.h"
 #include "platform/word/story.h"
@@ -620,6 +621,16 @@ void Application::RegisterMacro(const std::string& name, std::function<void()> m
 
 void Application::Run(const std::string& macroName) {
   auto it = macros_.find(qrt::LCase(macroName));
+  if (it == macros_.end() && qrt::LCase(macroName) == qrt::LCase(kTexToggleCommand)) {
+    // The host's own command, unless a macro of that name stands in for it.
+    const TexToggleOutcome outcome = ToggleTexInSelection(*this);
+    if (!outcome.refused.empty()) {
+      std::string message = "Some LaTeX has no equation form and was left as typed:";
+      for (const auto& [latex, why] : outcome.refused) message += "\n" + latex + " (" + why + ")";
+      throw qrt::RuntimeError(qrt::kErrInvalidCall, message);
+    }
+    return;
+  }
   if (it == macros_.end()) throw qrt::RuntimeError(kErrMacroNotFound, "Unable to run the specified macro");
   it->second();
 }

@@ -40,9 +40,11 @@ inline constexpr const char* kUriShape = "http://schemas.microsoft.com/office/wo
 inline constexpr const char* kUriGroup = "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup";
 inline constexpr const char* kUriCanvas = "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas";
 inline constexpr const char* kUriPicture = "http://schemas.openxmlformats.org/drawingml/2006/picture";
-// The cached result of an EQ field is a picture of the formula whose drawing
-// properties carry this name (numbered) and the field code as description;
-// the reader knows it by the name and drops it.
+// The cached result of an EQ field is a rectangle filled with a picture of
+// the formula, whose id is this prefix (numbered) and whose alternative text
+// is the field code; the reader knows it by the id and drops it. Files saved
+// before carried an inline picture named kFieldPictureName instead.
+inline constexpr const char* kFieldPictureId = "QuorblexEQ";
 inline constexpr const char* kFieldPictureName = "Quorblex EQ";
 // Print resolution of those pictures.
 inline constexpr double kFieldPictureDpi = 300;
@@ -325,6 +327,9 @@ class Reader {
   void ReadSpPr(pugi::xml_node spPr, Shape& s, const Frame& frame, bool top, double left, double top_,
                 double width, double height, bool* known_geometry);
   bool ReadPicture(pugi::xml_node pic, Picture& out);
+  // The size and image of an inline VML shape filled with a picture, kept
+  // verbatim as `io`, so that it can be laid out and drawn.
+  void ReadVmlPicture(pugi::xml_node pict, InlineObject& io) const;
   // Our cached result of an EQ field (a picture in a field's result, named as
   // we name them): dropped, so the field reads as it was before saving.
   bool DropFieldPicture(pugi::xml_node drawing, const Story& story);

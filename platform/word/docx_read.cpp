@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/runtime/utf8.h"
@@ -71,6 +72,17 @@ CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
 
 bool Reader::DropFieldPicture(pugi::xml_node drawing, const Story& story) {
   if (fieldInResult_.empty() || !fieldInResult_.back()) return false;
+  if (std::string_view(drawing.name()) == "w:pict") {
+    pugi::xml_node shape = drawing.first_child();
+    const std::string id = shape.attribute("id").as_string();
+    const std::string prefix = kFieldPictureId;
+    const std::string rid = shape.child("v:fill").attribute("r:id").as_string();
+    if (id.compare(0, prefix.size(), prefix) != 0 || rid.empty() || shape.next_sibling()) return false;
+    // Its image part goes with it.
+    if (in_.rels.count(rid)) in_.consumed.insert(rid);
+    droppedAt_ = story.text.size();
+    return true;
+  }
   pugi::xml_node inl = drawing.child("wp:inline");
   const std::string name = inl.child("wp:docPr").attribute("name").as_string();
   const std::string mark = kFieldPictureName;
@@ -80,6 +92,27 @@ bool Reader::DropFieldPicture(pugi::xml_node drawing, const Story& story) {
   if (pugi::xml_node pic = inl.child("a:graphic").child("a:graphicData").child("pic:pic")) ReadPicture(pic, unused);
   droppedAt_ = story.text.size();
   return true;
+}
+
+static bool InEqCode(const Story& story) {
+  // Back to the begin mark of the innermost open field; its code holds the
+  // end of the story when no separator comes first.
+  int depth = 0;
+  for (size_t i = story.text.size(); i-- > 0;) {
+    const char32_t c = story.text[i];
+    if (c == kFieldEnd) {
+      ++depth;
+    } else if (c == kFieldSeparator && depth == 0) {
+      return false;
+    } else if (c == kFieldBegin && depth-- == 0) {
+      size_t k = i + 1;
+      while (k < story.text.size() && (story.text[k] == U' ' || story.text[k] == kTab)) ++k;
+      return k + 2 <= story.text.size() && (story.text[k] == U'E' || story.text[k] == U'e') &&
+             (story.text[k + 1] == U'Q' || story.text[k + 1] == U'q') &&
+             (k + 2 == story.text.size() || story.text[k + 2] == U' ' || story.text[k + 2] == U'\\');
+    }
+  }
+  return false;
 }
 
 void Reader::DropEmptyResult(Story& story) {
@@ -114,11 +147,19 @@ void Reader::ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes)
         DropEmptyResult(story);
       }
       Push(story, t == "begin" ? kFieldBegin : t == "separate" ? kFieldSeparator : kFieldEnd, f);
+    } else if (n == "w:sym" && InEqCode(story)) {
+      // A symbol in an EQ code is the nested SYMBOL field the formula tools
+      // write, saved as its character.
+      const unsigned long ch = std::strtoul(k.attribute("w:char").as_string("0"), nullptr, 16);
+      const unsigned long code = ch >= 0xF000 ? ch - 0xF000 : ch;
+      Push(story, kFieldBegin, f);
+      PushText(story, qrt::ToUtf32(" SYMBOL " + std::to_string(code) + "\\f \"" + k.attribute("w:font").as_string() + "\""), f);
+      Push(story, kFieldEnd, f);
     } else if (n == "w:sym") {
       CharFormat sf = f;
       sf.symbolFont = k.attribute("w:font").as_string();
       Push(story, static_cast<char32_t>(std::strtoul(k.attribute("w:char").as_string("0"), nullptr, 16)), sf);
-    } else if (n == "w:drawing" && DropFieldPicture(k, story)) {
+    } else if ((n == "w:drawing" || n == "w:pict") && DropFieldPicture(k, story)) {
       // The formula is drawn from its code again.
     } else if (n == "w:drawing" && ReadDrawing(k, story, shapes)) {
       if (k.child("wp:inline")) Push(story, kInlineObject, f);
@@ -150,10 +191,50 @@ void Reader::ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes)
       InlineObject io;
       io.kind = InlineObject::kRaw;
       io.raw = "<w:r>" + NodeXml(r.child("w:rPr")) + NodeXml(k) + "</w:r>";
+      if (n == "w:pict") ReadVmlPicture(k, io);
       story.inlines.push_back(io);
       Push(story, kInlineObject, f);
     }
   }
+}
+
+void Reader::ReadVmlPicture(pugi::xml_node pict, InlineObject& io) const {
+  pugi::xml_node shape = pict.first_child();
+  if (!shape || shape.next_sibling()) return;
+  const std::string name = shape.name();
+  if (name != "v:rect" && name != "v:shape" && name != "v:roundrect") return;
+  std::string rid = shape.child("v:imagedata").attribute("r:id").as_string();
+  if (pugi::xml_node fill = shape.child("v:fill"); rid.empty() && fill) {
+    const std::string type = fill.attribute("type").as_string();
+    if (type == "frame") rid = fill.attribute("r:id").as_string();
+  }
+  auto rel = in_.rels.find(rid);
+  if (rid.empty() || rel == in_.rels.end() || rel->second.external) return;
+  // Only a shape in the line: a floating one has its own place on the page.
+  const std::string style = shape.attribute("style").as_string();
+  if (style.find("position:absolute") != std::string::npos) return;
+  auto length = [&](const char* key) -> float {
+    const size_t at = style.find(std::string(key) + ":");
+    if (at == std::string::npos || (at > 0 && style[at - 1] != ';' && style[at - 1] != ' ')) return 0;
+    char* unit = nullptr;
+    const char* from = style.c_str() + at + std::strlen(key) + 1;
+    const double v = std::strtod(from, &unit);
+    if (unit == from || !(v > 0) || v > 22 * 72 * 20) return 0;
+    const std::string u(unit, std::min<size_t>(2, std::strlen(unit)));
+    const double pt = u == "in" ? v * 72 : u == "cm" ? v * 72 / 2.54 : u == "mm" ? v * 72 / 25.4 : u == "px" ? v * 0.75
+                      : u == "pt" ? v : v * 0.75;  // a bare number is in pixels
+    return static_cast<float>(std::min(pt, 22.0 * 72));
+  };
+  const float w = length("width"), h = length("height");
+  const std::string part = Package::ResolveTarget(in_.part, rel->second.target);
+  if (!(w > 0) || !(h > 0) || !pkg_.Has(part)) return;
+  // The image stays the shape's, under the relationship the kept XML names:
+  // it is read only to be drawn.
+  io.width = w;
+  io.height = h;
+  io.picture.bytes = pkg_.Part(part);
+  const auto dot = part.rfind('.');
+  io.picture.format = FormatOfExtension(dot == std::string::npos ? "" : part.substr(dot + 1));
 }
 
 void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, std::vector<Shape>* shapes) {

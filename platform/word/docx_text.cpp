@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/runtime/utf8.h"
 #include "platform/word/render.h"
@@ -76,6 +77,45 @@ std::string FieldCodeText(const Story& story, size_t begin, size_t end) {
   return a == std::u32string::npos ? std::string() : qrt::ToUtf8(out.substr(a, b - a + 1));
 }
 
+// A SYMBOL field nested in a field's code, in the form the formula tools
+// write it (" SYMBOL 112\f "symbol"", no result, one format): its character
+// code, font and end mark. Such a field is written as a symbol character of
+// the code, which means the same to the EQ field; readers that execute
+// nested fields would otherwise show its character beside the formula.
+struct NestedSymbol {
+  unsigned code = 0;
+  std::string font;
+  size_t end = 0;
+};
+std::optional<NestedSymbol> NestedSymbolAt(const Story& story, size_t begin) {
+  static const std::u32string head = U" SYMBOL ";
+  const std::u32string& t = story.text;
+  if (t.compare(begin + 1, head.size(), head) != 0) return std::nullopt;
+  size_t i = begin + 1 + head.size();
+  NestedSymbol out;
+  const size_t digits = i;
+  while (i < t.size() && t[i] >= U'0' && t[i] <= U'9' && i - digits < 3) out.code = out.code * 10 + (t[i++] - U'0');
+  if (i == digits || out.code < 32 || out.code > 255) return std::nullopt;
+  if (t.compare(i, 4, U"\\f \"") != 0) return std::nullopt;
+  i += 4;
+  const size_t name = i;
+  while (i < t.size() && t[i] != U'"' && t[i] >= 0x20 && t[i] != U'\\' && t[i] < 0x80) ++i;
+  if (i == name || i + 1 >= t.size() || t[i] != U'"' || t[i + 1] != kFieldEnd) return std::nullopt;
+  out.font = qrt::ToUtf8(t.substr(name, i - name));
+  out.end = i + 1;
+  // One format as the file keeps formats (whether a field shows its code is
+  // not kept).
+  auto written = [&](size_t k) {
+    CharFormat f = story.formats.at(story.format[k]);
+    f.showCodes = false;
+    return f;
+  };
+  const CharFormat first = written(begin);
+  for (size_t k = begin + 1; k <= out.end; ++k)
+    if (!(written(k) == first)) return std::nullopt;
+  return out;
+}
+
 }  // namespace
 
 void Writer::WriteInline(XNode r, const Shape& s, long long id, const std::string& descr) {
@@ -97,32 +137,36 @@ bool Writer::WriteFieldPicture(XNode p, const Story& story, size_t begin, size_t
   const std::optional<FieldPicture> pic = DrawFieldPicture(story, static_cast<int>(begin), kFieldPictureDpi);
   if (!pic) return false;
   Set(Add(NewRun(p, story, end), "w:fldChar"), "w:fldCharType", "separate");
-  // The picture stands on the baseline: the run is lowered by the formula's
-  // depth (in the half points the format keeps).
+  // The picture's middle is the formula's baseline. The run is lowered by
+  // half the picture (in the half points the format keeps), which stands an
+  // inline picture on the baseline; readers that ignore the lowering keep the
+  // shape's own vertical alignment, centred on the baseline, instead.
   const uint32_t fi = end < story.format.size() ? story.format[end] : 0;
   CharFormat f = fi < story.formats.size() ? story.formats[fi] : story.formats.at(0);
   f.position = static_cast<float>(std::round((static_cast<double>(f.position) - pic->descent) * 2) / 2);
   XNode r = Add(p, "w:r");
   WriteRunProps(r, f, story.formats.at(0));
   const int n = ++fieldPictureCount_;
-  Shape s;
-  s.type = msoPicture;
-  s.id = 0;
-  s.name = std::string(kFieldPictureName) + " " + std::to_string(n);
-  s.width = static_cast<float>(pic->width);
-  s.height = static_cast<float>(pic->height);
-  s.lockAspectRatio = true;
-  s.line.visible = s.fill.visible = false;
-  s.picture.bytes = pic->png;
-  s.picture.format = "png";
-  s.picture.fileName = FieldCodeText(story, begin, end);
+  Picture image;
+  image.bytes = pic->png;
+  image.format = "png";
   // Equal formulas share one image part.
   auto known = fieldPictureIds_.find(pic->png);
-  const std::string rid = known != fieldPictureIds_.end() ? known->second : out_.AddPicture(s.picture);
+  const std::string rid = known != fieldPictureIds_.end() ? known->second : out_.AddPicture(image);
   fieldPictureIds_.emplace(pic->png, rid);
-  pictureIds_[&s.picture] = rid;
-  WriteInline(r, s, 500000 + n, s.picture.fileName);
-  pictureIds_.erase(&s.picture);
+  // A picture-filled rectangle rather than a picture: the one inline object
+  // whose vertical alignment every reader keeps. No wrapping distance, so
+  // that no reader adds room beside the formula.
+  XNode v = Add(Add(r, "w:pict"), "v:rect");
+  Set(v, "id", std::string(kFieldPictureId) + std::to_string(n));
+  Set(v, "alt", FieldCodeText(story, begin, end));
+  Set(v, "stroked", "f");
+  Set(v, "style", "mso-position-vertical:center;mso-wrap-distance-left:0;mso-wrap-distance-right:0;width:" +
+                      PtText(pic->width) + "pt;height:" + PtText(pic->height) + "pt");
+  XNode fill = Add(v, "v:fill");
+  Set(fill, "r:id", rid);
+  Set(fill, "o:title", "");
+  Set(fill, "type", "frame");
   return true;
 }
 
@@ -195,6 +239,7 @@ void Writer::WriteStory(XNode parent, const Story& story, StoryId sid,
   const std::map<size_t, size_t> picture_ends = fieldPictures_ ? FieldPictureEnds(story) : std::map<size_t, size_t>{};
   size_t para = 0;
   std::vector<bool> in_code;  // per open field: still in its code part
+  std::vector<bool> in_eq;    // per open field: an EQ field
   size_t inline_index = 0;
   size_t pos = 0;
   const long last = static_cast<long>(text.size()) - 1;
@@ -225,15 +270,32 @@ void Writer::WriteStory(XNode parent, const Story& story, StoryId sid,
         break;
       }
       const bool code = !in_code.empty() && in_code.back();
+      if (c == kFieldBegin && code && in_eq.back()) {
+        if (const std::optional<NestedSymbol> sym = NestedSymbolAt(story, pos)) {
+          XNode e = Add(NewRun(p, story, pos), "w:sym");
+          Set(e, "w:font", sym->font);
+          char buf[16];
+          std::snprintf(buf, sizeof buf, "%04X", 0xF000u + sym->code);
+          Set(e, "w:char", buf);
+          pos = sym->end + 1;
+          continue;
+        }
+      }
       if (c == kFieldBegin || c == kFieldSeparator || c == kFieldEnd) {
         if (c == kFieldEnd) {
           if (auto it = picture_ends.find(pos); it != picture_ends.end()) WriteFieldPicture(p, story, it->second, pos);
         }
         XNode r = NewRun(p, story, pos);
         Set(Add(r, "w:fldChar"), "w:fldCharType", c == kFieldBegin ? "begin" : c == kFieldSeparator ? "separate" : "end");
-        if (c == kFieldBegin) in_code.push_back(true);
+        if (c == kFieldBegin) {
+          in_code.push_back(true);
+          in_eq.push_back(IsEqField(story, pos, text.size()));
+        }
         if (c == kFieldSeparator && !in_code.empty()) in_code.back() = false;
-        if (c == kFieldEnd && !in_code.empty()) in_code.pop_back();
+        if (c == kFieldEnd && !in_code.empty()) {
+          in_code.pop_back();
+          in_eq.pop_back();
+        }
       } else if (c == kTab) {
         Add(NewRun(p, story, pos), "w:tab");
       } else if (c == kLineBreak) {

@@ -10,6 +10,7 @@
 
 #include "platform/mathlayout/eq.h"
 #include "platform/mathlayout/gui.h"
+#include "platform/word/omml.h"
 #include "platform/word/story.h"
 
 namespace qword {
@@ -106,6 +107,29 @@ std::shared_ptr<const qmath::Box> FormulaOf(const Story& story, const FieldSpan&
   auto shared = std::make_shared<const qmath::Box>(std::move(*box));
   std::lock_guard<std::mutex> lock(mutex);
   if (cache.size() >= 20000) cache.clear();  // a bound, not a policy: documents rarely hold so many
+  cache.emplace(std::move(key), shared);
+  return shared;
+}
+
+// The equation of an inline Office Math object, laid out in the format of
+// the text it stands in; kept by its XML and that format as fields are.
+std::shared_ptr<const qmath::Box> EquationOf(const Story& story, int position, const InlineObject& o) {
+  if (o.kind != InlineObject::kRaw || !IsOmml(o.raw)) return nullptr;
+  const qmath::CharStyle base = TextStyleOf(FormatAt(story, position), U'x');
+  std::string key = o.raw + '\0' + base.font + '\0';
+  const int32_t numbers[] = {static_cast<int32_t>(std::lround(base.size * 100)), static_cast<int32_t>(base.color)};
+  key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+  static std::mutex mutex;
+  static auto& cache = *new std::unordered_map<std::string, std::shared_ptr<const qmath::Box>>();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+  }
+  std::optional<qmath::Box> box = LayoutOmml(o.raw, base);
+  if (!box) return nullptr;
+  auto shared = std::make_shared<const qmath::Box>(std::move(*box));
+  std::lock_guard<std::mutex> lock(mutex);
+  if (cache.size() >= 20000) cache.clear();
   cache.emplace(std::move(key), shared);
   return shared;
 }
@@ -209,6 +233,20 @@ StoryLayout LayoutStory(const Story& story, float left, float width, float top, 
       out.formulas.push_back({fs.begin, fs.end, std::move(box)});
       coveredTo = fs.end;
     }
+    // Equations stand in the text as one inline object each; those inside a
+    // field drawn as a formula are that formula's business.
+    size_t object = 0, field = 0;
+    const size_t fieldFormulas = out.formulas.size();
+    for (int k = 0; k < static_cast<int>(story.text.size()) && object < story.inlines.size(); ++k) {
+      if (story.text[static_cast<size_t>(k)] != kInlineObject) continue;
+      const InlineObject& o = story.inlines[object++];
+      while (field < fieldFormulas && out.formulas[field].last < k) ++field;
+      if (field < fieldFormulas && out.formulas[field].begin <= k) continue;
+      if (std::shared_ptr<const qmath::Box> box = EquationOf(story, k, o)) out.formulas.push_back({k, k, std::move(box)});
+    }
+    if (out.formulas.size() > fieldFormulas)
+      std::inplace_merge(out.formulas.begin(), out.formulas.begin() + static_cast<long>(fieldFormulas), out.formulas.end(),
+                         [](const FormulaSpan& a, const FormulaSpan& b) { return a.begin < b.begin; });
   }
   auto formulaAt = [&](int position) -> const FormulaSpan* {
     auto it = std::lower_bound(out.formulas.begin(), out.formulas.end(), position,
@@ -290,7 +328,7 @@ StoryLayout LayoutStory(const Story& story, float left, float width, float top, 
       }
       float w = 0;
       bool takesRoom = false;
-      if (const FormulaSpan* formula = c == kFieldBegin ? formulaAt(j) : nullptr) {
+      if (const FormulaSpan* formula = c == kFieldBegin || c == kInlineObject ? formulaAt(j) : nullptr) {
         w = static_cast<float>(formula->box->width);
         takesRoom = true;
       } else if (c == kInlineObject) {
@@ -334,12 +372,21 @@ StoryLayout LayoutStory(const Story& story, float left, float width, float top, 
     float formulaDescent = 0;
     for (int k = i; k < j; ++k) {
       const char32_t c = story.text[static_cast<size_t>(k)];
-      if (const FormulaSpan* formula = c == kFieldBegin ? formulaAt(k) : nullptr) {
+      if (const FormulaSpan* formula = c == kFieldBegin || c == kInlineObject ? formulaAt(k) : nullptr) {
         formulaAscent = std::max(formulaAscent, static_cast<float>(formula->box->ascent));
         formulaDescent = std::max(formulaDescent, static_cast<float>(formula->box->descent));
       } else if (c == kInlineObject) {
-        if (const InlineObject* o = inlineOf(k); o && visible[static_cast<size_t>(k)])
-          maxSize = std::max(maxSize, o->height / 1.3f);
+        if (const InlineObject* o = inlineOf(k); o && visible[static_cast<size_t>(k)]) {
+          // A lowered or raised picture needs its room above and below the
+          // baseline as a formula does.
+          const float position = FormatAt(story, k).position;
+          if (position != 0) {
+            formulaAscent = std::max(formulaAscent, o->height + position);
+            formulaDescent = std::max(formulaDescent, -position);
+          } else {
+            maxSize = std::max(maxSize, o->height / 1.3f);
+          }
+        }
       } else if (visible[static_cast<size_t>(k)] && !inFormula[static_cast<size_t>(k)]) {
         maxSize = std::max(maxSize, FormatAt(story, k).size);
       }

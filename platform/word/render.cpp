@@ -120,8 +120,12 @@ void DrawStory(QPainter& p, const Story& story, const StoryLayout& layout, int p
       const char32_t c = text[i];
       if (i >= visible.size() || !visible[i] || c < 0x20 || c == U' ') {
         if (c == kInlineObject && i < visible.size() && visible[i]) {
-          if (const InlineObject* o = InlineAt(story, i); o && o->kind == InlineObject::kPicture)
-            DrawPicture(p, o->picture, QRectF(xAt(i), baseline - static_cast<double>(o->height), o->width, o->height));
+          // A run's position raises or lowers its picture as it does its text
+          // (a picture in a shape the model keeps verbatim included).
+          if (const InlineObject* o = InlineAt(story, i); o && (o->kind == InlineObject::kPicture || !o->picture.bytes.empty()))
+            DrawPicture(p, o->picture,
+                        QRectF(xAt(i), baseline - static_cast<double>(FormatOf(story, i).position) - static_cast<double>(o->height),
+                               o->width, o->height));
         }
         ++i;
         continue;
@@ -533,18 +537,38 @@ std::optional<FieldPicture> DrawFieldPicture(const Story& story, int begin, doub
   const size_t at = static_cast<size_t>(begin);
   const std::optional<qmath::Box> box = FieldBox(story, at, ScanField(story.text, at));
   if (!box) return std::nullopt;
-  // The picture covers the formula's advance and line room, and any ink beyond
-  // them, so that it stands on the baseline where the page draws the formula.
-  const QRectF r = QRectF(0, -box->ascent, box->width, box->Height()).united(box->InkRect());
-  QImage img = qmath::RenderToImage(*box, dpi / 72.0, 0, true);
-  if (img.isNull()) return std::nullopt;
-  if (img.format() != QImage::Format_ARGB32_Premultiplied) img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  // The picture covers the formula's advance and its ink, with a hair of
+  // room for antialiasing. Transparent rows pad its shorter side so that the
+  // baseline runs through its middle: a reader that centres the picture on
+  // the baseline, and one that lowers it by half its height, both stand it
+  // where the page draws the formula. The line room beyond the ink is left
+  // to the reader, so that a formula in a small label box fits it.
+  QRectF ink;
+  for (const qmath::Item& item : box->items) ink = ink.united(qmath::InkOf(item));
+  if (ink.isEmpty()) ink = QRectF(0, -box->ascent, box->width, box->Height());
+  ink.adjust(0, -0.5, 0, 0.5);
+  const QRectF r = QRectF(0, ink.top(), box->width, ink.height()).united(ink);
+  if (r.width() <= 0 || r.height() <= 0) return std::nullopt;
+  const double scale = dpi / 72.0;
+  const double half = std::max(-r.top(), r.bottom());
+  const int w = static_cast<int>(std::ceil(r.width() * scale));
+  const int h = 2 * static_cast<int>(std::ceil(half * scale));
+  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > 16LL * 1024 * 1024) return std::nullopt;
+  QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+  img.setDotsPerMeterX(2835);
+  img.setDotsPerMeterY(2835);
+  img.fill(Qt::transparent);
+  {
+    QPainter p(&img);
+    p.scale(scale, scale);
+    box->Paint(p, QPointF(-r.left(), h / 2.0 / scale));
+  }
   FieldPicture pic;
   pic.png = EncodePng(img, dpi);
   if (pic.png.empty()) return std::nullopt;
-  pic.width = static_cast<double>(img.width()) * 72.0 / dpi;
-  pic.height = static_cast<double>(img.height()) * 72.0 / dpi;
-  pic.descent = pic.height + r.top();
+  pic.width = static_cast<double>(w) / scale;
+  pic.height = static_cast<double>(h) / scale;
+  pic.descent = pic.height / 2;
   return pic;
 }
 

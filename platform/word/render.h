@@ -25,7 +25,8 @@ double MaxRenderDpi(const Document& doc);
 // The EQ or SYMBOL field that begins at `begin` drawn as the page draws it, as
 // a PNG at `dpi` on a transparent ground: the cached result that lets readers
 // which do not compute fields show the formula. Its size is in points; it
-// reaches `descent` points below the baseline. Nothing for other fields and
+// reaches `descent` points below the baseline, which is half its height: the
+// baseline runs through the picture's middle. Nothing for other fields and
 // for codes the renderer refuses.
 struct FieldPicture {
   std::string png;

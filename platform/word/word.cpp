@@ -752,6 +752,23 @@ InlineShape InlineShapes::AddPictureData(const Picture& picture, const Range& wh
   return InlineShape(&doc, MakeSpan(doc, story, at, at + 1));
 }
 
+InlineShape InlineShapes::AddEquation(const std::string& omml, const Range& where) {
+  Require(where.doc_);
+  OpenDocument& doc = *where.doc_;
+  const StoryId story = where.span_->story;
+  EraseAt(doc, story, where.span_->start, where.span_->end);
+  const int at = InsertionPoint(doc, story, where.span_->start);
+  InsertAt(doc, story, at, std::u32string(1, kInlineObject), InheritedFormat(StoryOf(doc, story), at));
+  qword::Story& s = StoryOf(doc, story);
+  const int k = static_cast<int>(std::count(s.text.begin(), s.text.begin() + at, kInlineObject));
+  InlineObject& o = s.inlines[Idx(k)];
+  // Kept as the element it is in the file: the paragraph holds it between
+  // its runs.
+  o.kind = InlineObject::kRaw;
+  o.raw = omml;
+  return InlineShape(&doc, MakeSpan(doc, story, at, at + 1));
+}
+
 InlineObject& InlineShape::Data() const {
   Require(doc_);
   qword::Story& s = StoryOf(*doc_, span_->story);

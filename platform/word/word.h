@@ -566,6 +566,8 @@ class InlineShapes {
   // image's own size.
   InlineShape AddPicture(const std::string& fileName, const Range& where, float width = -1, float height = -1);
   InlineShape AddPictureData(const Picture& picture, const Range& where, float width, float height);
+  // An Office Math equation (an m:oMath element) at the range, replacing it.
+  InlineShape AddEquation(const std::string& omml, const Range& where);
 
  private:
   friend class Range;

@@ -204,15 +204,30 @@ TEST_F(FrmGSTest, WithMathTypeTheFormulaGoesToItsTexToggle) {
   EXPECT_EQ(ends, 1);
 }
 
-TEST_F(FrmGSTest, WithoutMathTypeTheFailureIsReportedAndTheProgramEnds) {
+TEST_F(FrmGSTest, WithoutMathTypeTheHostsTexToggleMakesTheEquation) {
   qcore::Prefs().blMathType = true;
   Select(0, 0);
   Type("x^2");
+  PressEnter();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(FieldCount(), 0);
+  const qword::Story& main = app->ActiveDocument().Data().main;
+  ASSERT_EQ(main.inlines.size(), 1u);
+  EXPECT_NE(main.inlines[0].raw.find("<m:sSup>"), std::string::npos) << main.inlines[0].raw;
+  EXPECT_EQ(Text(), "\x01");
+  EXPECT_EQ(ends, 1);
+}
+
+TEST_F(FrmGSTest, LatexWithoutAnEquationFormStaysAsTypedAndIsReported) {
+  qcore::Prefs().blMathType = true;
+  Select(0, 0);
+  Type("\\int x");
   prompter->AnswerMsgBox(qui::kOK);
   PressEnter();
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].rfind("错误号:-2147352573|", 0), 0u) << Messages()[0];
+  EXPECT_NE(Messages()[0].find("$\\int x$ (\\int has no equation form)"), std::string::npos) << Messages()[0];
   EXPECT_NE(Messages()[0].find("frmGS.cmdOK_Click-->line 0"), std::string::npos);
+  EXPECT_EQ(Text(), "$\\int x$");
   EXPECT_EQ(ends, 1);
 }
 

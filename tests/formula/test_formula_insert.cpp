@@ -289,25 +289,23 @@ TEST_F(InsertTest, GsConvertsEachPartSeparatedBySemicolons) {
   EXPECT_EQ(Text(), "{EQ \\F(a,b)} (c ");
 }
 
-TEST_F(InsertTest, GsWithMathTypeTypesTheLatexAndFailsWithoutMathType) {
+TEST_F(InsertTest, GsWithMathTypeMakesOneEquationOfTheLatex) {
   qcore::Prefs().blMathType = true;
   Add("x ");
   qword::Range r = Add("a/b;c/d");
   Select(r);
-  try {
-    qformula::ConvertSelectionToFormula();
-    ADD_FAILURE() << "the TeX toggle ran without MathType";
-  } catch (const qrt::RuntimeError& e) {
-    EXPECT_EQ(e.number(), qword::kErrMacroNotFound);
-  }
-  // The whole text went as one formula; the typed LaTeX stays selected.
-  const std::string typed = Sel().Text();
-  ASSERT_GE(typed.size(), 2u);
-  EXPECT_EQ(typed.front(), '$');
-  EXPECT_EQ(typed.back(), '$');
-  EXPECT_NE(typed.find("frac"), std::string::npos);
-  EXPECT_NE(typed.find(';'), std::string::npos);
-  EXPECT_EQ(Text(), "x " + typed);
+  EXPECT_TRUE(Ends(qformula::ConvertSelectionToFormula));
+  // The whole text went as one formula: the host's TeX toggle made one
+  // equation of the typed LaTeX, both fractions in it.
+  const qword::Story& main = Doc().Data().main;
+  EXPECT_EQ(Text(), "x \x01");
+  ASSERT_EQ(main.inlines.size(), 1u);
+  const std::string& omml = main.inlines[0].raw;
+  EXPECT_EQ(omml.rfind("<m:oMath>", 0), 0u) << omml;
+  size_t fractions = 0;
+  for (size_t at = omml.find("<m:f>"); at != std::string::npos; at = omml.find("<m:f>", at + 1)) ++fractions;
+  EXPECT_EQ(fractions, 2u) << omml;
+  EXPECT_NE(omml.find(";"), std::string::npos) << omml;
   EXPECT_TRUE(app->ScreenUpdating());
 
   // A MathType that is there gets the selected text.

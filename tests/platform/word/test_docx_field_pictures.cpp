@@ -41,13 +41,14 @@ void ExpectSameStory(const Story& want, const Story& got) {
 }
 
 struct CachedPicture {
-  std::string name, descr, image;  // image: the part the picture shows
+  std::string name, descr, image;  // name: the shape's id; image: the part the picture shows
+  std::string style;               // the shape's style
   bool inResult = false;           // between a field's separator and its end
   float position = 0;              // the run's lowering, points
   double width = 0, height = 0;    // points
 };
 
-// Every inline picture of a story part, with where it stands.
+// Every inline picture-filled shape of a story part, with where it stands.
 std::vector<CachedPicture> PicturesOf(const Package& pkg, const std::string& part) {
   pugi::xml_document x;
   const std::string xml = pkg.Part(part);
@@ -56,6 +57,10 @@ std::vector<CachedPicture> PicturesOf(const Package& pkg, const std::string& par
   for (const Relationship& r : pkg.Relationships(part)) rels[r.id] = Package::ResolveTarget(part, r.target);
   std::vector<CachedPicture> out;
   std::vector<bool> in_result;
+  auto length = [](const std::string& style, const std::string& key) {
+    const size_t at = style.find(key + ":");
+    return at == std::string::npos ? -1.0 : std::stod(style.substr(at + key.size() + 1));
+  };
   for (pugi::xpath_node n : x.select_nodes("//w:r")) {
     pugi::xml_node r = n.node();
     if (pugi::xml_node fc = r.child("w:fldChar")) {
@@ -64,17 +69,19 @@ std::vector<CachedPicture> PicturesOf(const Package& pkg, const std::string& par
       if (t == "separate" && !in_result.empty()) in_result.back() = true;
       if (t == "end" && !in_result.empty()) in_result.pop_back();
     }
-    pugi::xml_node inl = r.child("w:drawing").child("wp:inline");
-    if (!inl) continue;
+    pugi::xml_node shape = r.child("w:pict").child("v:rect");
+    if (!shape) continue;
     CachedPicture c;
-    c.name = inl.child("wp:docPr").attribute("name").as_string();
-    c.descr = inl.child("wp:docPr").attribute("descr").as_string();
-    const std::string id = inl.select_node(".//a:blip").node().attribute("r:embed").as_string();
+    c.name = shape.attribute("id").as_string();
+    c.descr = shape.attribute("alt").as_string();
+    c.style = shape.attribute("style").as_string();
+    const std::string id = shape.child("v:fill").attribute("r:id").as_string();
+    EXPECT_EQ(std::string(shape.child("v:fill").attribute("type").as_string()), "frame");
     c.image = rels.count(id) ? rels[id] : "";
     c.inResult = !in_result.empty() && in_result.back();
     c.position = static_cast<float>(r.child("w:rPr").child("w:position").attribute("w:val").as_int()) / 2.0f;
-    c.width = inl.child("wp:extent").attribute("cx").as_double() / 12700.0;
-    c.height = inl.child("wp:extent").attribute("cy").as_double() / 12700.0;
+    c.width = length(c.style, "width");
+    c.height = length(c.style, "height");
     out.push_back(c);
   }
   return out;
@@ -114,7 +121,11 @@ TEST_F(DocxFieldPictures, EachFormulaCarriesItsPictureAndReadsBackUnchanged) {
   std::vector<std::string> descrs;
   for (const CachedPicture& p : pics) {
     EXPECT_TRUE(p.inResult) << p.descr;
-    EXPECT_EQ(p.name.rfind("Quorblex EQ ", 0), 0u) << p.name;
+    EXPECT_EQ(p.name.rfind("QuorblexEQ", 0), 0u) << p.name;
+    // Centred on the baseline where the lowering is not read, with no room
+    // added beside it.
+    EXPECT_NE(p.style.find("mso-position-vertical:center"), std::string::npos) << p.style;
+    EXPECT_NE(p.style.find("mso-wrap-distance-left:0;mso-wrap-distance-right:0"), std::string::npos) << p.style;
     descrs.push_back(p.descr);
     // A decodable picture with ink, lowered so that it stands on the baseline.
     ASSERT_TRUE(pkg.Has(p.image)) << p.image;
@@ -126,8 +137,10 @@ TEST_F(DocxFieldPictures, EachFormulaCarriesItsPictureAndReadsBackUnchanged) {
       for (int x = 0; x < img.width(); ++x) ink += qAlpha(img.pixel(x, y)) > 128;
     EXPECT_GT(ink, 20) << p.descr;
     EXPECT_NEAR(img.width() * 72.0 / 300.0, p.width, 0.01) << p.descr;
-    EXPECT_LT(p.position, 0) << p.descr;
-    EXPECT_GT(p.height, -p.position) << p.descr;
+    EXPECT_NEAR(img.height() * 72.0 / 300.0, p.height, 0.01) << p.descr;
+    // Lowered by half its height: the baseline runs through its middle, so
+    // the lowering and the centring stand it in the same place.
+    EXPECT_NEAR(p.position, -p.height / 2, 0.25) << p.descr;
   }
   std::vector<std::string> want;
   for (const EqCase& c : cases) want.push_back(qrt::ToUtf8(ShownCode(c)));
@@ -242,10 +255,20 @@ TEST_F(DocxFieldPictures, OnlyOurPictureInAFieldResultIsDropped) {
   want += kFieldEnd;
   want += U"\r";
   EXPECT_EQ(qrt::ToUtf8(back->main.text), qrt::ToUtf8(want));
-  // The picture left alone stays a picture.
+  // The picture left alone stays: kept as it was written, and drawn with
+  // the size it was given.
   ASSERT_EQ(back->main.inlines.size(), 1u);
-  EXPECT_EQ(back->main.inlines[0].kind, InlineObject::kPicture);
-  EXPECT_FALSE(back->main.inlines[0].picture.bytes.empty());
+  const InlineObject& kept = back->main.inlines[0];
+  EXPECT_EQ(kept.kind, InlineObject::kRaw);
+  EXPECT_NE(kept.raw.find("QuorblexEQ1"), std::string::npos) << kept.raw;
+  EXPECT_FALSE(kept.picture.bytes.empty());
+  EXPECT_GT(kept.width, 5);
+  EXPECT_GT(kept.height, 5);
+  // Saved again, its image goes with it.
+  WriteDocx(*back, Path("again.docx"));
+  auto again = ReadDocx(Path("again.docx"));
+  ASSERT_EQ(again->main.inlines.size(), 1u);
+  EXPECT_EQ(again->main.inlines[0].picture.bytes, kept.picture.bytes);
 }
 
 TEST_F(DocxFieldPictures, InlinePicturesKeepTheirOwnImagesAndHaveNoFrame) {
@@ -262,12 +285,72 @@ TEST_F(DocxFieldPictures, InlinePicturesKeepTheirOwnImagesAndHaveNoFrame) {
   Para(d.main);
   WriteDocx(d, Path("two.docx"));
   const Package pkg = Package::Open(Path("two.docx"));
-  const auto pics = PicturesOf(pkg, "word/document.xml");
-  ASSERT_EQ(pics.size(), 2u);
-  EXPECT_NE(pics[0].image, pics[1].image);
+  pugi::xml_document x;
+  ASSERT_TRUE(x.load_string(pkg.Part("word/document.xml").c_str()));
+  const pugi::xpath_node_set blips = x.select_nodes("//wp:inline//a:blip");
+  ASSERT_EQ(blips.size(), 2u);
+  EXPECT_NE(std::string(blips[0].node().attribute("r:embed").as_string()),
+            std::string(blips[1].node().attribute("r:embed").as_string()));
   EXPECT_EQ(pkg.Part("word/document.xml").find("<a:solidFill"), std::string::npos);
   auto back = ReadDocx(Path("two.docx"));
   ASSERT_EQ(back->main.inlines.size(), 2u);
   EXPECT_EQ(back->main.inlines[0].picture.bytes, d.main.inlines[0].picture.bytes);
   EXPECT_EQ(back->main.inlines[1].picture.bytes, d.main.inlines[1].picture.bytes);
+}
+
+// The π of a label, a SYMBOL field nested in the EQ code, is saved as the
+// symbol character it shows, so that readers which execute nested fields do
+// not type it beside the formula; read back, it is the nested field again.
+TEST_F(DocxFieldPictures, NestedSymbolFieldsInEqCodesTravelAsSymbolCharacters) {
+  CharFormat italic;
+  italic.italic = true;
+  italic.size = 10;
+  CharFormat shown = italic;
+  shown.showCodes = true;  // not kept in the file: no reason to keep the field
+  auto code = [](const std::u32string& inner) {
+    return U"EQ \\F(" + std::u32string(1, kFieldBegin) + inner + std::u32string(1, kFieldEnd) + U",3)";
+  };
+  struct Case {
+    std::u32string inner;  // the nested field's code
+    CharFormat beginFormat;
+    bool asSymbol;
+  };
+  const Case cases[] = {
+      {U" SYMBOL 112\\f \"symbol\"", italic, true},
+      {U" SYMBOL 112\\f \"symbol\"", shown, true},
+      {U" SYMBOL 97\\f \"Symbol\"", italic, true},
+      // Written otherwise, or with a result, it stays a field.
+      {U" SYMBOL 112 \\f \"symbol\"", italic, false},
+      {U"SYMBOL 112\\f \"symbol\"", italic, false},
+      {U" SYMBOL 1234\\f \"symbol\"", italic, false},
+      {U" PAGE ", italic, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qrt::ToUtf8(c.inner));
+    Document d;
+    d.main = Story{};
+    Text(d.main, U"x");
+    Text(d.main, std::u32string(1, kFieldBegin));
+    const std::u32string full = code(c.inner);
+    const size_t nested = full.find(kFieldBegin);
+    Text(d.main, full.substr(0, nested));
+    Text(d.main, std::u32string(1, kFieldBegin), c.beginFormat);
+    Text(d.main, full.substr(nested + 1, full.find(kFieldEnd) - nested), italic);
+    Text(d.main, full.substr(full.find(kFieldEnd) + 1));
+    Text(d.main, std::u32string(1, kFieldEnd));
+    // A symbol outside an EQ code stays a symbol.
+    CharFormat sym;
+    sym.symbolFont = "Symbol";
+    Text(d.main, U"\uF070", sym);
+    Para(d.main);
+    WriteDocx(d, Path("sym.docx"));
+    const std::string xml = Package::Open(Path("sym.docx")).Part("word/document.xml");
+    size_t begins = 0;
+    for (size_t at = xml.find("fldCharType=\"begin\""); at != std::string::npos; at = xml.find("fldCharType=\"begin\"", at + 1)) ++begins;
+    EXPECT_EQ(begins, c.asSymbol ? 1u : 2u) << xml;
+    auto back = ReadDocx(Path("sym.docx"));
+    EXPECT_EQ(qrt::ToUtf8(back->main.text), qrt::ToUtf8(d.main.text));
+    if (c.beginFormat == italic) EXPECT_TRUE(FormatsOf(back->main) == FormatsOf(d.main));
+    EXPECT_EQ(back->main.formats.at(back->main.format.at(back->main.text.find(U'\uF070'))).symbolFont, "Symbol");
+  }
 }

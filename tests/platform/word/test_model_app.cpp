@@ -121,16 +121,20 @@ TEST(AppDocuments, TemporaryAutoTextCarriesFormattedPiecesIntoAField) {
 TEST(AppMacros, UnknownMacroFailsAsWordDoes) {
   Application app;
   try {
-    app.Run("MTCommand_TeXToggle");
+    app.Run("MTCommand_InsertEquation");
     FAIL() << "no failure";
   } catch (const qrt::RuntimeError& e) {
     EXPECT_EQ(e.number(), -2147352573);
     EXPECT_EQ(e.description(), "Unable to run the specified macro");
   }
   int runs = 0;
+  app.RegisterMacro("MTCommand_InsertEquation", [&] { ++runs; });
+  app.Run("mtcommand_insertequation");
+  EXPECT_EQ(runs, 1);
+  // A registered macro stands in for the host's own command of that name.
   app.RegisterMacro("MTCommand_TeXToggle", [&] { ++runs; });
   app.Run("mtcommand_textoggle");
-  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(runs, 2);
 }
 
 TEST(AppKeys, BindingsLiveInTheirCustomizationContext) {

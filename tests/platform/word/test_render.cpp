@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <chrono>
+#include <tuple>
 
 #include "platform/mathlayout/gui.h"
 #include "platform/word/layout.h"
@@ -317,6 +318,73 @@ TEST_F(RenderTest, PicturesAndPagesAndSizes) {
   ASSERT_FALSE(RenderPage(doc, 2, 72).isNull());
   EXPECT_EQ(RenderPage(doc, 1, kDpi).pixelColor(420, 60), QColor(Qt::white));
   EXPECT_EQ(RenderPage(doc, 2, kDpi).pixelColor(420, 60), QColor(0, 0, 255));
+}
+
+// The rows (points) of a band of columns that hold red ink: first and last.
+std::pair<double, double> RedRows(const QImage& img, double left, double right) {
+  const double k = kDpi / 72;
+  int first = -1, last = -1;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = static_cast<int>(left * k); x < std::min(img.width(), static_cast<int>(right * k)); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 60) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+  return {first / k, (last + 1) / k};
+}
+
+// A run's lowering moves its picture as it moves its text, whether the
+// picture is one the model knows or a picture-filled shape kept as it was
+// read; the line makes room for what goes below the baseline.
+TEST_F(RenderTest, LoweredPicturesStandWhereTheirRunPutsThem) {
+  QImage red(4, 4, QImage::Format_RGB32);
+  red.fill(QColor(255, 0, 0));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  red.save(&buffer, "PNG");
+  struct Case {
+    const char* what;
+    InlineObject::Kind kind;
+  };
+  for (const Case& c : {Case{"picture", InlineObject::kPicture}, Case{"picture-filled shape", InlineObject::kRaw}}) {
+    SCOPED_TRACE(c.what);
+    auto rows = [&](float position) {
+      Document doc = SmallPage();
+      CharFormat f;
+      f.position = position;
+      doc.main = Text(U"ab");
+      InsertText(doc.main, 2, U"\x01", f);
+      InlineObject& o = doc.main.inlines.at(0);
+      o.kind = c.kind;
+      if (c.kind == InlineObject::kRaw) o.raw = "<w:r><w:pict/></w:r>";
+      o.width = o.height = 20;
+      o.picture.bytes = png.toStdString();
+      o.picture.format = "png";
+      const std::shared_ptr<const StoryLayout> layout = SharedLayout(doc);
+      const double baseline = layout->lines.at(0).baseline;
+      const auto [top, bottom] = RedRows(RenderPage(doc, 1, kDpi), 30, 80);
+      return std::tuple{top, bottom, baseline, static_cast<double>(layout->lines.at(0).height)};
+    };
+    const auto [top, bottom, baseline, height] = rows(0);
+    EXPECT_NEAR(bottom, baseline, 0.6);
+    EXPECT_NEAR(bottom - top, 20, 0.6);
+    // Lowered by half its height: its middle on the baseline.
+    const auto [lowTop, lowBottom, lowBaseline, lowHeight] = rows(-10);
+    EXPECT_NEAR(lowBottom, lowBaseline + 10, 0.6);
+    EXPECT_NEAR(lowTop, lowBaseline - 10, 0.6);
+    EXPECT_GE(lowHeight, 20);
+  }
+  // A kept element without an image draws nothing.
+  Document doc = SmallPage();
+  doc.main = Text(U"ab\x01");
+  doc.main.inlines.at(0).kind = InlineObject::kRaw;
+  doc.main.inlines.at(0).raw = "<w:r><w:pict/></w:r>";
+  doc.main.inlines.at(0).width = doc.main.inlines.at(0).height = 20;
+  EXPECT_EQ(RedRows(RenderPage(doc, 1, kDpi), 30, 80).first, -1 / (kDpi / 72));
 }
 
 // The columns of a band of the page (in points) that hold ink: first and last.
