@@ -207,6 +207,94 @@ std::vector<FieldSpan> FindFields(const Story& story) {
   return out;
 }
 
+FieldIndex IndexFields(const Story& story) {
+  FieldIndex index;
+  index.fields = FindFields(story);
+  index.parent.assign(index.fields.size(), -1);
+  index.length = story.text.size();
+  // Fields nest, so the fields still open at a begin are its ancestors.
+  std::vector<int> open;
+  for (int i = 0; i < static_cast<int>(index.fields.size()); ++i) {
+    while (!open.empty() && index.fields[Idx(open.back())].end < index.fields[Idx(i)].begin) open.pop_back();
+    index.parent[Idx(i)] = open.empty() ? -1 : open.back();
+    open.push_back(i);
+  }
+  return index;
+}
+
+namespace {
+
+// The last field that begins before position, or -1.
+int LastBeginningBefore(const FieldIndex& index, int position) {
+  const auto it = std::lower_bound(index.fields.begin(), index.fields.end(), position,
+                                   [](const FieldSpan& f, int p) { return f.begin < p; });
+  return static_cast<int>(it - index.fields.begin()) - 1;
+}
+
+}  // namespace
+
+void ShiftFields(FieldIndex& index, int position, int delta) {
+  index.length = static_cast<size_t>(static_cast<int>(index.length) + delta);
+  const int last = LastBeginningBefore(index, position);
+  for (size_t i = Idx(last + 1); i < index.fields.size(); ++i) {
+    FieldSpan& f = index.fields[i];
+    f.begin += delta;
+    if (f.separator >= 0) f.separator += delta;
+    f.end += delta;
+  }
+  // A field beginning before the edit and ending after it holds the edit's
+  // position, so it is the last such field or one of the fields holding it.
+  for (int k = last; k >= 0; k = index.parent[Idx(k)]) {
+    FieldSpan& f = index.fields[Idx(k)];
+    if (f.end < position) continue;
+    if (f.separator >= position) f.separator += delta;
+    f.end += delta;
+  }
+}
+
+bool HoldsFieldMark(std::u32string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char32_t c) { return c == kFieldBegin || c == kFieldSeparator || c == kFieldEnd; });
+}
+
+std::vector<std::pair<int, int>> NestedInHiddenCode(const Story& story, const FieldIndex& index, int start, int end) {
+  std::vector<std::pair<int, int>> out;
+  if (start >= end) return out;
+  auto consider = [&](int x) {
+    const FieldSpan& inner = index.fields[Idx(x)];
+    for (int a = index.parent[Idx(x)]; a >= 0; a = index.parent[Idx(a)]) {
+      const FieldSpan& outer = index.fields[Idx(a)];
+      if (FormatAt(story, outer.begin).showCodes) continue;
+      const int codeEnd = outer.separator >= 0 ? outer.separator : outer.end;
+      if (inner.begin < codeEnd) {
+        out.emplace_back(std::max(start, inner.begin), std::min(end, inner.end + 1));
+        return;
+      }
+    }
+  };
+  // The fields holding start, innermost first, then those beginning inside.
+  const int last = LastBeginningBefore(index, start);
+  std::vector<int> holding;
+  for (int k = last; k >= 0; k = index.parent[Idx(k)]) {
+    if (index.fields[Idx(k)].end >= start) holding.push_back(k);
+  }
+  for (auto it = holding.rbegin(); it != holding.rend(); ++it) consider(*it);
+  for (size_t i = Idx(last + 1); i < index.fields.size() && index.fields[i].begin < end; ++i) {
+    consider(static_cast<int>(i));
+  }
+  // Nested fields give overlapping parts; merge them.
+  std::sort(out.begin(), out.end());
+  std::vector<std::pair<int, int>> merged;
+  for (const auto& p : out) {
+    if (!merged.empty() && p.first <= merged.back().second) {
+      merged.back().second = std::max(merged.back().second, p.second);
+    } else {
+      merged.push_back(p);
+    }
+  }
+  return merged;
+}
+
 void ExpandToWholeFields(const Story& story, int& start, int& end) {
   // Only a range holding a field mark can cut a field; typing and deleting
   // plain text need no look at the rest of the story.

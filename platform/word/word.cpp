@@ -158,11 +158,40 @@ int InsertionPoint(OpenDocument& doc, StoryId story, int position) {
   return InsertionPoint(StoryOf(doc, story), position);
 }
 
+namespace {
+
+// Keeps the story's field index in step with an edit of text at position:
+// moved when the text holds no field mark, dropped when it does.
+void MoveFields(OpenDocument& doc, StoryId story, int position, int delta, bool marks) {
+  const auto it = doc.fields.find(story);
+  if (it == doc.fields.end() || delta == 0) return;
+  if (marks) {
+    doc.fields.erase(it);
+  } else {
+    ShiftFields(it->second, position, delta);
+  }
+}
+
+}  // namespace
+
+const FieldIndex& FieldsOf(OpenDocument& doc, StoryId story) {
+  const Story& s = StoryOf(doc, story);
+  auto it = doc.fields.find(story);
+  if (it == doc.fields.end()) {
+    it = doc.fields.emplace(story, IndexFields(s)).first;
+  } else if (it->second.length != s.text.size()) {
+    // Changed by a path that does not keep the index: find the fields again.
+    it->second = IndexFields(s);
+  }
+  return it->second;
+}
+
 int InsertAt(OpenDocument& doc, StoryId story, int position, std::u32string_view text, const CharFormat& format) {
   qword::Story& s = StoryOf(doc, story);
   position = InsertionPoint(s, position);
   InsertText(s, position, text, format);
   const int n = static_cast<int>(text.size());
+  MoveFields(doc, story, position, n, HoldsFieldMark(text));
   AfterInsert(doc, story, position, n);
   return n;
 }
@@ -172,6 +201,7 @@ int InsertFragmentAt(OpenDocument& doc, StoryId story, int position, const Story
   position = InsertionPoint(s, position);
   InsertFragment(s, position, fragment);
   const int n = static_cast<int>(fragment.text.size());
+  MoveFields(doc, story, position, n, HoldsFieldMark(fragment.text));
   AfterInsert(doc, story, position, n);
   return n;
 }
@@ -181,7 +211,11 @@ int EraseAt(OpenDocument& doc, StoryId story, int start, int end) {
   if (start > end) std::swap(start, end);
   // A field goes whole or not at all.
   ExpandToWholeFields(s, start, end);
+  const int len = static_cast<int>(s.text.size());
+  const int from = std::clamp(start, 0, len);
+  const bool marks = HoldsFieldMark(std::u32string_view(s.text).substr(Idx(from), Idx(std::clamp(end, from, len) - from)));
   const int n = EraseText(s, start, end);
+  MoveFields(doc, story, from, -n, marks);
   AfterErase(doc, story, std::max(0, start), n);
   return n;
 }
@@ -497,20 +531,12 @@ void Font::Write(Set set) {
   }
   // Inside a field that shows its result, nested fields belong to the hidden
   // code: formatting the field leaves them as they are, as Word does.
-  std::vector<bool> hidden(s.text.size(), false);
-  const std::vector<FieldSpan> fields = FindFields(s);
-  for (const FieldSpan& outer : fields) {
-    if (FormatAt(s, outer.begin).showCodes) continue;
-    const int codeEnd = outer.separator >= 0 ? outer.separator : outer.end;
-    for (const FieldSpan& inner : fields) {
-      if (inner.begin > outer.begin && inner.begin < codeEnd) {
-        for (int i = inner.begin; i <= inner.end; ++i) hidden[Idx(i)] = true;
-      }
-    }
+  int from = span_->start;
+  for (const auto& [a, b] : NestedInHiddenCode(s, FieldsOf(*doc_, span_->story), span_->start, span_->end)) {
+    EditFormat(s, from, a, set);
+    from = b;
   }
-  for (int i = span_->start; i < span_->end; ++i) {
-    if (!hidden[Idx(i)]) EditFormat(s, i, i + 1, set);
-  }
+  EditFormat(s, from, span_->end, set);
   doc_->data.saved = false;
 }
 
@@ -595,7 +621,7 @@ std::vector<Field> Fields::List() const {
   Require(doc_);
   const StoryId story = span_ ? span_->story : kMainStory;
   qword::Story& s = StoryOf(*doc_, story);
-  const std::vector<FieldSpan> all = FindFields(s);
+  const std::vector<FieldSpan> all = FieldsOf(*doc_, story).fields;
   std::vector<Field> out;
   const FieldSpan* enclosing = nullptr;
   for (const FieldSpan& f : all) {
