@@ -135,7 +135,7 @@ void BM_Compress(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
   state.SetLabel(libdeflate ? "libdeflate" : "zlib");
 }
-BENCHMARK(BM_Compress)->Args({0, 9})->Args({0, 6})->Args({0, 1})->Args({1, 6})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Compress)->Args({0, 9})->Args({0, 6})->Args({0, 1})->Args({1, 9})->Args({1, 8})->Args({1, 7})->Args({1, 6})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -146,7 +146,7 @@ void PictureBox::SetBackColor(uint32_t color) {
   EndPainting();
   EnsureSurface();
   surface_.fill(ToColor(backColor_));
-  update();
+  Changed();
 }
 
 QPen PictureBox::MakePen(uint32_t color) const {
@@ -217,6 +217,7 @@ const QImage& PictureBox::Image() {
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
+  repaintAsked_ = false;
   EndPainting();
   EnsureSurface();
   QPainter p(this);
@@ -228,18 +229,27 @@ void PictureBox::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
 }
 
-void PictureBox::Record(DrawCall::Kind kind, std::vector<double> args, uint32_t color, std::string text) {
+void PictureBox::Record(DrawCall::Kind kind, std::initializer_list<double> args, uint32_t color,
+                        std::string_view text) {
   if (!recording_) return;
   DrawCall call;
   call.kind = kind;
-  call.args = std::move(args);
+  call.args = args;
   call.color = color;
   call.drawStyle = drawStyle_;
   call.drawWidth = drawWidth_;
   call.fillStyle = fillStyle_;
   call.fillColor = fillColor_;
-  call.text = std::move(text);
+  call.text = text;
   calls_.push_back(std::move(call));
+}
+
+void PictureBox::Changed() {
+  // A hidden box is painted whole when shown; a shown one paints what was
+  // drawn since the last paint in one go.
+  if (repaintAsked_ || !isVisible()) return;
+  repaintAsked_ = true;
+  Changed();
 }
 
 // --- drawing -----------------------------------------------------------------
@@ -251,7 +261,7 @@ void PictureBox::Cls() {
   surface_.fill(ToColor(backColor_));
   currentX_ = ScaleLeft();
   currentY_ = ScaleTop();
-  update();
+  Changed();
 }
 
 void PictureBox::Line(double x1, double y1, double x2, double y2, uint32_t color) {
@@ -266,7 +276,7 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, uint32_t color
   if (!ClipSegment(a, b, QRectF(surface_.rect()).adjusted(-margin, -margin, margin, margin))) return;
   UsePen(color);
   painter_->drawLine(a, b);
-  update();
+  Changed();
 }
 
 void PictureBox::Circle(double x, double y, double r, uint32_t color, std::optional<double> start,
@@ -315,7 +325,7 @@ void PictureBox::Circle(double x, double y, double r, uint32_t color, std::optio
         painter_->setBrush(Qt::NoBrush);
         painter_->drawPath(path);
       }
-      update();
+      Changed();
       return;
     }
   }
@@ -328,7 +338,7 @@ void PictureBox::Circle(double x, double y, double r, uint32_t color, std::optio
   }
   p.setBrush(MakeBrush());
   p.drawPath(path);
-  update();
+  Changed();
 }
 
 void PictureBox::PSet(double x, double y, uint32_t color) {
@@ -346,7 +356,7 @@ void PictureBox::PSet(double x, double y, uint32_t color) {
     p.setBrush(ToColor(color));
     p.drawEllipse(at, drawWidth_ / 2.0, drawWidth_ / 2.0);
   }
-  update();
+  Changed();
 }
 
 void PictureBox::Print(const std::string& text) {
@@ -364,7 +374,7 @@ void PictureBox::Print(const std::string& text) {
   double down = metrics.height() / std::max(1, height()) * ScaleHeight();
   currentX_ = ScaleLeft();
   currentY_ += down;
-  update();
+  Changed();
 }
 
 double PictureBox::TextWidth(const std::string& text) const {
@@ -395,7 +405,7 @@ void PictureBox::PaintPicture(const QImage& picture, double x, double y, std::op
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   p.drawImage(QRectF(px, py, pw, ph), picture);
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  update();
+  Changed();
 }
 
 }  // namespace qui

@@ -21,7 +21,9 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qui {
@@ -161,7 +163,10 @@ class PictureBox : public QWidget {
   const QFont& CurrentFont() const;
   const QFontMetricsF& CurrentMetrics() const;
   bool Invisible() const { return drawStyle_ == kDrawInvisible; }
-  void Record(DrawCall::Kind kind, std::vector<double> args, uint32_t color, std::string text = {});
+  // Keeps the call when recording; nothing is built otherwise.
+  void Record(DrawCall::Kind kind, std::initializer_list<double> args, uint32_t color, std::string_view text = {});
+  // Asks for a repaint once per redraw rather than once per call.
+  void Changed();
 
   QImage surface_;
   bool userScale_ = false;
@@ -181,6 +186,7 @@ class PictureBox : public QWidget {
   std::vector<DrawCall> calls_;
 
   std::unique_ptr<QPainter> painter_;
+  bool repaintAsked_ = false;
   // The pen on the painter as (colour, style, width); unset when something
   // else was put there.
   std::optional<std::tuple<uint32_t, int, int>> penOn_;

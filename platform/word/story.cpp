@@ -106,10 +106,9 @@ void InsertText(Story& story, int position, std::u32string_view text, const Char
 void InsertFragment(Story& story, int position, const Story& fragment) {
   if (fragment.text.empty()) return;
   position = std::clamp(position, 0, static_cast<int>(story.text.size()));
-  const int p = ParagraphIndexAt(story, position);
-  const int k = InlineIndexAt(story, position);
   // Paragraph marks of the fragment bring their paragraph's properties.
   if (!fragment.paragraphs.empty()) {
+    const int p = ParagraphIndexAt(story, position);
     std::vector<Paragraph> added = fragment.paragraphs;
     if (Idx(p) < story.paragraphs.size()) {
       added[0].rawBefore = story.paragraphs[Idx(p)].rawBefore + added[0].rawBefore;
@@ -117,7 +116,10 @@ void InsertFragment(Story& story, int position, const Story& fragment) {
     }
     story.paragraphs.insert(story.paragraphs.begin() + p, added.begin(), added.end());
   }
-  story.inlines.insert(story.inlines.begin() + k, fragment.inlines.begin(), fragment.inlines.end());
+  if (!fragment.inlines.empty()) {
+    const int k = InlineIndexAt(story, position);
+    story.inlines.insert(story.inlines.begin() + k, fragment.inlines.begin(), fragment.inlines.end());
+  }
   std::vector<uint32_t> map(fragment.formats.size());
   for (size_t i = 0; i < fragment.formats.size(); ++i) map[i] = InternFormat(story, fragment.formats[i]);
   std::vector<uint32_t> fmts(fragment.text.size());
@@ -134,9 +136,11 @@ int EraseText(Story& story, int start, int end) {
   end = std::clamp(end, start, n);
   if (end == n && end > start && n > 0 && story.text[Idx(n - 1)] == kParagraphMark) --end;
   if (end <= start) return 0;
-  const int p0 = ParagraphIndexAt(story, start);
+  // Only what the span holds is counted; the indexes of what lies before are
+  // looked for only when something of theirs goes.
   const int marks = CountOf(story.text, start, end, kParagraphMark);
   if (marks > 0) {
+    const int p0 = ParagraphIndexAt(story, start);
     // The paragraph whose mark survives takes the place of the removed ones;
     // what was kept verbatim before them moves onto it.
     std::string kept;
@@ -148,9 +152,11 @@ int EraseText(Story& story, int start, int end) {
       story.rawTail = kept + story.rawTail;
     }
   }
-  const int k0 = InlineIndexAt(story, start);
   const int objects = CountOf(story.text, start, end, kInlineObject);
-  story.inlines.erase(story.inlines.begin() + k0, story.inlines.begin() + k0 + objects);
+  if (objects > 0) {
+    const int k0 = InlineIndexAt(story, start);
+    story.inlines.erase(story.inlines.begin() + k0, story.inlines.begin() + k0 + objects);
+  }
   story.text.erase(Idx(start), Idx(end - start));
   story.format.erase(story.format.begin() + start, story.format.begin() + end);
   return end - start;
@@ -174,15 +180,15 @@ Story Slice(const Story& story, int start, int end) {
     out.format.push_back(static_cast<uint32_t>(map[f]));
   }
   if (out.formats.empty()) out.formats.push_back(CharFormat{});
-  const int p0 = ParagraphIndexAt(story, start);
   const int marks = CountOf(story.text, start, end, kParagraphMark);
+  const int p0 = marks > 0 ? ParagraphIndexAt(story, start) : 0;
   for (int i = p0; i < p0 + marks; ++i) {
     Paragraph p = story.paragraphs[Idx(i)];
     if (i == p0) p.rawBefore.clear();  // it stood before text not copied
     out.paragraphs.push_back(p);
   }
-  const int k0 = InlineIndexAt(story, start);
   const int objects = CountOf(story.text, start, end, kInlineObject);
+  const int k0 = objects > 0 ? InlineIndexAt(story, start) : 0;
   out.inlines.assign(story.inlines.begin() + k0, story.inlines.begin() + k0 + objects);
   return out;
 }
