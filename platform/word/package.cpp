@@ -595,8 +595,14 @@ std::string Package::ToBytes() const {
     if (name != "_rels/.rels") entries.emplace_back(name, &parts_.at(name));
   if (entries.size() > 0xFFFF) qrt::Raise(kErrTooLargeToSave, "cannot build the package: too many parts");
 
-  size_t plain = 0;
-  for (const auto& [name, data] : entries) plain += name.size() + data->size();
+  size_t plain = 0, largest = 0;
+  for (const auto& [name, data] : entries) {
+    plain += name.size() + data->size();
+    largest = std::max(largest, data->size());
+  }
+  // One scratch buffer, never cleared, takes every part's compressed bytes.
+  const size_t scratchSize = libdeflate_deflate_compress_bound(compressor.get(), largest);
+  const std::unique_ptr<char[]> scratch = std::make_unique_for_overwrite<char[]>(scratchSize);
   std::string out;
   out.reserve(plain / 4 + 128 * entries.size());
   std::string central;
@@ -611,17 +617,12 @@ std::string Package::ToBytes() const {
     const uint32_t crc = libdeflate_crc32(0, data->data(), size);
     out.append(30, '\0');
     out += name;
-    const size_t at = out.size();
-    size_t packed = 0;
-    if (size > 0) {
-      const size_t bound = libdeflate_deflate_compress_bound(compressor.get(), size);
-      out.resize(at + bound);
-      packed = libdeflate_deflate_compress(compressor.get(), data->data(), size, out.data() + at, bound);
-    }
+    size_t packed = size > 0 ? libdeflate_deflate_compress(compressor.get(), data->data(), size, scratch.get(), scratchSize) : 0;
     // What deflate cannot shrink (pictures) is stored as it is.
     const uint32_t method = packed > 0 && packed < size ? 8 : 0;
-    out.resize(at + (method == 8 ? packed : 0));
-    if (method == 0) {
+    if (method == 8) {
+      out.append(scratch.get(), packed);
+    } else {
       out += *data;
       packed = size;
     }
