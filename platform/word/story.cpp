@@ -193,11 +193,13 @@ Story Slice(const Story& story, int start, int end) {
   return out;
 }
 
-std::vector<FieldSpan> FindFields(const Story& story) {
+namespace {
+
+std::vector<FieldSpan> FieldsOfText(std::u32string_view text) {
   std::vector<FieldSpan> out;
   std::vector<size_t> open;  // indexes into out of fields not yet closed
-  for (int i = 0; i < static_cast<int>(story.text.size()); ++i) {
-    const char32_t c = story.text[Idx(i)];
+  for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+    const char32_t c = text[Idx(i)];
     if (c == kFieldBegin) {
       out.push_back(FieldSpan{i, -1, -1});
       open.push_back(out.size() - 1);
@@ -212,6 +214,24 @@ std::vector<FieldSpan> FindFields(const Story& story) {
   out.erase(std::remove_if(out.begin(), out.end(), [](const FieldSpan& f) { return f.end < 0; }), out.end());
   return out;
 }
+
+// Whether every mark of text belongs to a field begun and ended in it.
+bool WholeFields(std::u32string_view text) {
+  int depth = 0;
+  for (char32_t c : text) {
+    if (c == kFieldBegin) {
+      ++depth;
+    } else if (c == kFieldSeparator || c == kFieldEnd) {
+      if (depth == 0) return false;
+      if (c == kFieldEnd) --depth;
+    }
+  }
+  return depth == 0;
+}
+
+}  // namespace
+
+std::vector<FieldSpan> FindFields(const Story& story) { return FieldsOfText(story.text); }
 
 FieldIndex IndexFields(const Story& story) {
   FieldIndex index;
@@ -256,6 +276,59 @@ void ShiftFields(FieldIndex& index, int position, int delta) {
     if (f.separator >= position) f.separator += delta;
     f.end += delta;
   }
+}
+
+bool InsertFields(FieldIndex& index, int position, std::u32string_view text) {
+  if (!WholeFields(text)) return false;
+  ShiftFields(index, position, static_cast<int>(text.size()));
+  std::vector<FieldSpan> added = FieldsOfText(text);
+  if (added.empty()) return true;
+  // The new fields come after every field beginning before them, inside the
+  // innermost field holding their place.
+  const int last = LastBeginningBefore(index, position);
+  int holder = last;
+  while (holder >= 0 && index.fields[Idx(holder)].end < position) holder = index.parent[Idx(holder)];
+  const int at = last + 1;
+  const int k = static_cast<int>(added.size());
+  for (size_t i = Idx(at); i < index.parent.size(); ++i) {
+    if (index.parent[i] >= at) index.parent[i] += k;
+  }
+  std::vector<int> parents(added.size(), holder);
+  std::vector<int> open;
+  for (int i = 0; i < k; ++i) {
+    FieldSpan& f = added[Idx(i)];
+    while (!open.empty() && added[Idx(open.back())].end < f.begin) open.pop_back();
+    if (!open.empty()) parents[Idx(i)] = at + open.back();
+    open.push_back(i);
+  }
+  for (FieldSpan& f : added) {
+    f.begin += position;
+    if (f.separator >= 0) f.separator += position;
+    f.end += position;
+  }
+  index.fields.insert(index.fields.begin() + at, added.begin(), added.end());
+  index.parent.insert(index.parent.begin() + at, parents.begin(), parents.end());
+  return true;
+}
+
+bool EraseFields(FieldIndex& index, int position, std::u32string_view text) {
+  if (!WholeFields(text)) return false;
+  const int n = static_cast<int>(text.size());
+  // The fields that go lie wholly inside the removed text; none that stays
+  // lies in one of them.
+  const int at = LastBeginningBefore(index, position) + 1;
+  int to = at;
+  while (Idx(to) < index.fields.size() && index.fields[Idx(to)].begin < position + n) ++to;
+  const int k = to - at;
+  if (k > 0) {
+    index.fields.erase(index.fields.begin() + at, index.fields.begin() + to);
+    index.parent.erase(index.parent.begin() + at, index.parent.begin() + to);
+    for (size_t i = Idx(at); i < index.parent.size(); ++i) {
+      if (index.parent[i] >= to) index.parent[i] -= k;
+    }
+  }
+  ShiftFields(index, position, -n);
+  return true;
 }
 
 bool HoldsFieldMark(std::u32string_view text) {

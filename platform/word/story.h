@@ -94,6 +94,12 @@ FieldIndex IndexFields(const Story& story);
 void ShiftFields(FieldIndex& index, int position, int delta);
 // Whether text holds a field mark: an edit of such text changes the fields.
 bool HoldsFieldMark(std::u32string_view text);
+// Moves the index over text inserted at position, or over the removed text
+// that stood from position on, when its marks make whole fields of their own
+// (no mark that closes or parts a field outside it); false otherwise, and the
+// index is then to be found afresh.
+bool InsertFields(FieldIndex& index, int position, std::u32string_view text);
+bool EraseFields(FieldIndex& index, int position, std::u32string_view text);
 // The parts of [start, end) that lie in a field nested in the code of a field
 // that shows its result, in order: Word leaves them alone when the outer field
 // is formatted.

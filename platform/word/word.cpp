@@ -160,16 +160,20 @@ int InsertionPoint(OpenDocument& doc, StoryId story, int position) {
 
 namespace {
 
-// Keeps the story's field index in step with an edit of text at position:
-// moved when the text holds no field mark, dropped when it does.
-void MoveFields(OpenDocument& doc, StoryId story, int position, int delta, bool marks) {
+// Keeps the story's field index in step with text inserted at position, or
+// removed from it (`removed`): moved, with the fields the text holds whole;
+// dropped when its marks part or close fields around it.
+void MoveFields(OpenDocument& doc, StoryId story, int position, std::u32string_view text, bool removed) {
   const auto it = doc.fields.find(story);
-  if (it == doc.fields.end() || delta == 0) return;
-  if (marks) {
-    doc.fields.erase(it);
+  if (it == doc.fields.end() || text.empty()) return;
+  const int n = static_cast<int>(text.size());
+  bool moved = true;
+  if (!HoldsFieldMark(text)) {
+    ShiftFields(it->second, position, removed ? -n : n);
   } else {
-    ShiftFields(it->second, position, delta);
+    moved = removed ? EraseFields(it->second, position, text) : InsertFields(it->second, position, text);
   }
+  if (!moved) doc.fields.erase(it);
 }
 
 }  // namespace
@@ -191,7 +195,7 @@ int InsertAt(OpenDocument& doc, StoryId story, int position, std::u32string_view
   position = InsertionPoint(s, position);
   InsertText(s, position, text, format);
   const int n = static_cast<int>(text.size());
-  MoveFields(doc, story, position, n, HoldsFieldMark(text));
+  MoveFields(doc, story, position, text, false);
   AfterInsert(doc, story, position, n);
   return n;
 }
@@ -201,7 +205,7 @@ int InsertFragmentAt(OpenDocument& doc, StoryId story, int position, const Story
   position = InsertionPoint(s, position);
   InsertFragment(s, position, fragment);
   const int n = static_cast<int>(fragment.text.size());
-  MoveFields(doc, story, position, n, HoldsFieldMark(fragment.text));
+  MoveFields(doc, story, position, fragment.text, false);
   AfterInsert(doc, story, position, n);
   return n;
 }
@@ -213,9 +217,12 @@ int EraseAt(OpenDocument& doc, StoryId story, int start, int end) {
   ExpandToWholeFields(s, start, end);
   const int len = static_cast<int>(s.text.size());
   const int from = std::clamp(start, 0, len);
-  const bool marks = HoldsFieldMark(std::u32string_view(s.text).substr(Idx(from), Idx(std::clamp(end, from, len) - from)));
+  // What goes, for the field index: kept only while the index is.
+  std::u32string gone;
+  if (doc.fields.count(story)) gone = s.text.substr(Idx(from), Idx(std::clamp(end, from, len) - from));
   const int n = EraseText(s, start, end);
-  MoveFields(doc, story, from, -n, marks);
+  gone.resize(Idx(std::min(n, static_cast<int>(gone.size()))));
+  MoveFields(doc, story, from, gone, true);
   AfterErase(doc, story, std::max(0, start), n);
   return n;
 }
@@ -620,7 +627,6 @@ void Font::SetPosition(float points) {
 std::vector<Field> Fields::List() const {
   Require(doc_);
   const StoryId story = span_ ? span_->story : kMainStory;
-  qword::Story& s = StoryOf(*doc_, story);
   const std::vector<FieldSpan> all = FieldsOf(*doc_, story).fields;
   std::vector<Field> out;
   const FieldSpan* enclosing = nullptr;

@@ -96,8 +96,8 @@ TEST(ModelEdits, RandomEditsKeepTheStoryWhole) {
   EXPECT_GT(doc.Shapes().Count(), 0);
 }
 
-// The field index moved with plain-text edits must describe the story as a
-// fresh scan does, and the parts of a range it reports as lying in a nested
+// The field index moved with edits (plain text, and text holding whole
+// fields) must describe the story as a fresh scan does, and the parts of a range it reports as lying in a nested
 // field of a field showing its result must be those the whole-story rule
 // gives: every field begun in another's code is left alone.
 TEST(ModelEdits, FieldIndexFollowsEditsAndFindsNestedCodeLikeAFullScan) {
@@ -141,22 +141,56 @@ TEST(ModelEdits, FieldIndexFollowsEditsAndFindsNestedCodeLikeAFullScan) {
     ASSERT_EQ(a.length, b.length) << where;
   };
 
+  // Text with marks, inserted whole: fields of its own (kept in the index),
+  // and marks that part or close fields around it (the index is dropped).
+  const std::u32string snippets[] = {
+      {kFieldBegin, U'q', kFieldEnd},
+      {kFieldBegin, U'q', kFieldSeparator, U'r', kFieldEnd},
+      {kFieldBegin, kFieldBegin, U'q', kFieldEnd, kFieldSeparator, kFieldBegin, kFieldEnd, kFieldEnd, U'z'},
+      {U'q', kFieldEnd},
+      {kFieldSeparator},
+      {kFieldBegin, U'q'},
+  };
   FieldIndex index = IndexFields(s);
-  for (int step = 0; step < 2000; ++step) {
+  int kept = 0, dropped = 0;
+  for (int step = 0; step < 3000; ++step) {
     const int n = static_cast<int>(s.text.size());
     const std::string where = "step " + std::to_string(step);
-    if (pick(0, 1) == 0) {
+    const int op = pick(0, 3);
+    if (op == 0) {
       const int at = pick(0, n - 1);
       const std::u32string added(static_cast<size_t>(pick(1, 4)), U'x');
       InsertText(s, at, added, CharFormat{});
       ShiftFields(index, at, static_cast<int>(added.size()));
-    } else {
-      // Plain text only: an edit of a mark drops the index instead.
+    } else if (op == 1) {
+      // Plain text only.
       const int a = pick(0, n - 2);
       int b = a;
       while (b < n - 1 && b - a < 3 && !HoldsFieldMark(std::u32string_view(s.text).substr(static_cast<size_t>(b), 1))) ++b;
       const int removed = EraseText(s, a, b);
       ShiftFields(index, a, -removed);
+    } else if (op == 2) {
+      const int at = pick(0, n - 1);
+      const std::u32string& added = snippets[pick(0, 5)];
+      InsertText(s, at, added, CharFormat{});
+      if (InsertFields(index, at, added)) {
+        ++kept;
+      } else {
+        ++dropped;
+        index = IndexFields(s);
+      }
+    } else {
+      // Any text, marks and all.
+      const int a = pick(0, n - 2);
+      const int b = pick(a, std::min(n - 1, a + 8));
+      const std::u32string gone = s.text.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
+      EraseText(s, a, b);
+      if (EraseFields(index, a, gone)) {
+        ++kept;
+      } else {
+        ++dropped;
+        index = IndexFields(s);
+      }
     }
     expectSame(index, IndexFields(s), where);
     if (HasFatalFailure()) return;
@@ -172,6 +206,9 @@ TEST(ModelEdits, FieldIndexFollowsEditsAndFindsNestedCodeLikeAFullScan) {
     }
     ASSERT_EQ(got, reference(s, start, end)) << where << " range " << start << ".." << end;
   }
+  // Both ways were taken often.
+  EXPECT_GT(kept, 300);
+  EXPECT_GT(dropped, 100);
 }
 
 // Formatting a field after edits before it, inside its code, inside the
