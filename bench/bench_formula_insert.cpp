@@ -104,6 +104,9 @@ void InsertLongFormula(benchmark::State& state, bool embellish, int pages = 0) {
       doc.Content().SetText("");
     } else {
       doc.Data().main = before;
+      // A process finds the fields of what it loaded once, at its first need;
+      // the figure is the insertion's own.
+      benchmark::DoNotOptimize(doc.Fields().Count());
     }
     const int end = doc.Content().End() - 1;
     doc.Range(end, end).Select();
