@@ -1,6 +1,7 @@
 // One long typed formula converted and inserted as an EQ field, with the
 // embellishment on and off: the whole path of "gs" after the dialog. The
-// figure to read is the CPU time per insertion.
+// figure to read is the CPU time per insertion. The same insertion at the end
+// of a 200-page worksheet shows what the document's length adds.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "bench/big_document.h"
+#include "bench/figures.h"
 #include "core/database.h"
 #include "core/preferences.h"
 #include "core/word_connection.h"
@@ -88,16 +91,25 @@ BenchHost& AttachedHost() {
   return *host;
 }
 
-void InsertLongFormula(benchmark::State& state, bool embellish) {
+void InsertLongFormula(benchmark::State& state, bool embellish, int pages = 0) {
   BenchHost& host = AttachedHost();
   qcore::Prefs().EmbellishFormula = embellish;
   const std::string formula = LongFormula(static_cast<std::size_t>(state.range(0)));
+  const qword::Story before = benchdoc::Pages(pages, pages > 0 ? 500 : 0).main;
   for (auto _ : state) {
     state.PauseTiming();
-    // Each round starts on an empty document.
+    // Each round starts on the same document, typing at its end.
     qword::Doc doc = host.App().ActiveDocument();
-    doc.Content().SetText("");
-    doc.Range(0, 0).Select();
+    if (pages == 0) {
+      doc.Content().SetText("");
+    } else {
+      doc.Data().main = before;
+      // A process finds the fields of what it loaded once, at its first need;
+      // the figure is the insertion's own.
+      benchmark::DoNotOptimize(doc.Fields().Count());
+    }
+    const int end = doc.Content().End() - 1;
+    doc.Range(end, end).Select();
     state.ResumeTiming();
     qformula::InsertEqFormula(formula);
   }
@@ -107,7 +119,19 @@ void BM_InsertEqFormulaEmbellished(benchmark::State& state) { InsertLongFormula(
 void BM_InsertEqFormulaPlain(benchmark::State& state) { InsertLongFormula(state, false); }
 BENCHMARK(BM_InsertEqFormulaEmbellished)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertEqFormulaPlain)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+void BM_InsertEqFormulaEmbellishedAfter200Pages(benchmark::State& state) { InsertLongFormula(state, true, 200); }
+BENCHMARK(BM_InsertEqFormulaEmbellishedAfter200Pages)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchfig::Main(argc, argv, [](const benchfig::Keeper& k) {
+    benchfig::Ratio(k, "BM_InsertEqFormulaEmbellished", 1000, 5000);
+    benchfig::Ratio(k, "BM_InsertEqFormulaPlain", 1000, 5000);
+    const double empty = k.Ms("BM_InsertEqFormulaEmbellished", 1000);
+    const double large = k.Ms("BM_InsertEqFormulaEmbellishedAfter200Pages", 1000);
+    if (empty > 0 && large > 0)
+      std::printf("1000 characters embellished: empty document %.2f ms, after 200 pages %.2f ms: x%.2f\n", empty, large,
+                  large / empty);
+  });
+}

@@ -1,11 +1,12 @@
 // Saving a 200-page worksheet with 500 formulas, beside its floor: the same
-// parts compressed with zlib at the level the package uses, written and
-// synced. The steps of the save are measured on their own too: building the
-// parts (the XML) and packing them.
+// parts compressed by libdeflate at level 6, written and synced. The steps of
+// the save are measured on their own too: building the parts (the XML) and
+// packing them. The compressors the package could use are measured side by
+// side on the same parts, time and bytes, which is how its own was chosen.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <unistd.h>
-#include <zip.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -51,24 +52,15 @@ std::string Deflate(const std::string& in, int level) {
   return out;
 }
 
-// The zlib level whose output is as long as the package's own entry for the
-// main part: the floor compresses as much as the save does.
-int PackageLevel(const std::string& zip_bytes, const std::string& part_bytes) {
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(zip_bytes.data(), zip_bytes.size(), 0, &err);
-  zip_t* z = zip_open_from_source(src, ZIP_RDONLY, &err);
-  zip_stat_t st;
-  zip_stat(z, "word/document.xml", 0, &st);
-  const zip_uint64_t want = st.comp_size;
-  zip_discard(z);
-  int best = 6;
-  long best_gap = -1;
-  for (int level = 1; level <= 9; ++level) {
-    const long gap = std::labs(static_cast<long>(Deflate(part_bytes, level).size()) - static_cast<long>(want));
-    if (best_gap < 0 || gap < best_gap) best = level, best_gap = gap;
-  }
-  return best;
+std::string LibDeflate(libdeflate_compressor* c, const std::string& in) {
+  std::string out(libdeflate_deflate_compress_bound(c, in.size()), '\0');
+  out.resize(libdeflate_deflate_compress(c, in.data(), in.size(), out.data(), out.size()));
+  return out;
+}
+
+const Package& Parts() {
+  static const Package pkg = PackageFromDocument(Worksheet(), false);
+  return pkg;
 }
 
 // The save the host makes at every step: the document as it is, the bytes the
@@ -105,25 +97,45 @@ void BM_SaveStep_Pack(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveStep_Pack)->Unit(benchmark::kMillisecond);
 
-// The floor: every part of the same package deflated at the package's level,
-// then written and synced as one file.
-void BM_Floor_ZlibWriteSync(benchmark::State& state) {
-  const Package pkg = PackageFromDocument(Worksheet(), false);
-  const int level = PackageLevel(pkg.ToBytes(), pkg.Part("word/document.xml"));
+// The floor: every part of the same package deflated by libdeflate at level
+// 6, then written and synced as one file.
+void BM_Floor_LibDeflate6WriteSync(benchmark::State& state) {
+  const Package& pkg = Parts();
   std::vector<const std::string*> parts;
   for (const std::string& name : pkg.PartNames()) parts.push_back(&pkg.Part(name));
+  libdeflate_compressor* c = libdeflate_alloc_compressor(6);
   const std::string out = (WorkDir() / "floor.bin").string();
   for (auto _ : state) {
     std::string bytes;
-    for (const std::string* p : parts) bytes += Deflate(*p, level);
+    for (const std::string* p : parts) bytes += LibDeflate(c, *p);
     const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
       state.SkipWithError("cannot write the floor's file");
     ::close(fd);
   }
-  state.counters["zlib level"] = level;
+  libdeflate_free_compressor(c);
 }
-BENCHMARK(BM_Floor_ZlibWriteSync)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_LibDeflate6WriteSync)->Unit(benchmark::kMillisecond);
+
+// The candidates, on every part of the package: zlib at 9 (what the package
+// used before), 6 and 1, and libdeflate at 6 and 1. Arg: 0 for zlib, 1 for
+// libdeflate, then the level.
+void BM_Compress(benchmark::State& state) {
+  const bool libdeflate = state.range(0) == 1;
+  const int level = static_cast<int>(state.range(1));
+  const Package& pkg = Parts();
+  libdeflate_compressor* c = libdeflate ? libdeflate_alloc_compressor(level) : nullptr;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const std::string& name : pkg.PartNames())
+      bytes += (libdeflate ? LibDeflate(c, pkg.Part(name)) : Deflate(pkg.Part(name), level)).size();
+  }
+  if (c) libdeflate_free_compressor(c);
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetLabel(libdeflate ? "libdeflate" : "zlib");
+}
+BENCHMARK(BM_Compress)->Args({0, 9})->Args({0, 6})->Args({0, 1})->Args({1, 9})->Args({1, 8})->Args({1, 7})->Args({1, 6})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -132,10 +144,10 @@ int main(int argc, char** argv) {
   qsys::TuneHeapForShortRun();
   const int rc = benchfig::Main(argc, argv, [](const benchfig::Keeper& k) {
     const double save = k.Ms("BM_Save");
-    const double floor = k.Ms("BM_Floor_ZlibWriteSync");
+    const double floor = k.Ms("BM_Floor_LibDeflate6WriteSync");
     if (save > 0 && floor > 0)
-      std::printf("save %.2f ms beside its floor (zlib + write + sync) %.2f ms: x%.2f (aim: within x2)\n", save,
-                  floor, save / floor);
+      std::printf("save %.2f ms beside its floor (libdeflate 6 + write + sync) %.2f ms: x%.2f (aim: within x1.3)\n",
+                  save, floor, save / floor);
     if (const double readers = k.Ms("BM_SaveForOtherReaders"); readers > 0)
       std::printf("saved for other readers, with formula pictures: %.2f ms\n", readers);
   });

@@ -1,5 +1,5 @@
 find_package(ZLIB REQUIRED)
 add_executable(bench_save ${CMAKE_CURRENT_SOURCE_DIR}/bench_save.cpp)
-target_link_libraries(bench_save PRIVATE qb_word qb_system ZLIB::ZLIB PkgConfig::LIBZIP benchmark::benchmark)
+target_link_libraries(bench_save PRIVATE qb_word qb_system ZLIB::ZLIB PkgConfig::LIBDEFLATE benchmark::benchmark)
 target_include_directories(bench_save PRIVATE ${PROJECT_SOURCE_DIR})
 quorblex_warnings(bench_save)

@@ -4,7 +4,7 @@
 # so a machine that has them all pays nothing.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build ccache pkg-config git
-      qt6-base-dev libsqlite3-dev libpugixml-dev libzip-dev libgif-dev zlib1g-dev
+      qt6-base-dev libsqlite3-dev libpugixml-dev libzip-dev libgif-dev zlib1g-dev libdeflate-dev
       fonts-dejavu-core fonts-noto-cjk fontconfig)
 if [ "${1:-}" = test ]; then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang

@@ -45,6 +45,48 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+PictureBox::~PictureBox() { EndPainting(); }
+
+QPainter& PictureBox::Painter() {
+  EnsureSurface();
+  if (!painter_) {
+    painter_ = std::make_unique<QPainter>(&surface_);
+    penOn_.reset();
+  }
+  return *painter_;
+}
+
+void PictureBox::EndPainting() {
+  if (!painter_) return;
+  painter_->end();
+  painter_.reset();
+  penOn_.reset();
+}
+
+void PictureBox::UsePen(uint32_t color) {
+  QPainter& p = Painter();
+  const auto key = std::make_tuple(color, drawStyle_, drawWidth_);
+  if (penOn_ == key) return;
+  p.setPen(MakePen(color));
+  penOn_ = key;
+}
+
+const QFont& PictureBox::CurrentFont() const {
+  auto key = std::make_tuple(fontName_, fontSize_, fontItalic_, fontBold_);
+  if (fontOf_ != key) {
+    font_ = MakeFont();
+    metrics_.reset();
+    fontOf_ = std::move(key);
+  }
+  return font_;
+}
+
+const QFontMetricsF& PictureBox::CurrentMetrics() const {
+  const QFont& font = CurrentFont();
+  if (!metrics_) metrics_.emplace(font, &surface_);
+  return *metrics_;
+}
+
 // --- scale -------------------------------------------------------------------
 
 void PictureBox::Scale(double left, double top, double right, double bottom) {
@@ -101,9 +143,10 @@ double PictureBox::PixelsPerUnitY() const {
 
 void PictureBox::SetBackColor(uint32_t color) {
   backColor_ = color;
+  EndPainting();
   EnsureSurface();
   surface_.fill(ToColor(backColor_));
-  update();
+  Changed();
 }
 
 QPen PictureBox::MakePen(uint32_t color) const {
@@ -155,6 +198,8 @@ QFont PictureBox::MakeFont() const {
 void PictureBox::EnsureSurface() {
   QSize size(std::max(1, width()), std::max(1, height()));
   if (surface_.size() == size) return;
+  EndPainting();
+  metrics_.reset();
   QImage grown(size, QImage::Format_RGB32);
   grown.fill(ToColor(backColor_));
   if (!surface_.isNull()) {
@@ -165,11 +210,15 @@ void PictureBox::EnsureSurface() {
 }
 
 const QImage& PictureBox::Image() {
+  // A copy taken now must not change with later drawing.
+  EndPainting();
   EnsureSurface();
   return surface_;
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
+  repaintAsked_ = false;
+  EndPainting();
   EnsureSurface();
   QPainter p(this);
   p.drawImage(0, 0, surface_);
@@ -180,29 +229,39 @@ void PictureBox::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
 }
 
-void PictureBox::Record(DrawCall::Kind kind, std::vector<double> args, uint32_t color, std::string text) {
+void PictureBox::Record(DrawCall::Kind kind, std::initializer_list<double> args, uint32_t color,
+                        std::string_view text) {
   if (!recording_) return;
   DrawCall call;
   call.kind = kind;
-  call.args = std::move(args);
+  call.args = args;
   call.color = color;
   call.drawStyle = drawStyle_;
   call.drawWidth = drawWidth_;
   call.fillStyle = fillStyle_;
   call.fillColor = fillColor_;
-  call.text = std::move(text);
+  call.text = text;
   calls_.push_back(std::move(call));
+}
+
+void PictureBox::Changed() {
+  // A hidden box is painted whole when shown; a shown one paints what was
+  // drawn since the last paint in one go.
+  if (repaintAsked_ || !isVisible()) return;
+  repaintAsked_ = true;
+  Changed();
 }
 
 // --- drawing -----------------------------------------------------------------
 
 void PictureBox::Cls() {
   Record(DrawCall::kCls, {}, backColor_);
+  EndPainting();
   EnsureSurface();
   surface_.fill(ToColor(backColor_));
   currentX_ = ScaleLeft();
   currentY_ = ScaleTop();
-  update();
+  Changed();
 }
 
 void PictureBox::Line(double x1, double y1, double x2, double y2, uint32_t color) {
@@ -215,10 +274,9 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, uint32_t color
   if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) return;
   const double margin = drawWidth_ + 2.0;
   if (!ClipSegment(a, b, QRectF(surface_.rect()).adjusted(-margin, -margin, margin, margin))) return;
-  QPainter p(&surface_);
-  p.setPen(MakePen(color));
-  p.drawLine(a, b);
-  update();
+  UsePen(color);
+  painter_->drawLine(a, b);
+  Changed();
 }
 
 void PictureBox::Circle(double x, double y, double r, uint32_t color, std::optional<double> start,
@@ -262,29 +320,34 @@ void PictureBox::Circle(double x, double y, double r, uint32_t color, std::optio
     if (end.value_or(0.0) < 0) path.lineTo(centre);
     if (!pie) {
       // An open arc has no interior to fill.
-      QPainter p(&surface_);
       if (!Invisible()) {
-        p.setPen(MakePen(color));
-        p.drawPath(path);
+        UsePen(color);
+        painter_->setBrush(Qt::NoBrush);
+        painter_->drawPath(path);
       }
-      update();
+      Changed();
       return;
     }
   }
-  QPainter p(&surface_);
-  p.setPen(Invisible() ? QPen(Qt::NoPen) : MakePen(color));
+  QPainter& p = Painter();
+  if (Invisible()) {
+    p.setPen(Qt::NoPen);
+    penOn_.reset();
+  } else {
+    UsePen(color);
+  }
   p.setBrush(MakeBrush());
   p.drawPath(path);
-  update();
+  Changed();
 }
 
 void PictureBox::PSet(double x, double y, uint32_t color) {
   Record(DrawCall::kPSet, {x, y}, color);
   currentX_ = x;
   currentY_ = y;
-  EnsureSurface();
-  QPainter p(&surface_);
+  QPainter& p = Painter();
   QPointF at(PixelX(x), PixelY(y));
+  penOn_.reset();
   if (drawWidth_ <= 1) {
     p.setPen(ToColor(color));
     p.drawPoint(at);
@@ -293,17 +356,17 @@ void PictureBox::PSet(double x, double y, uint32_t color) {
     p.setBrush(ToColor(color));
     p.drawEllipse(at, drawWidth_ / 2.0, drawWidth_ / 2.0);
   }
-  update();
+  Changed();
 }
 
 void PictureBox::Print(const std::string& text) {
   Record(DrawCall::kPrint, {currentX_, currentY_}, foreColor_, text);
-  EnsureSurface();
-  QFont font = MakeFont();
-  QPainter p(&surface_);
-  p.setFont(font);
+  QPainter& p = Painter();
+  const QFont& font = CurrentFont();
+  if (p.font() != font) p.setFont(font);
   p.setPen(ToColor(foreColor_));
-  QFontMetricsF metrics(font, &surface_);
+  penOn_.reset();
+  const QFontMetricsF& metrics = CurrentMetrics();
   QString s = QString::fromStdString(text);
   QPointF topLeft(PixelX(currentX_), PixelY(currentY_));
   p.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), s);
@@ -311,17 +374,17 @@ void PictureBox::Print(const std::string& text) {
   double down = metrics.height() / std::max(1, height()) * ScaleHeight();
   currentX_ = ScaleLeft();
   currentY_ += down;
-  update();
+  Changed();
 }
 
 double PictureBox::TextWidth(const std::string& text) const {
-  QFontMetricsF metrics(MakeFont(), &surface_);
+  const QFontMetricsF& metrics = CurrentMetrics();
   double ppu = PixelsPerUnitX();
   return ppu == 0 ? 0 : metrics.horizontalAdvance(QString::fromStdString(text)) / ppu;
 }
 
 double PictureBox::TextHeight(const std::string& text) const {
-  QFontMetricsF metrics(MakeFont(), &surface_);
+  const QFontMetricsF& metrics = CurrentMetrics();
   double ppu = PixelsPerUnitY();
   qsizetype lines = QString::fromStdString(text).count('\n') + 1;
   return ppu == 0 ? 0 : metrics.height() * double(lines) / ppu;
@@ -333,16 +396,16 @@ void PictureBox::PaintPicture(const QImage& picture, double x, double y, std::op
   double uh = h.value_or(picture.height() / std::max(PixelsPerUnitY(), 1e-300));
   Record(DrawCall::kPaintPicture, {x, y, uw, uh}, 0);
   if (picture.isNull()) return;
-  EnsureSurface();
+  QPainter& p = Painter();
   double px = PixelX(x), py = PixelY(y);
   // Sizes are lengths: the picture runs right and down the screen from
   // (x, y) whichever way the scale's axes grow.
   double pw = w ? *w * PixelsPerUnitX() : picture.width();
   double ph = h ? *h * PixelsPerUnitY() : picture.height();
-  QPainter p(&surface_);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   p.drawImage(QRectF(px, py, pw, ph), picture);
-  update();
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  Changed();
 }
 
 }  // namespace qui

@@ -5,13 +5,25 @@
 // and the font persist from one call to the next until set again, and across
 // Cls. Colours travel as 0x00BBGGRR, red in the low byte.
 //
+// A redraw (every call up to the next look at the surface: a repaint, Image())
+// goes through one painter, with its pen and font made once while they stay
+// the same, as a plotting widget draws a frame.
+//
 // Tests read the surface with Image() and, with SetRecording(true), the list
 // of drawing calls in user coordinates.
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
+#include <QPen>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <tuple>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qui {
@@ -43,6 +55,7 @@ class PictureBox : public QWidget {
   };
 
   explicit PictureBox(QWidget* parent = nullptr);
+  ~PictureBox() override;
 
   // --- user scale -------------------------------------------------------
   // Until a scale is set, user units are pixels from the top-left corner.
@@ -136,11 +149,24 @@ class PictureBox : public QWidget {
 
  private:
   void EnsureSurface();
+  // The redraw's painter on the surface, begun at the first call that draws.
+  QPainter& Painter();
+  // Ends the painter: before the surface is read, copied, filled or resized.
+  void EndPainting();
+  // Puts the pen of the current style and width in color on the painter,
+  // made anew only when one of them changed.
+  void UsePen(uint32_t color);
   QPen MakePen(uint32_t color) const;
   QBrush MakeBrush() const;
   QFont MakeFont() const;
+  // The current font and its metrics on the surface, made once per font.
+  const QFont& CurrentFont() const;
+  const QFontMetricsF& CurrentMetrics() const;
   bool Invisible() const { return drawStyle_ == kDrawInvisible; }
-  void Record(DrawCall::Kind kind, std::vector<double> args, uint32_t color, std::string text = {});
+  // Keeps the call when recording; nothing is built otherwise.
+  void Record(DrawCall::Kind kind, std::initializer_list<double> args, uint32_t color, std::string_view text = {});
+  // Asks for a repaint once per redraw rather than once per call.
+  void Changed();
 
   QImage surface_;
   bool userScale_ = false;
@@ -158,6 +184,15 @@ class PictureBox : public QWidget {
   double currentX_ = 0, currentY_ = 0;
   bool recording_ = false;
   std::vector<DrawCall> calls_;
+
+  std::unique_ptr<QPainter> painter_;
+  bool repaintAsked_ = false;
+  // The pen on the painter as (colour, style, width); unset when something
+  // else was put there.
+  std::optional<std::tuple<uint32_t, int, int>> penOn_;
+  mutable std::optional<std::tuple<std::string, double, bool, bool>> fontOf_;
+  mutable QFont font_;
+  mutable std::optional<QFontMetricsF> metrics_;
 };
 
 }  // namespace qui

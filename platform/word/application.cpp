@@ -226,6 +226,7 @@ Document& Doc::Data() const {
   st.end = doc_->sel->end;
   // Whoever holds the data may rename shapes behind the model's back.
   doc_->namesKnown = false;
+  doc_->fields.clear();
   return doc_->data;
 }
 bool Doc::ShapeNameTaken(const std::string& name) const { return qword::ShapeNameTaken(*doc_, name); }
@@ -425,6 +426,7 @@ void Application::ReplaceDocumentData(const Doc& doc, Document fresh, const std:
   d.pending.reset();
   d.edits.clear();
   d.namesKnown = false;
+  d.fields.clear();
   d.data = std::move(fresh);
   if (d.data.main.text.empty()) d.data.main = NewStory();
   const SelectionState& st = d.data.selection;

@@ -2,6 +2,8 @@
 // Shared by the .docx mapper's translation units: the names and value tables
 // of WordprocessingML, small XML helpers, and the writer and reader of one
 // story part. Nothing outside platform/word/docx*.cpp includes this.
+#include <array>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +17,24 @@
 #include "platform/word/xml_out.h"
 
 namespace qword::docx_internal {
+
+// The first child of each wanted name, found in one walk of node's children
+// dispatching each by its name, rather than one walk among the siblings for
+// every name looked up.
+template <size_t N>
+std::array<pugi::xml_node, N> ChildrenNamed(pugi::xml_node node, const char* const (&names)[N]) {
+  std::array<pugi::xml_node, N> out{};
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+    const char* n = c.name();
+    for (size_t i = 0; i < N; ++i) {
+      if (!out[i] && std::strcmp(n, names[i]) == 0) {
+        out[i] = c;
+        break;
+      }
+    }
+  }
+  return out;
+}
 
 // ---- names -----------------------------------------------------------------
 

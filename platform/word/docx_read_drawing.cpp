@@ -24,7 +24,8 @@ bool Reader::ReadPicture(pugi::xml_node pic, Picture& out) {
 
 void Reader::ReadSpPr(pugi::xml_node spPr, Shape& s, const Frame& frame, bool top, double left, double top_,
                       double width, double height, bool* known_geometry) {
-  pugi::xml_node xfrm = spPr.child("a:xfrm");
+  const auto [xfrm, prstGeom, custGeom, noFill, solidFill, pattFill, lnNode] = ChildrenNamed(
+      spPr, {"a:xfrm", "a:prstGeom", "a:custGeom", "a:noFill", "a:solidFill", "a:pattFill", "a:ln"});
   s.rotation = static_cast<float>(xfrm.attribute("rot").as_llong(0) / 60000.0);
   s.flipH = xfrm.attribute("flipH").as_bool();
   s.flipV = xfrm.attribute("flipV").as_bool();
@@ -34,17 +35,18 @@ void Reader::ReadSpPr(pugi::xml_node spPr, Shape& s, const Frame& frame, bool to
     s.width = static_cast<float>(width);
     s.height = static_cast<float>(height);
   } else {
-    const double x = xfrm.child("a:off").attribute("x").as_llong();
-    const double y = xfrm.child("a:off").attribute("y").as_llong();
-    const double cx = xfrm.child("a:ext").attribute("cx").as_llong();
-    const double cy = xfrm.child("a:ext").attribute("cy").as_llong();
+    const auto [off, ext] = ChildrenNamed(xfrm, {"a:off", "a:ext"});
+    const double x = off.attribute("x").as_llong();
+    const double y = off.attribute("y").as_llong();
+    const double cx = ext.attribute("cx").as_llong();
+    const double cy = ext.attribute("cy").as_llong();
     s.left = static_cast<float>(frame.X(x));
     s.top = static_cast<float>(frame.Y(y));
     s.width = static_cast<float>(cx * frame.sx / 12700.0);
     s.height = static_cast<float>(cy * frame.sy / 12700.0);
   }
   *known_geometry = true;
-  if (pugi::xml_node prst = spPr.child("a:prstGeom")) {
+  if (pugi::xml_node prst = prstGeom) {
     const std::string name = prst.attribute("prst").as_string();
     if (name == "line" || name == "straightConnector1") {
       s.type = msoLine;
@@ -53,7 +55,7 @@ void Reader::ReadSpPr(pugi::xml_node spPr, Shape& s, const Frame& frame, bool to
       *known_geometry = t >= 0;
       s.autoShapeType = t >= 0 ? t : msoShapeRectangle;
     }
-  } else if (pugi::xml_node cg = spPr.child("a:custGeom")) {
+  } else if (pugi::xml_node cg = custGeom) {
     s.type = msoFreeform;
     s.autoShapeType = msoShapeNotPrimitive;
     for (pugi::xml_node path : cg.child("a:pathLst").children("a:path")) {
@@ -92,15 +94,15 @@ void Reader::ReadSpPr(pugi::xml_node spPr, Shape& s, const Frame& frame, bool to
     return fallback;
   };
   bool fill_seen = false;
-  if (spPr.child("a:noFill")) {
+  if (noFill) {
     s.fill.visible = false;
     fill_seen = true;
-  } else if (pugi::xml_node sf = spPr.child("a:solidFill")) {
+  } else if (pugi::xml_node sf = solidFill) {
     s.fill.visible = true;
     s.fill.pattern = 0;
     s.fill.foreColor = color(sf, s.fill.foreColor, &s.fill.transparency);
     fill_seen = true;
-  } else if (pugi::xml_node pf = spPr.child("a:pattFill")) {
+  } else if (pugi::xml_node pf = pattFill) {
     s.fill.visible = true;
     s.fill.pattern = PatternCode(pf.attribute("prst").as_string());
     s.fill.foreColor = color(pf.child("a:fgClr"), 0, &s.fill.transparency);
@@ -109,21 +111,23 @@ void Reader::ReadSpPr(pugi::xml_node spPr, Shape& s, const Frame& frame, bool to
   }
   pugi::xml_node style = spPr.parent().child("wps:style");
   if (!fill_seen) s.fill.visible = style && style.child("a:fillRef").attribute("idx").as_int(0) > 0;
-  if (pugi::xml_node ln = spPr.child("a:ln")) {
+  if (pugi::xml_node ln = lnNode) {
+    const auto [lnNoFill, lnSolidFill, prstDash, headEnd, tailEnd] =
+        ChildrenNamed(ln, {"a:noFill", "a:solidFill", "a:prstDash", "a:headEnd", "a:tailEnd"});
     if (ln.attribute("w")) s.line.weight = PtFromEmu(ln.attribute("w").as_llong());
-    if (ln.child("a:noFill")) {
+    if (lnNoFill) {
       s.line.visible = false;
     } else {
-      s.line.visible = ln.child("a:solidFill") || (style && style.child("a:lnRef").attribute("idx").as_int(0) > 0);
-      if (pugi::xml_node sf = ln.child("a:solidFill")) s.line.foreColor = color(sf, 0, nullptr);
+      s.line.visible = lnSolidFill || (style && style.child("a:lnRef").attribute("idx").as_int(0) > 0);
+      if (pugi::xml_node sf = lnSolidFill) s.line.foreColor = color(sf, 0, nullptr);
     }
-    if (pugi::xml_node d = ln.child("a:prstDash")) s.line.dashStyle = ValueOf(kDashes, d.attribute("val").as_string(), msoLineSolid);
-    if (pugi::xml_node h = ln.child("a:headEnd")) {
+    if (pugi::xml_node d = prstDash) s.line.dashStyle = ValueOf(kDashes, d.attribute("val").as_string(), msoLineSolid);
+    if (pugi::xml_node h = headEnd) {
       s.line.beginArrowheadStyle = ValueOf(kArrows, h.attribute("type").as_string("none"), msoArrowheadNone);
       s.line.beginArrowheadWidth = ValueOf(kArrowSizes, h.attribute("w").as_string("med"), 2);
       s.line.beginArrowheadLength = ValueOf(kArrowSizes, h.attribute("len").as_string("med"), 2);
     }
-    if (pugi::xml_node t = ln.child("a:tailEnd")) {
+    if (pugi::xml_node t = tailEnd) {
       s.line.endArrowheadStyle = ValueOf(kArrows, t.attribute("type").as_string("none"), msoArrowheadNone);
       s.line.endArrowheadWidth = ValueOf(kArrowSizes, t.attribute("w").as_string("med"), 2);
       s.line.endArrowheadLength = ValueOf(kArrowSizes, t.attribute("len").as_string("med"), 2);
@@ -151,20 +155,22 @@ bool Reader::ReadDrawingML(pugi::xml_node node, Shape& s, const Frame& frame, bo
     }
   };
   if (n == "wps:wsp") {
-    read_name(node.child("wps:cNvPr"));
+    const auto [cNvPr, cNvSpPr, cNvCnPr, spPr, txbx, bodyPr] =
+        ChildrenNamed(node, {"wps:cNvPr", "wps:cNvSpPr", "wps:cNvCnPr", "wps:spPr", "wps:txbx", "wps:bodyPr"});
+    read_name(cNvPr);
     s.type = msoAutoShape;
-    if (node.child("wps:cNvSpPr").attribute("txBox").as_bool()) s.type = msoTextBox;
-    s.lockAspectRatio = node.child("wps:cNvSpPr").child("a:spLocks").attribute("noChangeAspect").as_bool() ||
-                        node.child("wps:cNvCnPr").child("a:cxnSpLocks").attribute("noChangeAspect").as_bool();
+    if (cNvSpPr.attribute("txBox").as_bool()) s.type = msoTextBox;
+    s.lockAspectRatio = cNvSpPr.child("a:spLocks").attribute("noChangeAspect").as_bool() ||
+                        cNvCnPr.child("a:cxnSpLocks").attribute("noChangeAspect").as_bool();
     bool known = true;
-    ReadSpPr(node.child("wps:spPr"), s, frame, top, left, top_, width, height, &known);
+    ReadSpPr(spPr, s, frame, top, left, top_, width, height, &known);
     if (!known) return false;
-    if (pugi::xml_node content = node.child("wps:txbx").child("w:txbxContent")) {
+    if (pugi::xml_node content = txbx.child("w:txbxContent")) {
       s.hasTextFrame = true;
       ReadStory(content, s.textFrame.story, s.id, nullptr);
     }
     if (s.type == msoTextBox) s.autoShapeType = msoShapeRectangle;
-    pugi::xml_node body = node.child("wps:bodyPr");
+    pugi::xml_node body = bodyPr;
     TextFrame& tf = s.textFrame;
     auto inset = [&](const char* a, float def) {
       return body.attribute(a) ? PtFromEmu(body.attribute(a).as_llong()) : def;
@@ -277,6 +283,9 @@ bool Reader::ReadAnchor(pugi::xml_node anchor, std::vector<Shape>* shapes, int p
   if (!shapes) return false;
   Shape s;
   const PageSetup& ps = doc_.pageSetup;
+  const auto [positionH, positionV, extentNode, docPr, wrapSquare, wrapTight, wrapThrough, wrapTopAndBottom, graphic] =
+      ChildrenNamed(anchor, {"wp:positionH", "wp:positionV", "wp:extent", "wp:docPr", "wp:wrapSquare", "wp:wrapTight",
+                             "wp:wrapThrough", "wp:wrapTopAndBottom", "a:graphic"});
   auto position = [&](pugi::xml_node pn, bool horizontal, int* relative) {
     const std::string from = pn.attribute("relativeFrom").as_string("page");
     double origin = 0, extent = horizontal ? ps.pageWidth : ps.pageHeight;
@@ -301,28 +310,29 @@ bool Reader::ReadAnchor(pugi::xml_node anchor, std::vector<Shape>* shapes, int p
         extent = ps.pageHeight - ps.topMargin - ps.bottomMargin;
       }
     }
-    if (pugi::xml_node off = pn.child("wp:posOffset")) return origin + static_cast<double>(PtFromEmu(std::atoll(off.text().get())));
-    const std::string align = pn.child("wp:align").text().get();
-    const double size = PtFromEmu(anchor.child("wp:extent").attribute(horizontal ? "cx" : "cy").as_llong());
+    const auto [posOffset, alignNode] = ChildrenNamed(pn, {"wp:posOffset", "wp:align"});
+    if (posOffset) return origin + static_cast<double>(PtFromEmu(std::atoll(posOffset.text().get())));
+    const std::string align = alignNode.text().get();
+    const double size = PtFromEmu(extentNode.attribute(horizontal ? "cx" : "cy").as_llong());
     if (align == "center") return origin + (extent - size) / 2;
     if (align == "right" || align == "bottom") return origin + extent - size;
     return origin;
   };
-  const double left = position(anchor.child("wp:positionH"), true, &s.relativeHorizontalPosition);
-  const double top = position(anchor.child("wp:positionV"), false, &s.relativeVerticalPosition);
-  const double width = PtFromEmu(anchor.child("wp:extent").attribute("cx").as_llong());
-  const double height = PtFromEmu(anchor.child("wp:extent").attribute("cy").as_llong());
-  pugi::xml_node dp = anchor.child("wp:docPr");
+  const double left = position(positionH, true, &s.relativeHorizontalPosition);
+  const double top = position(positionV, false, &s.relativeVerticalPosition);
+  const double width = PtFromEmu(extentNode.attribute("cx").as_llong());
+  const double height = PtFromEmu(extentNode.attribute("cy").as_llong());
+  pugi::xml_node dp = docPr;
   s.id = dp.attribute("id").as_int();
   s.name = dp.attribute("name").as_string();
   s.anchor = pos;
   s.behindText = anchor.attribute("behindDoc").as_bool();
-  s.wrapType = anchor.child("wp:wrapSquare")        ? wdWrapSquare
-               : anchor.child("wp:wrapTight")       ? wdWrapTight
-               : anchor.child("wp:wrapThrough")     ? wdWrapThrough
-               : anchor.child("wp:wrapTopAndBottom") ? wdWrapTopBottom
-                                                    : wdWrapNone;  // behind text: behindText says so
-  pugi::xml_node gd = anchor.child("a:graphic").child("a:graphicData");
+  s.wrapType = wrapSquare         ? wdWrapSquare
+               : wrapTight        ? wdWrapTight
+               : wrapThrough      ? wdWrapThrough
+               : wrapTopAndBottom ? wdWrapTopBottom
+                                  : wdWrapNone;  // behind text: behindText says so
+  pugi::xml_node gd = graphic.child("a:graphicData");
   pugi::xml_node content = gd.first_child();
   Frame page;
   if (!content || !ReadDrawingML(content, s, page, true, left, top, width, height)) return false;

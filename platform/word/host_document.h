@@ -11,6 +11,7 @@
 
 #include "platform/runtime/name_table.h"
 #include "platform/word/model.h"
+#include "platform/word/story.h"
 #include "platform/word/word.h"
 
 namespace qword {
@@ -42,6 +43,10 @@ struct OpenDocument {
   // anything.
   qrt::NameTable names;
   bool namesKnown = false;
+  // Each story's fields, found at first need and moved with the edits below;
+  // an edit that adds or removes a field mark, and anything that hands out or
+  // replaces the data, drops them.
+  std::unordered_map<StoryId, FieldIndex> fields;
 };
 
 // A span carried through edits made elsewhere, in order. False when what it
@@ -63,6 +68,8 @@ int InsertionPoint(OpenDocument& doc, StoryId story, int position);
 int InsertAt(OpenDocument& doc, StoryId story, int position, std::u32string_view text, const CharFormat& format);
 int InsertFragmentAt(OpenDocument& doc, StoryId story, int position, const Story& fragment);
 int EraseAt(OpenDocument& doc, StoryId story, int start, int end);
+// The fields of a story, as the edits above keep them.
+const FieldIndex& FieldsOf(OpenDocument& doc, StoryId story);
 
 // A shape anywhere in the tree, with the collection that holds it and its
 // parent (nullptr at the top).

@@ -106,10 +106,9 @@ void InsertText(Story& story, int position, std::u32string_view text, const Char
 void InsertFragment(Story& story, int position, const Story& fragment) {
   if (fragment.text.empty()) return;
   position = std::clamp(position, 0, static_cast<int>(story.text.size()));
-  const int p = ParagraphIndexAt(story, position);
-  const int k = InlineIndexAt(story, position);
   // Paragraph marks of the fragment bring their paragraph's properties.
   if (!fragment.paragraphs.empty()) {
+    const int p = ParagraphIndexAt(story, position);
     std::vector<Paragraph> added = fragment.paragraphs;
     if (Idx(p) < story.paragraphs.size()) {
       added[0].rawBefore = story.paragraphs[Idx(p)].rawBefore + added[0].rawBefore;
@@ -117,7 +116,10 @@ void InsertFragment(Story& story, int position, const Story& fragment) {
     }
     story.paragraphs.insert(story.paragraphs.begin() + p, added.begin(), added.end());
   }
-  story.inlines.insert(story.inlines.begin() + k, fragment.inlines.begin(), fragment.inlines.end());
+  if (!fragment.inlines.empty()) {
+    const int k = InlineIndexAt(story, position);
+    story.inlines.insert(story.inlines.begin() + k, fragment.inlines.begin(), fragment.inlines.end());
+  }
   std::vector<uint32_t> map(fragment.formats.size());
   for (size_t i = 0; i < fragment.formats.size(); ++i) map[i] = InternFormat(story, fragment.formats[i]);
   std::vector<uint32_t> fmts(fragment.text.size());
@@ -134,9 +136,11 @@ int EraseText(Story& story, int start, int end) {
   end = std::clamp(end, start, n);
   if (end == n && end > start && n > 0 && story.text[Idx(n - 1)] == kParagraphMark) --end;
   if (end <= start) return 0;
-  const int p0 = ParagraphIndexAt(story, start);
+  // Only what the span holds is counted; the indexes of what lies before are
+  // looked for only when something of theirs goes.
   const int marks = CountOf(story.text, start, end, kParagraphMark);
   if (marks > 0) {
+    const int p0 = ParagraphIndexAt(story, start);
     // The paragraph whose mark survives takes the place of the removed ones;
     // what was kept verbatim before them moves onto it.
     std::string kept;
@@ -148,9 +152,11 @@ int EraseText(Story& story, int start, int end) {
       story.rawTail = kept + story.rawTail;
     }
   }
-  const int k0 = InlineIndexAt(story, start);
   const int objects = CountOf(story.text, start, end, kInlineObject);
-  story.inlines.erase(story.inlines.begin() + k0, story.inlines.begin() + k0 + objects);
+  if (objects > 0) {
+    const int k0 = InlineIndexAt(story, start);
+    story.inlines.erase(story.inlines.begin() + k0, story.inlines.begin() + k0 + objects);
+  }
   story.text.erase(Idx(start), Idx(end - start));
   story.format.erase(story.format.begin() + start, story.format.begin() + end);
   return end - start;
@@ -174,24 +180,26 @@ Story Slice(const Story& story, int start, int end) {
     out.format.push_back(static_cast<uint32_t>(map[f]));
   }
   if (out.formats.empty()) out.formats.push_back(CharFormat{});
-  const int p0 = ParagraphIndexAt(story, start);
   const int marks = CountOf(story.text, start, end, kParagraphMark);
+  const int p0 = marks > 0 ? ParagraphIndexAt(story, start) : 0;
   for (int i = p0; i < p0 + marks; ++i) {
     Paragraph p = story.paragraphs[Idx(i)];
     if (i == p0) p.rawBefore.clear();  // it stood before text not copied
     out.paragraphs.push_back(p);
   }
-  const int k0 = InlineIndexAt(story, start);
   const int objects = CountOf(story.text, start, end, kInlineObject);
+  const int k0 = objects > 0 ? InlineIndexAt(story, start) : 0;
   out.inlines.assign(story.inlines.begin() + k0, story.inlines.begin() + k0 + objects);
   return out;
 }
 
-std::vector<FieldSpan> FindFields(const Story& story) {
+namespace {
+
+std::vector<FieldSpan> FieldsOfText(std::u32string_view text) {
   std::vector<FieldSpan> out;
   std::vector<size_t> open;  // indexes into out of fields not yet closed
-  for (int i = 0; i < static_cast<int>(story.text.size()); ++i) {
-    const char32_t c = story.text[Idx(i)];
+  for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+    const char32_t c = text[Idx(i)];
     if (c == kFieldBegin) {
       out.push_back(FieldSpan{i, -1, -1});
       open.push_back(out.size() - 1);
@@ -205,6 +213,165 @@ std::vector<FieldSpan> FindFields(const Story& story) {
   // Unclosed fields are not fields.
   out.erase(std::remove_if(out.begin(), out.end(), [](const FieldSpan& f) { return f.end < 0; }), out.end());
   return out;
+}
+
+// Whether every mark of text belongs to a field begun and ended in it.
+bool WholeFields(std::u32string_view text) {
+  int depth = 0;
+  for (char32_t c : text) {
+    if (c == kFieldBegin) {
+      ++depth;
+    } else if (c == kFieldSeparator || c == kFieldEnd) {
+      if (depth == 0) return false;
+      if (c == kFieldEnd) --depth;
+    }
+  }
+  return depth == 0;
+}
+
+}  // namespace
+
+std::vector<FieldSpan> FindFields(const Story& story) { return FieldsOfText(story.text); }
+
+FieldIndex IndexFields(const Story& story) {
+  FieldIndex index;
+  index.fields = FindFields(story);
+  index.parent.assign(index.fields.size(), -1);
+  index.length = story.text.size();
+  // Fields nest, so the fields still open at a begin are its ancestors.
+  std::vector<int> open;
+  for (int i = 0; i < static_cast<int>(index.fields.size()); ++i) {
+    while (!open.empty() && index.fields[Idx(open.back())].end < index.fields[Idx(i)].begin) open.pop_back();
+    index.parent[Idx(i)] = open.empty() ? -1 : open.back();
+    open.push_back(i);
+  }
+  return index;
+}
+
+namespace {
+
+// The last field that begins before position, or -1.
+int LastBeginningBefore(const FieldIndex& index, int position) {
+  const auto it = std::lower_bound(index.fields.begin(), index.fields.end(), position,
+                                   [](const FieldSpan& f, int p) { return f.begin < p; });
+  return static_cast<int>(it - index.fields.begin()) - 1;
+}
+
+}  // namespace
+
+void ShiftFields(FieldIndex& index, int position, int delta) {
+  index.length = static_cast<size_t>(static_cast<int>(index.length) + delta);
+  const int last = LastBeginningBefore(index, position);
+  for (size_t i = Idx(last + 1); i < index.fields.size(); ++i) {
+    FieldSpan& f = index.fields[i];
+    f.begin += delta;
+    if (f.separator >= 0) f.separator += delta;
+    f.end += delta;
+  }
+  // A field beginning before the edit and ending after it holds the edit's
+  // position, so it is the last such field or one of the fields holding it.
+  for (int k = last; k >= 0; k = index.parent[Idx(k)]) {
+    FieldSpan& f = index.fields[Idx(k)];
+    if (f.end < position) continue;
+    if (f.separator >= position) f.separator += delta;
+    f.end += delta;
+  }
+}
+
+bool InsertFields(FieldIndex& index, int position, std::u32string_view text) {
+  if (!WholeFields(text)) return false;
+  ShiftFields(index, position, static_cast<int>(text.size()));
+  std::vector<FieldSpan> added = FieldsOfText(text);
+  if (added.empty()) return true;
+  // The new fields come after every field beginning before them, inside the
+  // innermost field holding their place.
+  const int last = LastBeginningBefore(index, position);
+  int holder = last;
+  while (holder >= 0 && index.fields[Idx(holder)].end < position) holder = index.parent[Idx(holder)];
+  const int at = last + 1;
+  const int k = static_cast<int>(added.size());
+  for (size_t i = Idx(at); i < index.parent.size(); ++i) {
+    if (index.parent[i] >= at) index.parent[i] += k;
+  }
+  std::vector<int> parents(added.size(), holder);
+  std::vector<int> open;
+  for (int i = 0; i < k; ++i) {
+    FieldSpan& f = added[Idx(i)];
+    while (!open.empty() && added[Idx(open.back())].end < f.begin) open.pop_back();
+    if (!open.empty()) parents[Idx(i)] = at + open.back();
+    open.push_back(i);
+  }
+  for (FieldSpan& f : added) {
+    f.begin += position;
+    if (f.separator >= 0) f.separator += position;
+    f.end += position;
+  }
+  index.fields.insert(index.fields.begin() + at, added.begin(), added.end());
+  index.parent.insert(index.parent.begin() + at, parents.begin(), parents.end());
+  return true;
+}
+
+bool EraseFields(FieldIndex& index, int position, std::u32string_view text) {
+  if (!WholeFields(text)) return false;
+  const int n = static_cast<int>(text.size());
+  // The fields that go lie wholly inside the removed text; none that stays
+  // lies in one of them.
+  const int at = LastBeginningBefore(index, position) + 1;
+  int to = at;
+  while (Idx(to) < index.fields.size() && index.fields[Idx(to)].begin < position + n) ++to;
+  const int k = to - at;
+  if (k > 0) {
+    index.fields.erase(index.fields.begin() + at, index.fields.begin() + to);
+    index.parent.erase(index.parent.begin() + at, index.parent.begin() + to);
+    for (size_t i = Idx(at); i < index.parent.size(); ++i) {
+      if (index.parent[i] >= to) index.parent[i] -= k;
+    }
+  }
+  ShiftFields(index, position, -n);
+  return true;
+}
+
+bool HoldsFieldMark(std::u32string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char32_t c) { return c == kFieldBegin || c == kFieldSeparator || c == kFieldEnd; });
+}
+
+std::vector<std::pair<int, int>> NestedInHiddenCode(const Story& story, const FieldIndex& index, int start, int end) {
+  std::vector<std::pair<int, int>> out;
+  if (start >= end) return out;
+  auto consider = [&](int x) {
+    const FieldSpan& inner = index.fields[Idx(x)];
+    for (int a = index.parent[Idx(x)]; a >= 0; a = index.parent[Idx(a)]) {
+      const FieldSpan& outer = index.fields[Idx(a)];
+      if (FormatAt(story, outer.begin).showCodes) continue;
+      const int codeEnd = outer.separator >= 0 ? outer.separator : outer.end;
+      if (inner.begin < codeEnd) {
+        out.emplace_back(std::max(start, inner.begin), std::min(end, inner.end + 1));
+        return;
+      }
+    }
+  };
+  // The fields holding start, innermost first, then those beginning inside.
+  const int last = LastBeginningBefore(index, start);
+  std::vector<int> holding;
+  for (int k = last; k >= 0; k = index.parent[Idx(k)]) {
+    if (index.fields[Idx(k)].end >= start) holding.push_back(k);
+  }
+  for (auto it = holding.rbegin(); it != holding.rend(); ++it) consider(*it);
+  for (size_t i = Idx(last + 1); i < index.fields.size() && index.fields[i].begin < end; ++i) {
+    consider(static_cast<int>(i));
+  }
+  // Nested fields give overlapping parts; merge them.
+  std::sort(out.begin(), out.end());
+  std::vector<std::pair<int, int>> merged;
+  for (const auto& p : out) {
+    if (!merged.empty() && p.first <= merged.back().second) {
+      merged.back().second = std::max(merged.back().second, p.second);
+    } else {
+      merged.push_back(p);
+    }
+  }
+  return merged;
 }
 
 void ExpandToWholeFields(const Story& story, int& start, int& end) {

@@ -5,6 +5,8 @@
 // use them to fill a story.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/utf8.h"
 #include "platform/word/model.h"
@@ -52,10 +54,19 @@ Story Slice(const Story& story, int start, int end);
 // Sets the format of [start, end) through an editing function.
 template <typename Edit>
 void EditFormat(Story& story, int start, int end, Edit edit) {
+  // Neighbours mostly share a format: edit and intern it once per run.
+  uint32_t from = 0, to = 0;
+  bool known = false;
   for (int i = start; i < end; ++i) {
-    CharFormat f = story.formats[story.format[static_cast<size_t>(i)]];
-    edit(f);
-    story.format[static_cast<size_t>(i)] = InternFormat(story, f);
+    const uint32_t old = story.format[static_cast<size_t>(i)];
+    if (!known || old != from) {
+      CharFormat f = story.formats[old];
+      edit(f);
+      from = old;
+      to = InternFormat(story, f);
+      known = true;
+    }
+    story.format[static_cast<size_t>(i)] = to;
   }
 }
 
@@ -68,6 +79,31 @@ struct FieldSpan {
 // Every complete field of the story, ordered by begin position (outer before
 // inner).
 std::vector<FieldSpan> FindFields(const Story& story);
+
+// The fields of a story with the field each lies in, kept in step with edits
+// that add or remove no field mark, so that formatting a few characters needs
+// no look at the rest of the story.
+struct FieldIndex {
+  std::vector<FieldSpan> fields;  // as FindFields orders them
+  std::vector<int> parent;        // index of the innermost field holding it, -1 for none
+  size_t length = 0;              // the length of the story described
+};
+FieldIndex IndexFields(const Story& story);
+// Moves the index over delta characters inserted (delta > 0) at position, or
+// -delta removed from position on; the text concerned holds no field mark.
+void ShiftFields(FieldIndex& index, int position, int delta);
+// Whether text holds a field mark: an edit of such text changes the fields.
+bool HoldsFieldMark(std::u32string_view text);
+// Moves the index over text inserted at position, or over the removed text
+// that stood from position on, when its marks make whole fields of their own
+// (no mark that closes or parts a field outside it); false otherwise, and the
+// index is then to be found afresh.
+bool InsertFields(FieldIndex& index, int position, std::u32string_view text);
+bool EraseFields(FieldIndex& index, int position, std::u32string_view text);
+// The parts of [start, end) that lie in a field nested in the code of a field
+// that shows its result, in order: Word leaves them alone when the outer field
+// is formatted.
+std::vector<std::pair<int, int>> NestedInHiddenCode(const Story& story, const FieldIndex& index, int start, int end);
 
 // Widens [start, end) so that it holds every field of which it holds a mark:
 // fields are deleted and copied whole or not at all.

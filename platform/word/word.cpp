@@ -158,11 +158,44 @@ int InsertionPoint(OpenDocument& doc, StoryId story, int position) {
   return InsertionPoint(StoryOf(doc, story), position);
 }
 
+namespace {
+
+// Keeps the story's field index in step with text inserted at position, or
+// removed from it (`removed`): moved, with the fields the text holds whole;
+// dropped when its marks part or close fields around it.
+void MoveFields(OpenDocument& doc, StoryId story, int position, std::u32string_view text, bool removed) {
+  const auto it = doc.fields.find(story);
+  if (it == doc.fields.end() || text.empty()) return;
+  const int n = static_cast<int>(text.size());
+  bool moved = true;
+  if (!HoldsFieldMark(text)) {
+    ShiftFields(it->second, position, removed ? -n : n);
+  } else {
+    moved = removed ? EraseFields(it->second, position, text) : InsertFields(it->second, position, text);
+  }
+  if (!moved) doc.fields.erase(it);
+}
+
+}  // namespace
+
+const FieldIndex& FieldsOf(OpenDocument& doc, StoryId story) {
+  const Story& s = StoryOf(doc, story);
+  auto it = doc.fields.find(story);
+  if (it == doc.fields.end()) {
+    it = doc.fields.emplace(story, IndexFields(s)).first;
+  } else if (it->second.length != s.text.size()) {
+    // Changed by a path that does not keep the index: find the fields again.
+    it->second = IndexFields(s);
+  }
+  return it->second;
+}
+
 int InsertAt(OpenDocument& doc, StoryId story, int position, std::u32string_view text, const CharFormat& format) {
   qword::Story& s = StoryOf(doc, story);
   position = InsertionPoint(s, position);
   InsertText(s, position, text, format);
   const int n = static_cast<int>(text.size());
+  MoveFields(doc, story, position, text, false);
   AfterInsert(doc, story, position, n);
   return n;
 }
@@ -172,6 +205,7 @@ int InsertFragmentAt(OpenDocument& doc, StoryId story, int position, const Story
   position = InsertionPoint(s, position);
   InsertFragment(s, position, fragment);
   const int n = static_cast<int>(fragment.text.size());
+  MoveFields(doc, story, position, fragment.text, false);
   AfterInsert(doc, story, position, n);
   return n;
 }
@@ -181,7 +215,14 @@ int EraseAt(OpenDocument& doc, StoryId story, int start, int end) {
   if (start > end) std::swap(start, end);
   // A field goes whole or not at all.
   ExpandToWholeFields(s, start, end);
+  const int len = static_cast<int>(s.text.size());
+  const int from = std::clamp(start, 0, len);
+  // What goes, for the field index: kept only while the index is.
+  std::u32string gone;
+  if (doc.fields.count(story)) gone = s.text.substr(Idx(from), Idx(std::clamp(end, from, len) - from));
   const int n = EraseText(s, start, end);
+  gone.resize(Idx(std::min(n, static_cast<int>(gone.size()))));
+  MoveFields(doc, story, from, gone, true);
   AfterErase(doc, story, std::max(0, start), n);
   return n;
 }
@@ -497,20 +538,12 @@ void Font::Write(Set set) {
   }
   // Inside a field that shows its result, nested fields belong to the hidden
   // code: formatting the field leaves them as they are, as Word does.
-  std::vector<bool> hidden(s.text.size(), false);
-  const std::vector<FieldSpan> fields = FindFields(s);
-  for (const FieldSpan& outer : fields) {
-    if (FormatAt(s, outer.begin).showCodes) continue;
-    const int codeEnd = outer.separator >= 0 ? outer.separator : outer.end;
-    for (const FieldSpan& inner : fields) {
-      if (inner.begin > outer.begin && inner.begin < codeEnd) {
-        for (int i = inner.begin; i <= inner.end; ++i) hidden[Idx(i)] = true;
-      }
-    }
+  int from = span_->start;
+  for (const auto& [a, b] : NestedInHiddenCode(s, FieldsOf(*doc_, span_->story), span_->start, span_->end)) {
+    EditFormat(s, from, a, set);
+    from = b;
   }
-  for (int i = span_->start; i < span_->end; ++i) {
-    if (!hidden[Idx(i)]) EditFormat(s, i, i + 1, set);
-  }
+  EditFormat(s, from, span_->end, set);
   doc_->data.saved = false;
 }
 
@@ -594,8 +627,7 @@ void Font::SetPosition(float points) {
 std::vector<Field> Fields::List() const {
   Require(doc_);
   const StoryId story = span_ ? span_->story : kMainStory;
-  qword::Story& s = StoryOf(*doc_, story);
-  const std::vector<FieldSpan> all = FindFields(s);
+  const std::vector<FieldSpan> all = FieldsOf(*doc_, story).fields;
   std::vector<Field> out;
   const FieldSpan* enclosing = nullptr;
   for (const FieldSpan& f : all) {

@@ -281,6 +281,40 @@ TEST_F(PictureBoxTest, CallLogKeepsUserCoordinatesAndThePen) {
   EXPECT_TRUE(box.Calls().empty());
 }
 
+// A redraw's calls share one painter: what one call leaves on it (a fill, no
+// pen, another colour or dash) must not leak into the next, and a copy of the
+// surface taken in the middle stays as it was.
+TEST_F(PictureBoxTest, CallsOfOneRedrawDrawAsIfEachHadItsOwnPainter) {
+  box.SetFillStyle(qui::kFillSolid);
+  box.SetFillColor(kBlue);
+  box.Circle(-3, 3, 1, kRed, -0.001, -1.5707963);  // a filled quarter pie at (40, 40)
+  box.Circle(3, 3, 1, kRed, 0.0, 1.5707963);       // an open arc at (160, 40): nothing to fill
+  box.SetDrawWidth(5);
+  box.PSet(-3, -3, kRed);  // a dot drawn without a pen
+  box.SetDrawWidth(1);
+  box.Line(-4, -1, 4, -1, kRed);
+  const QImage middle = box.Image();
+  box.Line(-4, -2, 4, -2, kBlue);
+  box.SetDrawStyle(qui::kDrawDash);
+  box.Line(-4, -4, 4, -4, kBlue);
+  box.SetDrawStyle(qui::kDrawSolid);
+  box.SetForeColor(kBlue);
+  box.Print("x");
+  box.Line(-4, -3, 4, -3, kRed);
+
+  EXPECT_EQ(At(47, 33), QColor(0, 0, 255));
+  EXPECT_TRUE(IsWhite(172, 28));  // between the arc and its chord
+  EXPECT_TRUE(IsRed(40, 160));
+  EXPECT_TRUE(IsRed(100, 120));
+  EXPECT_EQ(At(100, 140), QColor(0, 0, 255));
+  EXPECT_TRUE(IsRed(100, 160));
+  const int dashed = CountInRow(180, QColor(0, 0, 255));
+  EXPECT_GT(dashed, 40);
+  EXPECT_LT(dashed, 150);
+  EXPECT_TRUE(middle.pixelColor(100, 120) == QColor(255, 0, 0));
+  EXPECT_TRUE(middle.pixelColor(100, 140) == QColor(255, 255, 255));
+}
+
 TEST_F(PictureBoxTest, BackColourClearsToItself) {
   box.Line(-5, 0, 5, 0, kRed);
   box.SetBackColor(kBlue);

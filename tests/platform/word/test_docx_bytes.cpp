@@ -1,14 +1,19 @@
-// Saving writes the very bytes it wrote before the save path was made
+// Saving writes the very parts it wrote before the save path was made
 // faster: documents holding every piece the writer knows are saved and
-// compared with files kept in tests/data/docx/saved. Set
+// compared, entry by entry after decompression, with files kept in
+// tests/data/docx/saved (the compressed bytes depend on the compressor). Set
 // QUORBLEX_WRITE_SAVED_FIXTURES to a folder to write the files afresh.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/word/docx.h"
 #include "platform/word/package.h"
@@ -251,23 +256,55 @@ std::string Bytes(const fs::path& p) {
   return s.str();
 }
 
-// The first part that differs, and where, for the failure message.
+// Every entry of a zip file, in the file's order, decompressed.
+std::vector<std::pair<std::string, std::string>> Entries(const std::string& bytes) {
+  std::vector<std::pair<std::string, std::string>> out;
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+  zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err) : nullptr;
+  zip_error_fini(&err);
+  if (z == nullptr) {
+    if (src) zip_source_free(src);
+    ADD_FAILURE() << "not a zip file";
+    return out;
+  }
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st);
+    std::string data(st.size, '\0');
+    zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+    const zip_int64_t n = f ? zip_fread(f, data.data(), data.size()) : -1;
+    if (f) zip_fclose(f);
+    if (n != static_cast<zip_int64_t>(data.size())) ADD_FAILURE() << st.name << " does not decompress";
+    out.emplace_back(st.name, std::move(data));
+  }
+  zip_discard(z);
+  return out;
+}
+
+// The first entry that differs, and where; empty when both files hold the
+// same entries in the same order.
 std::string FirstDifference(const std::string& want, const std::string& got) {
-  const Package a = Package::FromBytes(want), b = Package::FromBytes(got);
-  if (a.PartNames() != b.PartNames()) return "the parts differ";
-  for (const std::string& name : a.PartNames()) {
-    const std::string& x = a.Part(name);
-    const std::string& y = b.Part(name);
+  const auto a = Entries(want), b = Entries(got);
+  std::string names[2];
+  for (const auto& [name, data] : a) names[0] += name + " ";
+  for (const auto& [name, data] : b) names[1] += name + " ";
+  if (names[0] != names[1]) return "the entries differ:\nwant " + names[0] + "\ngot  " + names[1];
+  for (size_t k = 0; k < a.size(); ++k) {
+    const std::string& x = a[k].second;
+    const std::string& y = b[k].second;
     if (x == y) continue;
     size_t i = 0;
     while (i < x.size() && i < y.size() && x[i] == y[i]) ++i;
     const size_t from = i < 80 ? 0 : i - 80;
-    return name + " at byte " + std::to_string(i) + "\nwant …" + x.substr(from, 200) + "\ngot  …" + y.substr(from, 200);
+    return a[k].first + " at byte " + std::to_string(i) + "\nwant …" + x.substr(from, 200) + "\ngot  …" +
+           y.substr(from, 200);
   }
-  return "the packing differs";
+  return "";
 }
 
-TEST(DocxBytes, SavingWritesTheSameBytesAsBefore) {
+TEST(DocxBytes, SavingWritesTheSamePartsAsBefore) {
   const char* regenerate = std::getenv("QUORBLEX_WRITE_SAVED_FIXTURES");
   const char* root = std::getenv("QUORBLEX_TEST_TMP");
   const fs::path dir = fs::path(root ? root : "/tmp") / ("docx-bytes-" + std::to_string(::getpid()));
@@ -280,7 +317,7 @@ TEST(DocxBytes, SavingWritesTheSameBytesAsBefore) {
     const std::string want = Bytes(fs::path(QUORBLEX_SOURCE_DIR) / "tests/data/docx/saved" / s.file);
     ASSERT_FALSE(want.empty());
     const std::string got = Bytes(out);
-    EXPECT_TRUE(got == want) << FirstDifference(want, got);
+    EXPECT_EQ(FirstDifference(want, got), "");
     // What was saved reads back and saves again to the same bytes.
     WriteDocx(*ReadDocx(out.string()), (dir / "again").string());
     WriteDocx(*ReadDocx((dir / "again").string()), (dir / "thrice").string());

@@ -96,5 +96,152 @@ TEST(ModelEdits, RandomEditsKeepTheStoryWhole) {
   EXPECT_GT(doc.Shapes().Count(), 0);
 }
 
+// The field index moved with edits (plain text, and text holding whole
+// fields) must describe the story as a fresh scan does, and the parts of a range it reports as lying in a nested
+// field of a field showing its result must be those the whole-story rule
+// gives: every field begun in another's code is left alone.
+TEST(ModelEdits, FieldIndexFollowsEditsAndFindsNestedCodeLikeAFullScan) {
+  std::mt19937 rng(1217);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  // Nested, sibling, unclosed and stray marks among plain text.
+  Story s = NewStory();
+  const std::u32string marks = {kFieldBegin, kFieldSeparator, kFieldEnd};
+  std::u32string text;
+  for (int i = 0; i < 400; ++i) {
+    const int r = pick(0, 9);
+    text += r < 2 ? marks[0] : r < 3 ? marks[1] : r < 5 ? marks[2] : static_cast<char32_t>(U'a' + pick(0, 3));
+  }
+  InsertText(s, 0, text, CharFormat{});
+  // Some fields show their code.
+  for (const FieldSpan& f : FindFields(s))
+    if (pick(0, 2) == 0) EditFormat(s, f.begin, f.begin + 1, [](CharFormat& c) { c.showCodes = true; });
+  ASSERT_GE(FindFields(s).size(), 10u);
+
+  auto reference = [](const Story& st, int start, int end) {
+    std::vector<bool> hidden(st.text.size(), false);
+    const std::vector<FieldSpan> fields = FindFields(st);
+    for (const FieldSpan& outer : fields) {
+      if (FormatAt(st, outer.begin).showCodes) continue;
+      const int codeEnd = outer.separator >= 0 ? outer.separator : outer.end;
+      for (const FieldSpan& inner : fields)
+        if (inner.begin > outer.begin && inner.begin < codeEnd)
+          for (int i = inner.begin; i <= inner.end; ++i) hidden[static_cast<size_t>(i)] = true;
+    }
+    std::vector<bool> out(hidden.begin() + start, hidden.begin() + end);
+    return out;
+  };
+  auto expectSame = [](const FieldIndex& a, const FieldIndex& b, const std::string& where) {
+    ASSERT_EQ(a.fields.size(), b.fields.size()) << where;
+    for (size_t i = 0; i < a.fields.size(); ++i) {
+      ASSERT_EQ(a.fields[i].begin, b.fields[i].begin) << where << " field " << i;
+      ASSERT_EQ(a.fields[i].separator, b.fields[i].separator) << where << " field " << i;
+      ASSERT_EQ(a.fields[i].end, b.fields[i].end) << where << " field " << i;
+    }
+    ASSERT_EQ(a.parent, b.parent) << where;
+    ASSERT_EQ(a.length, b.length) << where;
+  };
+
+  // Text with marks, inserted whole: fields of its own (kept in the index),
+  // and marks that part or close fields around it (the index is dropped).
+  const std::u32string snippets[] = {
+      {kFieldBegin, U'q', kFieldEnd},
+      {kFieldBegin, U'q', kFieldSeparator, U'r', kFieldEnd},
+      {kFieldBegin, kFieldBegin, U'q', kFieldEnd, kFieldSeparator, kFieldBegin, kFieldEnd, kFieldEnd, U'z'},
+      {U'q', kFieldEnd},
+      {kFieldSeparator},
+      {kFieldBegin, U'q'},
+  };
+  FieldIndex index = IndexFields(s);
+  int kept = 0, dropped = 0;
+  for (int step = 0; step < 3000; ++step) {
+    const int n = static_cast<int>(s.text.size());
+    const std::string where = "step " + std::to_string(step);
+    const int op = pick(0, 3);
+    if (op == 0) {
+      const int at = pick(0, n - 1);
+      const std::u32string added(static_cast<size_t>(pick(1, 4)), U'x');
+      InsertText(s, at, added, CharFormat{});
+      ShiftFields(index, at, static_cast<int>(added.size()));
+    } else if (op == 1) {
+      // Plain text only.
+      const int a = pick(0, n - 2);
+      int b = a;
+      while (b < n - 1 && b - a < 3 && !HoldsFieldMark(std::u32string_view(s.text).substr(static_cast<size_t>(b), 1))) ++b;
+      const int removed = EraseText(s, a, b);
+      ShiftFields(index, a, -removed);
+    } else if (op == 2) {
+      const int at = pick(0, n - 1);
+      const std::u32string& added = snippets[pick(0, 5)];
+      InsertText(s, at, added, CharFormat{});
+      if (InsertFields(index, at, added)) {
+        ++kept;
+      } else {
+        ++dropped;
+        index = IndexFields(s);
+      }
+    } else {
+      // Any text, marks and all.
+      const int a = pick(0, n - 2);
+      const int b = pick(a, std::min(n - 1, a + 8));
+      const std::u32string gone = s.text.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
+      EraseText(s, a, b);
+      if (EraseFields(index, a, gone)) {
+        ++kept;
+      } else {
+        ++dropped;
+        index = IndexFields(s);
+      }
+    }
+    expectSame(index, IndexFields(s), where);
+    if (HasFatalFailure()) return;
+    const int len = static_cast<int>(s.text.size());
+    const int start = pick(0, len - 1);
+    const int end = pick(start, std::min(len, start + 60));
+    std::vector<bool> got(static_cast<size_t>(end - start), false);
+    int last = start;
+    for (const auto& [a, b] : NestedInHiddenCode(s, index, start, end)) {
+      ASSERT_TRUE(last <= a && a < b && b <= end) << where;
+      for (int i = a; i < b; ++i) got[static_cast<size_t>(i - start)] = true;
+      last = b;
+    }
+    ASSERT_EQ(got, reference(s, start, end)) << where << " range " << start << ".." << end;
+  }
+  // Both ways were taken often.
+  EXPECT_GT(kept, 300);
+  EXPECT_GT(dropped, 100);
+}
+
+// Formatting a field after edits before it, inside its code, inside the
+// field nested there and after it still leaves the nested field as it was,
+// and formats all else.
+TEST(ModelEdits, FormattingAfterEditsLeavesTheNestedCodeAlone) {
+  Application app;
+  Doc doc = app.AddDocument();
+  doc.Selection().TypeText("ab cd");
+  doc.Fields().Add(doc.Range(3, 3), wdFieldEmpty, std::string("EQ x"));
+  const int codeEnd = doc.Fields().Item(1).Code().End();
+  doc.Fields().Add(doc.Range(codeEnd, codeEnd), wdFieldEmpty, std::string("EQ y"));
+  ASSERT_EQ(doc.Fields().Count(), 2);
+  doc.Range(0, 1).Font().SetBold(-1);  // the fields are found here, then moved
+  doc.Range(0, 0).InsertBefore("front ");
+  doc.Range(1, 3).Delete();
+  const int inOuterCode = doc.Fields().Item(1).Code().Start() + 2;
+  doc.Range(inOuterCode, inOuterCode).InsertAfter("zz");
+  const int inInnerCode = doc.Fields().Item(2).Code().Start() + 1;
+  doc.Range(inInnerCode, inInnerCode).InsertAfter("ww");
+  doc.Content().InsertAfter(" back");
+  doc.Content().Font().SetItalic(-1);
+
+  const Field inner = doc.Fields().Item(2);
+  EXPECT_EQ(inner.Code().Text(), "EwwQ y");
+  const int from = inner.All().Start(), to = inner.All().End();
+  const int end = doc.Content().End();
+  ASSERT_LT(to, end - 5);
+  for (int i = 0; i < end; ++i) {
+    const bool nested = i >= from && i < to;
+    EXPECT_EQ(doc.Range(i, i + 1).Font().Italic(), nested ? 0 : -1) << "character " << i;
+  }
+}
+
 }  // namespace
 }  // namespace qword

@@ -123,6 +123,49 @@ TEST_F(PackageTest, KeepsUnknownPartsTypesAndRelationshipsThroughARoundTrip) {
   EXPECT_EQ(bytes.substr(30, 19), "[Content_Types].xml");
 }
 
+TEST_F(PackageTest, PacksTextTightlyStoresWhatDeflateCannotShrinkAndReadsBack) {
+  Package p = Package::FromBytes(MinimalPackage());
+  std::string xml = "<w:document xmlns:w=\"urn:w\"><w:body>";
+  for (int i = 0; i < 5000; ++i) xml += "<w:p><w:r><w:t>line " + std::to_string(i % 97) + "</w:t></w:r></w:p>";
+  xml += "</w:body></w:document>";
+  std::string noise(64 * 1024, '\0');
+  std::mt19937 rng(7);
+  for (char& c : noise) c = static_cast<char>(rng() & 0xFF);
+  p.SetPart("word/document.xml", xml);
+  p.SetPart("media/noise.bin", noise, "application/octet-stream");
+  p.SetPart("media/empty.bin", "", "application/octet-stream");
+  p.SetPart("media/bild\u00e4\u4e2d.bin", "x", "application/octet-stream");
+  const std::string bytes = p.ToBytes();
+
+  // Strict readers (consistency checks on) see every entry as written.
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+  zip_t* z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  ASSERT_NE(z, nullptr) << zip_error_strerror(&err);
+  zip_error_fini(&err);
+  struct Want {
+    const char* name;
+    zip_uint16_t method;
+  };
+  for (const Want& w : {Want{"word/document.xml", ZIP_CM_DEFLATE}, Want{"media/noise.bin", ZIP_CM_STORE},
+                        Want{"media/empty.bin", ZIP_CM_STORE}, Want{"media/bild\u00e4\u4e2d.bin", ZIP_CM_STORE}}) {
+    SCOPED_TRACE(w.name);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(z, w.name, 0, &st), 0);
+    EXPECT_EQ(st.comp_method, w.method);
+    if (w.method == ZIP_CM_DEFLATE) {
+      EXPECT_LT(st.comp_size * 10, st.size);
+    }
+  }
+  zip_discard(z);
+
+  const Package q = Package::FromBytes(bytes);
+  EXPECT_EQ(q.PartNames(), p.PartNames());
+  for (const std::string& name : p.PartNames()) EXPECT_EQ(q.Part(name), p.Part(name)) << name;
+  EXPECT_EQ(q.ContentType("media/noise.bin"), "application/octet-stream");
+}
+
 TEST_F(PackageTest, ResolvesAndRelativisesTargets) {
   struct Case {
     const char* source;
