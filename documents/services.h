@@ -3,3 +3,4 @@
 // include this header only.
 #include "documents/jpeg_encoder.h"  // SavePictureAsJpeg, EncodeJpeg, DibFromImage
 #include "documents/jpeg_writer.h"   // options bits of the JPEG writer
+#include "documents/metafile.h"      // MetafileOfShapes, MetafileOfPage, SaveMetafile
