@@ -114,6 +114,23 @@ inline QImage InkBox(const QImage& img) {
   return right < 0 ? QImage() : img.copy(left, top, right - left + 1, bottom - top + 1);
 }
 
+// Our drawing and libwmf's agree: each cut to its ink, at least `minFound`
+// of our ink has libwmf's within `reach` pixels and `minBack` the other way.
+// Both cuts are left in `dir` as ours.png and theirs.png for a look.
+inline ::testing::AssertionResult InkAgrees(const QImage& ours, const QImage& theirs, const std::filesystem::path& dir,
+                                            double minFound, double minBack, int reach = 6) {
+  const QImage mine = InkBox(ours), other = InkBox(theirs);
+  if (mine.isNull() || other.isNull()) return ::testing::AssertionFailure() << "a picture without ink";
+  const QImage otherScaled = other.scaled(mine.size());
+  mine.save(QString::fromStdString((dir / "ours.png").string()));
+  otherScaled.save(QString::fromStdString((dir / "theirs.png").string()));
+  const double found = InkFound(mine, other, reach), back = InkFound(otherScaled, mine, reach);
+  if (found < minFound || back < minBack)
+    return ::testing::AssertionFailure() << "our ink found " << found << ", theirs found " << back << " (see "
+                                         << dir.string() << ")";
+  return ::testing::AssertionSuccess();
+}
+
 inline int Count(const std::string& text, const std::string& what) {
   int n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;

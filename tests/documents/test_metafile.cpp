@@ -217,15 +217,7 @@ TEST(Metafile, PageOfFormulasReadByLibwmfMatchesOurRenderer) {
   // Where one draws ink the other does too, near enough. libwmf sets text in
   // its own narrower Times and leaves out ± and ·, so less of our ink finds
   // its match than the other way round.
-  const QImage mine = wmftest::InkBox(ours), other = wmftest::InkBox(theirs);
-  ASSERT_FALSE(mine.isNull());
-  ASSERT_FALSE(other.isNull());
-  const double found = wmftest::InkFound(mine, other, 6), back = wmftest::InkFound(other.scaled(mine.size()), mine, 6);
-  if (std::getenv("SHOW_INK")) std::printf("ink found %.3f back %.3f\n", found, back);
-  mine.save(QString::fromStdString((dir / "ours.png").string()));
-  other.scaled(mine.size()).save(QString::fromStdString((dir / "theirs.png").string()));
-  EXPECT_GT(found, 0.7);
-  EXPECT_GT(back, 0.95);
+  EXPECT_TRUE(wmftest::InkAgrees(ours, theirs, dir, 0.7, 0.95));
 }
 
 TEST(Metafile, SaveFailureIsReported) {

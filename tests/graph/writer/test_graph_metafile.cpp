@@ -53,15 +53,7 @@ TEST_F(GraphMetafile, GraphGroupReadByLibwmfMatchesOurRenderer) {
     p.translate(-frame.topLeft());
     for (const qword::Shape& s : doc.shapes) qword::PaintShape(p, s);
   }
-  const QImage mine = wmftest::InkBox(ours), other = wmftest::InkBox(theirs);
-  ASSERT_FALSE(mine.isNull());
-  ASSERT_FALSE(other.isNull());
-  const double found = wmftest::InkFound(mine, other, 6), back = wmftest::InkFound(other.scaled(mine.size()), mine, 6);
-  if (std::getenv("SHOW_INK")) std::printf("ink found %.3f back %.3f\n", found, back);
-  mine.save(QString::fromStdString((dir / "ours.png").string()));
-  other.scaled(mine.size()).save(QString::fromStdString((dir / "theirs.png").string()));
-  EXPECT_GT(found, 0.95);
-  EXPECT_GT(back, 0.95);
+  EXPECT_TRUE(wmftest::InkAgrees(ours, theirs, dir, 0.95, 0.95));
 }
 
 }  // namespace
