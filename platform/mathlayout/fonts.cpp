@@ -1,11 +1,13 @@
 // Font stand-ins and the Symbol font's code table.
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
 #include <algorithm>
 #include <map>
 #include <mutex>
 
 #include "platform/mathlayout/box.h"
+#include "platform/system/system.h"
 
 namespace qmath {
 
@@ -41,6 +43,22 @@ constexpr char32_t kSymbolTable[224] = {
     // 0xF0
     U' ', U'〉', U'∫', U'⌠', U'⎮', U'⌡', U'⎞', U'⎟', U'⎠', U'⎤', U'⎥', U'⎦', U'⎫', U'⎬', U'⎭', U' ',
 };
+
+// The package's Symbol and own-signs fonts, when they lie beside the program,
+// are loaded into this process, so a document's Symbol codes and the
+// discriminant sign are drawn with them whether or not they are installed.
+bool PackageSymbolLoaded() {
+  static std::mutex mutex;
+  static bool tried = false, symbol = false;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!tried && QGuiApplication::instance() != nullptr) {
+    tried = true;
+    const QString folder = QString::fromStdString(qsys::ProgramFolder());
+    symbol = QFontDatabase::addApplicationFont(folder + "/symbol.ttf") >= 0;
+    QFontDatabase::addApplicationFont(folder + "/quorblex.ttf");
+  }
+  return symbol;
+}
 
 std::string Lower(std::string_view s) {
   std::string r(s);
@@ -116,6 +134,9 @@ char32_t ShownChar(const CharStyle& style, char32_t ch) {
     if (ch == 0xF06D || ch == 0x6D) return U'∓';
     return ch;
   }
+  // The package's Symbol font is Symbol-encoded: its codes are drawn as they are.
+  if (n == "symbol" && PackageSymbolLoaded() && ch >= 0x20 && ch <= 0xFF) return ch + 0xF000;
+  if (n == "symbol" && PackageSymbolLoaded() && ch >= 0xF020 && ch <= 0xF0FF) return ch;
   if (IsSymbolFont(style.font)) return SymbolToUnicode(ch);
   return ch;
 }
@@ -126,6 +147,7 @@ namespace {
 bool Installed(const std::string& name) {
   static std::mutex mutex;
   static std::map<std::string, bool> cache;
+  PackageSymbolLoaded();
   std::lock_guard<std::mutex> lock(mutex);
   auto it = cache.find(name);
   if (it != cache.end()) return it->second;
@@ -153,7 +175,8 @@ QFont ResolveFont(const CharStyle& style) {
   // An installed font is used as it is, except the symbol fonts, whose codes
   // are mapped to Unicode and drawn in a font that has those characters.
   const bool asIs = !style.font.empty() && !IsSymbolFont(style.font) && Installed(style.font);
-  const QString family = asIs ? QString::fromStdString(style.font) : StandIn(RoleOf(style.font));
+  QString family = asIs ? QString::fromStdString(style.font) : StandIn(RoleOf(style.font));
+  if (Lower(style.font) == "symbol" && PackageSymbolLoaded()) family = QStringLiteral("Symbol");
   QFont font(family);
   font.setPointSizeF(std::max(1.0, style.size));
   font.setBold(style.bold);

@@ -580,6 +580,21 @@ double MaxRenderDpi(const Document& doc) {
   return std::sqrt(4e7 / (pw * ph / (72.0 * 72.0)));
 }
 
+void PaintPage(QPainter& p, const Document& doc, int page) {
+  const std::shared_ptr<const StoryLayout> shared = SharedLayout(doc);
+  const StoryLayout& layout = *shared;
+  // A floating shape shows on the page of the paragraph it is anchored to.
+  auto onPage = [&](const Shape& s) {
+    const LayoutLine* line = LineAt(layout, s.anchor);
+    return (line ? line->page : 1) == page;
+  };
+  for (const Shape& s : doc.shapes)
+    if (s.behindText && onPage(s)) PaintShapeAt(p, s, 0);
+  DrawStory(p, doc.main, layout, page);
+  for (const Shape& s : doc.shapes)
+    if (!s.behindText && onPage(s)) PaintShapeAt(p, s, 0);
+}
+
 QImage RenderPage(const Document& doc, int page, double dpi) {
   if (page < 1 || !(dpi > 0) || !qmath::EnsureGuiApplication()) return {};
   const std::shared_ptr<const StoryLayout> shared = SharedLayout(doc);
@@ -601,17 +616,7 @@ QImage RenderPage(const Document& doc, int page, double dpi) {
   p.setRenderHint(QPainter::TextAntialiasing, true);
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   p.scale(scale, scale);
-
-  // A floating shape shows on the page of the paragraph it is anchored to.
-  auto onPage = [&](const Shape& s) {
-    const LayoutLine* line = LineAt(layout, s.anchor);
-    return (line ? line->page : 1) == page;
-  };
-  for (const Shape& s : doc.shapes)
-    if (s.behindText && onPage(s)) PaintShapeAt(p, s, 0);
-  DrawStory(p, doc.main, layout, page);
-  for (const Shape& s : doc.shapes)
-    if (!s.behindText && onPage(s)) PaintShapeAt(p, s, 0);
+  PaintPage(p, doc, page);
   p.end();
   return img;
 }

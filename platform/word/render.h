@@ -36,6 +36,11 @@ struct FieldPicture {
 };
 std::optional<FieldPicture> DrawFieldPicture(const Story& story, int begin, double dpi);
 
+// Page `page` (1-based, within the document) painted as RenderPage draws it,
+// with the painter's units in points of the page; for other devices (the
+// metafile writer).
+void PaintPage(QPainter& painter, const Document& doc, int page);
+
 // One shape (and its children and text) painted with the painter's units in
 // points of the page; exposed for previews of single shapes.
 void PaintShape(QPainter& painter, const Shape& shape);
