@@ -37,7 +37,7 @@ std::optional<std::vector<std::string>> ReadSettingsRow(int id) {
   qcore::OpenDatabase();
   qdb::Recordset& rs = qcore::DbRecordset();
   if (rs.State() != 0) rs.Close();
-  rs.Open("select data from  record  where id=?", qcore::DbConnection(), {id}, 1, 2);
+  rs.Open("select data from  record  where id=?", qcore::DbConnection(), std::vector<qdb::Variant>{qdb::Variant(id)}, 1, 2);
   std::optional<std::vector<std::string>> values;
   if (!rs.Eof()) {
     const qdb::Variant v = rs.Fields("data").Value();
@@ -52,7 +52,7 @@ void WriteSettingsRow(int id, const std::vector<std::string>& values) {
   qcore::OpenDatabase();
   qdb::Recordset& rs = qcore::DbRecordset();
   if (rs.State() != 0) rs.Close();
-  rs.Open("select * from  record where id=?", qcore::DbConnection(), {id}, 1, 2);
+  rs.Open("select * from  record where id=?", qcore::DbConnection(), std::vector<qdb::Variant>{qdb::Variant(id)}, 1, 2);
   rs.MoveFirst();
   rs.Fields("Date").SetValue(qdb::Variant(qrt::DateText()));
   rs.Fields("Time").SetValue(qdb::Variant(qrt::TimeText()));

@@ -1,0 +1,116 @@
+#include "charts/chart_drawer.h"
+
+#include <optional>
+
+#include "core/drawing_kit.h"
+#include "core/shape_names.h"
+#include "core/word_connection.h"
+#include "formula/services.h"
+#include "platform/runtime/failure.h"
+
+namespace qcharts {
+
+namespace {
+
+qword::PointF P(const Pt& p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+float F(double v) { return static_cast<float>(v); }
+
+// Word's own inner margins for a new text box: labels are placed expecting them.
+void DefaultMargins(qword::ShapeItem& box) {
+  qcore::Try([&] { box.TextFrame().SetMarginLeft(7.2f); });
+  qcore::Try([&] { box.TextFrame().SetMarginRight(7.2f); });
+  qcore::Try([&] { box.TextFrame().SetMarginTop(3.6f); });
+  qcore::Try([&] { box.TextFrame().SetMarginBottom(3.6f); });
+}
+
+// A centred label: the plain text, or an EQ field of the formula.
+qcore::LabelWriter LabelOf(const Mark& m) {
+  return [m](qword::ShapeItem& box) {
+    DefaultMargins(box);
+    qword::Range text = box.TextFrame().TextRange();
+    if (m.eq) {
+      text.Fields().Add(text, qword::wdFieldEmpty, "EQ " + qformula::FormulaToEqCode(m.text), false);
+    } else {
+      text.SetText(m.text);
+    }
+    box.TextFrame().TextRange().SetParagraphAlignment(qword::wdAlignParagraphCenter);
+  };
+}
+
+qcore::Look LookOf(const Mark& m) {
+  qcore::Look look;
+  look.lineColor = m.lineColor;
+  if (m.fillColor) {
+    look.fillColor = *m.fillColor;
+    look.filled = true;
+  }
+  return look;
+}
+
+std::optional<qword::ShapeItem> Draw(const qcore::Drawing& d, const Mark& m) {
+  switch (m.kind) {
+    case Mark::Kind::Line:
+      if (m.points.size() != 2) return std::nullopt;
+      if (m.arrowEnd) return d.AxisLine(m.role, P(m.points[0]), P(m.points[1]), m.lineColor.value_or(0));
+      return d.Line(m.role, P(m.points[0]), P(m.points[1]), LookOf(m));
+    case Mark::Kind::Polyline: {
+      std::vector<qword::PointF> points;
+      for (const Pt& p : m.points) points.push_back(P(p));
+      return d.Polyline(m.role, points, m.closed, LookOf(m));
+    }
+    case Mark::Kind::Oval:
+      return d.Oval(m.role, F(m.left), F(m.top), F(m.width), F(m.height), LookOf(m));
+    case Mark::Kind::Label: {
+      qcore::TextLook text;
+      text.size = 10.5f;  // the host's default size for new text
+      if (m.italic) text.italic = -1;
+      return d.TextBox(m.role, F(m.left), F(m.top), F(m.width), F(m.height), text, LabelOf(m));
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void DrawChartMarks(const std::vector<Mark>& marks) {
+  qcore::ShapeNameState& names = qcore::ShapeNames();
+  const int before = names.count;
+  qword::Application& app = qcore::WordApp();
+  const qword::Range caret = app.Selection().Range();
+  const qcore::Drawing d(names);
+  try {
+    for (const Mark& m : marks) {
+      // Labels move the selection into their boxes; every shape is anchored
+      // at the paragraph the user chose.
+      caret.Select();
+      if (!Draw(d, m)) qrt::Raise(5, "Invalid procedure call or argument");
+    }
+    caret.Select();
+  } catch (...) {
+    qword::Doc doc = app.ActiveDocument();
+    for (int i = names.count; i > before; --i) {
+      try {
+        doc.Shapes().Item(names.At(i)).Delete();
+      } catch (const std::exception&) {
+        // Never made: nothing to take back.
+      }
+    }
+    names.count = before;
+    names.list.resize(static_cast<size_t>(std::max(before, 1)));
+    if (before == 0) names.list[0].clear();
+    try {
+      caret.Select();
+    } catch (const std::exception&) {
+    }
+    throw;
+  }
+}
+
+void PlaceChartDrawing(const std::string& groupRole) {
+  qcore::PageFrame frame;
+  frame.printable = qcore::PrintableBox(qcore::WordApp().ActiveDocument());
+  qcore::GetInsertionPointPosition();
+  qcore::Drawing(qcore::ShapeNames(), frame).Place(qcore::InsertPos(), groupRole);
+}
+
+}  // namespace qcharts
