@@ -59,6 +59,8 @@ FrmInterval::FrmInterval() : ui_(std::make_unique<Ui::frmInterval>()) {
     connect(kinds[static_cast<size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
       if (on) imgInterval_Click(i);
     });
+    // A click on the chosen option keeps it chosen.
+    connect(kinds[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { imgInterval_Click(i); });
     findChild<QLabel*>(QString("imgInterval_%1").arg(i))->installEventFilter(this);
   }
   connect(ui_->optKD_0, &QRadioButton::toggled, this, [this](bool on) {
@@ -83,6 +85,8 @@ FrmInterval::FrmInterval() : ui_(std::make_unique<Ui::frmInterval>()) {
     QSignalBlocker b(ui_->optColor_0);
     ui_->optColor_0->setChecked(false);
   });
+  for (QRadioButton* option : {ui_->optKD_0, ui_->optKD_1, ui_->optColor_0, ui_->optColor_1})
+    connect(option, &QRadioButton::clicked, option, [option] { option->setChecked(true); });
   connect(ui_->chkNumberAxisOnly, &QCheckBox::toggled, this, [this] { chkNumberAxisOnly_Click(); });
   connect(ui_->cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
   connect(ui_->cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -172,10 +176,9 @@ void FrmInterval::imgInterval_Click(int index) {
                                               ui_->optNoBigThanA, ui_->optBTaLTb,     ui_->optNLTaLTb,
                                               ui_->optBTaNBTb,    ui_->optNLTaNBTb};
   if (index >= 0 && index <= 7) {
-    for (int i = 0; i < 8; ++i) {
-      QSignalBlocker b(kinds[static_cast<size_t>(i)]);
-      kinds[static_cast<size_t>(i)]->setChecked(i == index);
-    }
+    // The options of a frame exclude one another.
+    QSignalBlocker b(kinds[static_cast<size_t>(index)]);
+    kinds[static_cast<size_t>(index)]->setChecked(true);
     ui_->txtB->setEnabled(index >= 4);
   }
   ui_->optColor_0->setChecked(true);
