@@ -21,6 +21,18 @@ struct Pt {
   bool operator==(const Pt&) const = default;
 };
 
+// A point of single-precision values, as the curve's point array holds them.
+// The rounding goes through a volatile float: GCC 12 at -O2 drops the float
+// rounding of an inlined `static_cast<double>(static_cast<float>(x))` here.
+inline Pt SinglePt(double x, double y) {
+  volatile float fx = static_cast<float>(x);
+  volatile float fy = static_cast<float>(y);
+  Pt p;
+  p.x = static_cast<double>(fx);
+  p.y = static_cast<double>(fy);
+  return p;
+}
+
 struct Mark {
   enum class Kind {
     Line,      // points[0] to points[1]
