@@ -106,6 +106,43 @@ void DrawChartMarks(const std::vector<Mark>& marks) {
   }
 }
 
+void DrawSectorFigure(const SectorFigure& figure) {
+  qword::Application& app = qcore::WordApp();
+  qcore::ResetShapeNameList();
+  qcore::PageFrame frame;
+  frame.printable = qcore::PrintableBox(app.ActiveDocument());
+  const qcore::Drawing d(qcore::ShapeNames(), frame);
+  std::vector<qword::PointF> points;
+  for (const Pt& p : figure.points) points.push_back(P(p));
+  std::optional<qword::ShapeItem> curve = d.Curve(figure.role, points);
+  if (!curve) qrt::Raise(5, "Invalid procedure call or argument");
+  try {
+    curve->Select();
+    if (figure.closed) {
+      const qword::CommandBar& bar = app.CommandBars("Curve");
+      for (size_t i = 0; i < bar.controls.size(); ++i) {
+        const std::string& caption = bar.controls[i].caption;
+        if (caption.find("关闭路径") != std::string::npos || caption.find("封闭曲线") != std::string::npos)
+          app.ExecuteControl("Curve", static_cast<int>(i) + 1);
+      }
+    }
+    qword::ShapeRange range = app.Selection().ShapeRange();
+    range.Nodes().SetSegmentType(range.Nodes().Count() - 3, qword::msoSegmentLine);
+    qcore::GetInsertionPointPosition();
+    std::optional<qword::ShapeRange> placed = d.Place(qcore::InsertPos(), figure.role);
+    if (!placed) qrt::Raise(5, "Invalid procedure call or argument");
+    if (figure.rotation) placed->IncrementRotation(static_cast<float>(*figure.rotation));
+  } catch (...) {
+    try {
+      curve->Delete();
+    } catch (const std::exception&) {
+    }
+    qcore::ResetShapeNameList();
+    throw;
+  }
+  qcore::ResetShapeNameList();
+}
+
 void PlaceChartDrawing(const std::string& groupRole) {
   qcore::PageFrame frame;
   frame.printable = qcore::PrintableBox(qcore::WordApp().ActiveDocument());

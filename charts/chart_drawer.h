@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "charts/figure.h"
+#include "charts/sector.h"
 
 namespace qcharts {
 
@@ -19,5 +20,11 @@ void DrawChartMarks(const std::vector<Mark>& marks);
 // names the group from the role word and places it at the insertion point.
 // Does nothing when no listed shape exists.
 void PlaceChartDrawing(const std::string& groupRole);
+
+// One sector figure: a single curve, closed through the host's "Curve"
+// command bar where it is a region, its last segment made straight, placed
+// at the insertion point in front of text and turned so its arc lies on top.
+// Nothing is listed afterwards. All or nothing, as DrawChartMarks.
+void DrawSectorFigure(const SectorFigure& figure);
 
 }  // namespace qcharts

@@ -1,10 +1,14 @@
 // The command words of the chart tools.
 #include "charts/frm_interval.h"
+#include "charts/frm_sector.h"
 #include "charts/services.h"
 #include "core/dispatch.h"
 
 namespace qcharts {
 
-void RegisterChartCommands() { qcore::SetCommandAction("interval", ShowInterval); }
+void RegisterChartCommands() {
+  qcore::SetCommandAction("interval", ShowInterval);
+  qcore::SetCommandAction("sector", ShowSector);
+}
 
 }  // namespace qcharts
