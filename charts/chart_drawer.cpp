@@ -108,6 +108,9 @@ void DrawChartMarks(const std::vector<Mark>& marks) {
 
 void DrawSectorFigure(const SectorFigure& figure) {
   qword::Application& app = qcore::WordApp();
+  // Where the user's insertion point stands, before the new curve is selected.
+  qcore::GetInsertionPointPosition();
+  const qcore::InsertionPoint at = qcore::InsertPos();
   qcore::ResetShapeNameList();
   qcore::PageFrame frame;
   frame.printable = qcore::PrintableBox(app.ActiveDocument());
@@ -128,8 +131,7 @@ void DrawSectorFigure(const SectorFigure& figure) {
     }
     qword::ShapeRange range = app.Selection().ShapeRange();
     range.Nodes().SetSegmentType(range.Nodes().Count() - 3, qword::msoSegmentLine);
-    qcore::GetInsertionPointPosition();
-    std::optional<qword::ShapeRange> placed = d.Place(qcore::InsertPos(), figure.role);
+    std::optional<qword::ShapeRange> placed = d.Place(at, figure.role);
     if (!placed) qrt::Raise(5, "Invalid procedure call or argument");
     if (figure.rotation) placed->IncrementRotation(static_cast<float>(*figure.rotation));
   } catch (...) {

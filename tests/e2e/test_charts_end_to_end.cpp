@@ -57,15 +57,15 @@ class ChartsEndToEnd : public qtest::HostFixture {
   // The figure's box on page 1 of the saved file, drawn by our renderer and
   // by LibreOffice, compared with the golden pictures; and LibreOffice's
   // figure stands where ours does.
-  void BothPicturesMatch(const qword::Shape& g, const std::string& golden) {
+  void BothPicturesMatch(const qword::Shape& g, const std::string& golden, int margin = 24) {
     const fs::path docx = dir / "out.docx";
     const fs::path ours = dir / "ours.png";
     ASSERT_EQ(Run({"wordhost", "render", docx.string(), "1", ours.string(), "--dpi", std::to_string(kDpi)}), 0);
     const QImage ourPage(QString::fromStdString(ours.string()));
     ASSERT_FALSE(ourPage.isNull());
     const double px = kDpi / 72.0;
-    const QRect box(static_cast<int>(g.left * px) - 24, static_cast<int>(g.top * px) - 24,
-                    static_cast<int>(g.width * px) + 48, static_cast<int>(g.height * px) + 48);
+    const QRect box(static_cast<int>(g.left * px) - margin, static_cast<int>(g.top * px) - margin,
+                    static_cast<int>(g.width * px) + 2 * margin, static_cast<int>(g.height * px) + 2 * margin);
     ASSERT_TRUE(ourPage.rect().contains(box));
     EXPECT_TRUE(golden::MatchesGolden(ourPage.copy(box), golden + "_ours", 0.01));
     if (!lotest::HaveProgram("soffice") || !lotest::HaveProgram("pdftoppm")) {
@@ -156,6 +156,27 @@ TEST_F(ChartsEndToEnd, NumberLineWithTwoIntervalsIsOneGroupAtTheInsertionPoint) 
   Answers("click cmdCancel\n");
   ASSERT_EQ(RunWithin({"quorblex", "interval"}, kLimit), 0);
   BothPicturesMatch(g, "charts_number_line");
+}
+
+TEST_F(ChartsEndToEnd, SectorIsOneClosedCurveTurnedWithItsArcOnTop) {
+  Drive("sector", {"click cmdOK_Sector", "click cmdCancel_sin"}, "frmSector");
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 1u);
+  const qword::Shape& s = doc->shapes[0];
+  EXPECT_EQ(RoleOf(s), "完整的扇形");
+  EXPECT_EQ(s.type, qword::msoFreeform);
+  EXPECT_TRUE(s.closed);
+  EXPECT_FALSE(s.behindText);
+  EXPECT_FLOAT_EQ(s.rotation, 210);
+  EXPECT_NEAR(s.left, insertion.x, 0.05);
+  EXPECT_NEAR(s.top, insertion.y, 0.05);
+  // 2 cm from the centre to the arc's end, 120° apart: 1.5 radii wide.
+  EXPECT_NEAR(s.width, 56.8 * 1.5, 0.2);
+  // The entries are remembered.
+  Answers("click cmdCancel_sin\n");
+  ASSERT_EQ(RunWithin({"quorblex", "sector"}, kLimit), 0);
+  BothPicturesMatch(s, "charts_sector", 48);
 }
 
 }  // namespace
