@@ -37,6 +37,16 @@ qcore::LabelWriter LabelOf(const Mark& m) {
   };
 }
 
+// Closes the selected curve as a user does: the host's "Curve" command bar.
+void CloseSelectedCurve(qword::Application& app) {
+  const qword::CommandBar& bar = app.CommandBars("Curve");
+  for (size_t i = 0; i < bar.controls.size(); ++i) {
+    const std::string& caption = bar.controls[i].caption;
+    if (caption.find("关闭路径") != std::string::npos || caption.find("封闭曲线") != std::string::npos)
+      app.ExecuteControl("Curve", static_cast<int>(i) + 1);
+  }
+}
+
 qcore::Look LookOf(const Mark& m) {
   qcore::Look look;
   look.lineColor = m.lineColor;
@@ -44,6 +54,7 @@ qcore::Look LookOf(const Mark& m) {
     look.fillColor = *m.fillColor;
     look.filled = true;
   }
+  look.fillPattern = m.fillPattern;
   return look;
 }
 
@@ -57,6 +68,16 @@ std::optional<qword::ShapeItem> Draw(const qcore::Drawing& d, const Mark& m) {
       std::vector<qword::PointF> points;
       for (const Pt& p : m.points) points.push_back(P(p));
       return d.Polyline(m.role, points, m.closed, LookOf(m));
+    }
+    case Mark::Kind::Curve: {
+      std::vector<qword::PointF> points;
+      for (const Pt& p : m.points) points.push_back(P(p));
+      std::optional<qword::ShapeItem> s = d.Curve(m.role, points, LookOf(m));
+      if (s && m.closed) {
+        s->Select();
+        CloseSelectedCurve(qcore::WordApp());
+      }
+      return s;
     }
     case Mark::Kind::Oval:
       return d.Oval(m.role, F(m.left), F(m.top), F(m.width), F(m.height), LookOf(m));
@@ -121,14 +142,7 @@ void DrawSectorFigure(const SectorFigure& figure) {
   if (!curve) qrt::Raise(5, "Invalid procedure call or argument");
   try {
     curve->Select();
-    if (figure.closed) {
-      const qword::CommandBar& bar = app.CommandBars("Curve");
-      for (size_t i = 0; i < bar.controls.size(); ++i) {
-        const std::string& caption = bar.controls[i].caption;
-        if (caption.find("关闭路径") != std::string::npos || caption.find("封闭曲线") != std::string::npos)
-          app.ExecuteControl("Curve", static_cast<int>(i) + 1);
-      }
-    }
+    if (figure.closed) CloseSelectedCurve(app);
     qword::ShapeRange range = app.Selection().ShapeRange();
     range.Nodes().SetSegmentType(range.Nodes().Count() - 3, qword::msoSegmentLine);
     std::optional<qword::ShapeRange> placed = d.Place(at, figure.role);
@@ -143,6 +157,26 @@ void DrawSectorFigure(const SectorFigure& figure) {
     throw;
   }
   qcore::ResetShapeNameList();
+}
+
+void DrawAndPlace(const std::vector<Mark>& marks, const std::string& groupRole) {
+  qcore::ResetShapeNameList();
+  DrawChartMarks(marks);
+  try {
+    PlaceChartDrawing(groupRole);
+  } catch (...) {
+    // Not placed: the drawing goes, the document stays as it was.
+    qword::Doc doc = qcore::WordApp().ActiveDocument();
+    qcore::ShapeNameState& names = qcore::ShapeNames();
+    for (int i = names.count; i >= 1; --i) {
+      try {
+        doc.Shapes().Item(names.At(i)).Delete();
+      } catch (const std::exception&) {
+      }
+    }
+    qcore::ResetShapeNameList();
+    throw;
+  }
 }
 
 void PlaceChartDrawing(const std::string& groupRole) {

@@ -21,6 +21,10 @@ void DrawChartMarks(const std::vector<Mark>& marks);
 // Does nothing when no listed shape exists.
 void PlaceChartDrawing(const std::string& groupRole);
 
+// A whole figure of one press: its marks drawn, then grouped and placed
+// (a single shape stays ungrouped). All or nothing.
+void DrawAndPlace(const std::vector<Mark>& marks, const std::string& groupRole);
+
 // One sector figure: a single curve, closed through the host's "Curve"
 // command bar where it is a region, its last segment made straight, placed
 // at the insertion point in front of text and turned so its arc lies on top.

@@ -1,6 +1,7 @@
 // The command words of the chart tools.
 #include "charts/frm_interval.h"
 #include "charts/frm_sector.h"
+#include "charts/frm_sxt.h"
 #include "charts/services.h"
 #include "core/dispatch.h"
 
@@ -9,6 +10,7 @@ namespace qcharts {
 void RegisterChartCommands() {
   qcore::SetCommandAction("interval", ShowInterval);
   qcore::SetCommandAction("sector", ShowSector);
+  qcore::SetCommandAction("sxt", ShowSXT);
 }
 
 }  // namespace qcharts

@@ -39,6 +39,7 @@ struct Mark {
     Polyline,  // a freeform through points, open unless closed
     Oval,      // the box left, top, width, height
     Label,     // a text box: the box, its text (a plain text or an EQ formula)
+    Curve,     // cubic Bézier points, 3m + 1 of them
   };
   Kind kind = Kind::Line;
   std::string role;  // the role word its name starts with
@@ -49,6 +50,7 @@ struct Mark {
   bool arrowEnd = false;
   std::optional<Rgb> lineColor;  // the host's default when unset
   std::optional<Rgb> fillColor;  // a solid, visible fill; the default when unset
+  std::optional<int> fillPattern;  // an Office pattern drawn in fillColor
   // Label
   std::string text;
   bool eq = false;  // text is a formula in the quick-entry syntax, shown as an EQ field
