@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,37 @@ TEST_F(ChartsEndToEnd, SectorIsOneClosedCurveTurnedWithItsArcOnTop) {
   Answers("click cmdCancel_sin\n");
   ASSERT_EQ(RunWithin({"quorblex", "sector"}, kLimit), 0);
   BothPicturesMatch(s, "charts_sector", 48);
+}
+
+TEST_F(ChartsEndToEnd, PieChartOfFourValuesHasFourFillsInOneGroup) {
+  Drive("sxt", {"click cmdOK_0", "click cmdOK_1"}, "frmSXT");
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 1u);
+  const qword::Shape& g = doc->shapes[0];
+  EXPECT_EQ(RoleOf(g), "组合");
+  EXPECT_FALSE(g.behindText);
+  EXPECT_NEAR(g.left, insertion.x, 0.05);
+  EXPECT_NEAR(g.top, insertion.y, 0.05);
+  ASSERT_EQ(g.children.size(), 4u);
+  std::set<uint32_t> fills;
+  for (const qword::Shape& c : g.children) {
+    EXPECT_TRUE(c.fill.visible) << c.name;
+    fills.insert(c.fill.foreColor);
+  }
+  EXPECT_EQ(fills.size(), 4u);
+  // A circle of radius 2 cm.
+  EXPECT_NEAR(g.width, 2 * 56.8, 1.0);
+  EXPECT_NEAR(g.height, 2 * 56.8, 1.0);
+}
+
+TEST_F(ChartsEndToEnd, UnfilledPieChartLooksAlikeInBothReaders) {
+  // Without random fills, so the pictures stay the same from run to run.
+  Drive("sxt", {"untick chkColor", "click cmdOK_0", "click cmdOK_1"}, "frmSXT");
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 1u);
+  BothPicturesMatch(doc->shapes[0], "charts_pie");
 }
 
 }  // namespace
