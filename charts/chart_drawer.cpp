@@ -79,6 +79,8 @@ std::optional<qword::ShapeItem> Draw(const qcore::Drawing& d, const Mark& m) {
       }
       return s;
     }
+    case Mark::Kind::Rect:
+      return d.Rectangle(m.role, F(m.left), F(m.top), F(m.width), F(m.height), LookOf(m));
     case Mark::Kind::Oval:
       return d.Oval(m.role, F(m.left), F(m.top), F(m.width), F(m.height), LookOf(m));
     case Mark::Kind::Label: {
@@ -159,11 +161,17 @@ void DrawSectorFigure(const SectorFigure& figure) {
   qcore::ResetShapeNameList();
 }
 
-void DrawAndPlace(const std::vector<Mark>& marks, const std::string& groupRole) {
+void DrawAndPlace(const std::vector<Mark>& marks, const std::string& groupRole, bool nameSingle) {
   qcore::ResetShapeNameList();
   DrawChartMarks(marks);
   try {
+    const bool single = qcore::ShapeNames().count == 1;
     PlaceChartDrawing(groupRole);
+    if (single && nameSingle) {
+      ++qcore::ShapeNames().count;
+      qcore::WordApp().Selection().ShapeRange().SetName(qcore::MakeShapeName(groupRole));
+      qcore::ResetShapeNameList();
+    }
   } catch (...) {
     // Not placed: the drawing goes, the document stays as it was.
     qword::Doc doc = qcore::WordApp().ActiveDocument();
@@ -184,6 +192,7 @@ void PlaceChartDrawing(const std::string& groupRole) {
   frame.printable = qcore::PrintableBox(qcore::WordApp().ActiveDocument());
   qcore::GetInsertionPointPosition();
   qcore::Drawing(qcore::ShapeNames(), frame).Place(qcore::InsertPos(), groupRole);
+  qcore::ResetShapeNameList();
 }
 
 }  // namespace qcharts

@@ -22,8 +22,9 @@ void DrawChartMarks(const std::vector<Mark>& marks);
 void PlaceChartDrawing(const std::string& groupRole);
 
 // A whole figure of one press: its marks drawn, then grouped and placed
-// (a single shape stays ungrouped). All or nothing.
-void DrawAndPlace(const std::vector<Mark>& marks, const std::string& groupRole);
+// (a single shape stays ungrouped, and takes the group's name when asked).
+// All or nothing.
+void DrawAndPlace(const std::vector<Mark>& marks, const std::string& groupRole, bool nameSingle = false);
 
 // One sector figure: a single curve, closed through the host's "Curve"
 // command bar where it is a region, its last segment made straight, placed

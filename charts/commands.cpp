@@ -1,4 +1,5 @@
 // The command words of the chart tools.
+#include "charts/frm_fangge.h"
 #include "charts/frm_interval.h"
 #include "charts/frm_sector.h"
 #include "charts/frm_sxt.h"
@@ -11,6 +12,7 @@ void RegisterChartCommands() {
   qcore::SetCommandAction("interval", ShowInterval);
   qcore::SetCommandAction("sector", ShowSector);
   qcore::SetCommandAction("sxt", ShowSXT);
+  qcore::SetCommandAction("fangge", ShowFangGe);
 }
 
 }  // namespace qcharts

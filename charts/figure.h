@@ -40,6 +40,7 @@ struct Mark {
     Oval,      // the box left, top, width, height
     Label,     // a text box: the box, its text (a plain text or an EQ formula)
     Curve,     // cubic Bézier points, 3m + 1 of them
+    Rect,      // the box left, top, width, height
   };
   Kind kind = Kind::Line;
   std::string role;  // the role word its name starts with

@@ -211,4 +211,20 @@ TEST_F(ChartsEndToEnd, UnfilledPieChartLooksAlikeInBothReaders) {
   BothPicturesMatch(doc->shapes[0], "charts_pie");
 }
 
+TEST_F(ChartsEndToEnd, GridPaperIsOneGroupNamedGridAtTheInsertionPoint) {
+  Drive("fangge", {"tick Option1_2", "click Command1", "click Command2"}, "frmFangGe");
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 1u);
+  const qword::Shape& g = doc->shapes[0];
+  EXPECT_EQ(RoleOf(g), "方格");
+  EXPECT_FALSE(g.behindText);
+  EXPECT_NEAR(g.left, insertion.x, 0.05);
+  EXPECT_NEAR(g.top, insertion.y, 0.05);
+  EXPECT_EQ(g.children.size(), 24u);
+  EXPECT_NEAR(g.width, 84, 0.05);
+  EXPECT_NEAR(g.height, 84, 0.05);
+  BothPicturesMatch(g, "charts_grid");
+}
+
 }  // namespace
