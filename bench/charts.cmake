@@ -1,0 +1,5 @@
+add_executable(bench_charts ${CMAKE_CURRENT_SOURCE_DIR}/bench_charts.cpp)
+target_link_libraries(bench_charts PRIVATE qb_charts qb_word benchmark::benchmark)
+target_include_directories(bench_charts PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(bench_charts PRIVATE QUORBLEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+quorblex_warnings(bench_charts)

@@ -1,0 +1,18 @@
+// The command words of the chart tools.
+#include "charts/frm_fangge.h"
+#include "charts/frm_interval.h"
+#include "charts/frm_sector.h"
+#include "charts/frm_sxt.h"
+#include "charts/services.h"
+#include "core/dispatch.h"
+
+namespace qcharts {
+
+void RegisterChartCommands() {
+  qcore::SetCommandAction("interval", ShowInterval);
+  qcore::SetCommandAction("sector", ShowSector);
+  qcore::SetCommandAction("sxt", ShowSXT);
+  qcore::SetCommandAction("fangge", ShowFangGe);
+}
+
+}  // namespace qcharts

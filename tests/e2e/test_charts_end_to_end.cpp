@@ -1,0 +1,230 @@
+// The chart tools as a new user meets them: `quorblex WORD` on a fresh host,
+// the dialog driven by the dialog script, the document saved and drawn by
+// our renderer and by LibreOffice.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/word/docx.h"
+#include "platform/word/session.h"
+#include "platform/word/story.h"
+#include "platform/word/word.h"
+#include "tests/e2e/e2e_host.h"
+#include "tests/libreoffice.h"
+#include "tests/platform/mathlayout/golden.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RoleOf(const qword::Shape& s) { return s.name.substr(0, s.name.find("：")); }
+
+class ChartsEndToEnd : public qtest::HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    ASSERT_EQ(Run({"quorblex", "test"}), 0);  // starts the host on the template
+    ASSERT_EQ(Run({"wordhost", "type", "第一段\\n\\n第二段"}), 0);
+    const qword::Document typed = qword::Session::Attach().Snapshot().Active();
+    paragraph = static_cast<int>(typed.main.text.find(U"第二段"));
+    ASSERT_GT(paragraph, 0);
+    const int at = paragraph + 2;
+    ASSERT_EQ(Run({"wordhost", "select", "range", std::to_string(at), std::to_string(at)}), 0);
+    qword::Application app;
+    qword::Doc doc = app.OpenDocumentData(qword::Session::Attach().Snapshot().Active());
+    doc.Range(at, at).Select();
+    insertion.x = static_cast<float>(app.Selection().Information(qword::wdHorizontalPositionRelativeToPage));
+    insertion.y = static_cast<float>(app.Selection().Information(qword::wdVerticalPositionRelativeToPage));
+  }
+
+  // Runs the word with the script; every line must be done on the dialog.
+  void Drive(const std::string& word, const std::vector<std::string>& script, const std::string& window) {
+    std::string lines;
+    for (const std::string& l : script) lines += l + "\n";
+    Answers(lines);
+    std::string errors;
+    ASSERT_EQ(RunWithin({"quorblex", word}, kLimit, &errors), 0) << errors;
+    std::vector<std::string> expected;
+    for (const std::string& l : script) expected.push_back("dialog|" + window + "|" + l);
+    EXPECT_EQ(Prompts(), expected);
+  }
+
+  // The figure's box on page 1 of the saved file, drawn by our renderer and
+  // by LibreOffice, compared with the golden pictures; and LibreOffice's
+  // figure stands where ours does.
+  void BothPicturesMatch(const qword::Shape& g, const std::string& golden, int margin = 24) {
+    const fs::path docx = dir / "out.docx";
+    const fs::path ours = dir / "ours.png";
+    ASSERT_EQ(Run({"wordhost", "render", docx.string(), "1", ours.string(), "--dpi", std::to_string(kDpi)}), 0);
+    const QImage ourPage(QString::fromStdString(ours.string()));
+    ASSERT_FALSE(ourPage.isNull());
+    const double px = kDpi / 72.0;
+    const QRect box(static_cast<int>(g.left * px) - margin, static_cast<int>(g.top * px) - margin,
+                    static_cast<int>(g.width * px) + 2 * margin, static_cast<int>(g.height * px) + 2 * margin);
+    ASSERT_TRUE(ourPage.rect().contains(box));
+    EXPECT_TRUE(golden::MatchesGolden(ourPage.copy(box), golden + "_ours", 0.01));
+    if (!lotest::HaveProgram("soffice") || !lotest::HaveProgram("pdftoppm")) {
+      std::fprintf(stderr, "\n*** LibreOffice (soffice) or pdftoppm is missing: SKIPPING the LibreOffice page ***\n\n");
+      GTEST_SKIP() << "soffice or pdftoppm not installed";
+    }
+    QImage lo;
+    ASSERT_TRUE(lotest::LibreOfficePage(dir, docx, kDpi, &lo, 300));
+    // Both pages are the same page at the same resolution, to a pixel of rounding.
+    ASSERT_LE(std::abs(lo.width() - ourPage.width()), 2);
+    ASSERT_LE(std::abs(lo.height() - ourPage.height()), 2);
+    // The ink of the figure's box, row by row, stands at the same place in both.
+    auto inkRows = [&](const QImage& page) {
+      std::vector<int> rows;
+      for (int y = box.top(); y <= box.bottom(); ++y) {
+        int ink = 0;
+        for (int x = box.left(); x <= box.right(); ++x) ink += qGray(page.pixel(x, y)) < 160;
+        rows.push_back(ink);
+      }
+      return rows;
+    };
+    auto firstInk = [](const std::vector<int>& rows) {
+      for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] > 0) return static_cast<int>(i);
+      return -1;
+    };
+    const std::vector<int> ourRows = inkRows(ourPage), loRows = inkRows(lo);
+    ASSERT_GE(firstInk(ourRows), 0);
+    EXPECT_NEAR(firstInk(loRows), firstInk(ourRows), 4);
+    // Nothing of it lands outside its box in LibreOffice's page.
+    int outside = 0;
+    for (int y = box.bottom() + 8; y < lo.height(); ++y)
+      for (int x = 0; x < lo.width(); ++x) outside += qGray(lo.pixel(x, y)) < 160;
+    EXPECT_EQ(outside, 0);
+    EXPECT_TRUE(golden::MatchesGolden(lo.copy(box), golden + "_libreoffice", 0.05));
+  }
+
+  static constexpr int kDpi = 192;
+  static constexpr int kLimit = 120;
+  int paragraph = 0;
+  struct {
+    float x = 0, y = 0;
+  } insertion;
+};
+
+TEST_F(ChartsEndToEnd, NumberLineWithTwoIntervalsIsOneGroupAtTheInsertionPoint) {
+  const std::vector<std::string> script = {
+      "set txtLengthOfAxis 8",
+      "tick chkKD",
+      "tick optNLTaLTb",
+      // The swatch's own colour (black), so the pictures do not change from run to run.
+      "tick optColor_1",
+      "set txtA -3",
+      "set txtB 1/2",
+      "click cmdOK",
+      "click imgInterval_0",
+      "tick optColor_1",
+      "set txtA 2",
+      "click cmdOK",
+      "click cmdCancel",
+  };
+  Drive("interval", script, "frmInterval");
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(qword::ToUtf8(doc->main.text), "第一段\r\r第二段\r");
+  ASSERT_EQ(doc->shapes.size(), 1u);
+  const qword::Shape& g = doc->shapes[0];
+  EXPECT_EQ(g.type, qword::msoGroup);
+  EXPECT_EQ(RoleOf(g), "区间");
+  EXPECT_FALSE(g.behindText);
+  EXPECT_EQ(g.wrapType, qword::wdWrapNone);
+  EXPECT_NEAR(g.left, insertion.x, 0.05);
+  EXPECT_NEAR(g.top, insertion.y, 0.05);
+  std::map<std::string, int> roles;
+  for (const qword::Shape& c : g.children) ++roles[RoleOf(c)];
+  EXPECT_EQ(roles["数轴"], 1);
+  EXPECT_EQ(roles["区间曲线"], 2);
+  EXPECT_EQ(roles["点a"] + roles["点b"] + roles["点"], 3);
+  // Full ticks: -5..5 but 0 and 1; whole endpoints take no label of their own.
+  int ticks = 0;
+  for (const auto& [role, n] : roles) ticks += role.rfind("刻度", 0) == 0 && role != "刻度线1" ? n : 0;
+  EXPECT_EQ(ticks, 9);
+  EXPECT_EQ(roles["文本b"], 1);  // 1/2
+  EXPECT_EQ(roles["文本a"], 0);
+  EXPECT_EQ(roles["文本2"], 0);
+
+  // The settings are remembered for the next run.
+  Answers("click cmdCancel\n");
+  ASSERT_EQ(RunWithin({"quorblex", "interval"}, kLimit), 0);
+  BothPicturesMatch(g, "charts_number_line");
+}
+
+TEST_F(ChartsEndToEnd, SectorIsOneClosedCurveTurnedWithItsArcOnTop) {
+  Drive("sector", {"click cmdOK_Sector", "click cmdCancel_sin"}, "frmSector");
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 1u);
+  const qword::Shape& s = doc->shapes[0];
+  EXPECT_EQ(RoleOf(s), "完整的扇形");
+  EXPECT_EQ(s.type, qword::msoFreeform);
+  EXPECT_TRUE(s.closed);
+  EXPECT_FALSE(s.behindText);
+  EXPECT_FLOAT_EQ(s.rotation, 210);
+  EXPECT_NEAR(s.left, insertion.x, 0.05);
+  EXPECT_NEAR(s.top, insertion.y, 0.05);
+  // 2 cm from the centre to the arc's end, 120° apart: 1.5 radii wide.
+  EXPECT_NEAR(s.width, 56.8 * 1.5, 0.2);
+  // The entries are remembered.
+  Answers("click cmdCancel_sin\n");
+  ASSERT_EQ(RunWithin({"quorblex", "sector"}, kLimit), 0);
+  BothPicturesMatch(s, "charts_sector", 48);
+}
+
+TEST_F(ChartsEndToEnd, PieChartOfFourValuesHasFourFillsInOneGroup) {
+  Drive("sxt", {"click cmdOK_0", "click cmdOK_1"}, "frmSXT");
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 1u);
+  const qword::Shape& g = doc->shapes[0];
+  EXPECT_EQ(RoleOf(g), "组合");
+  EXPECT_FALSE(g.behindText);
+  EXPECT_NEAR(g.left, insertion.x, 0.05);
+  EXPECT_NEAR(g.top, insertion.y, 0.05);
+  ASSERT_EQ(g.children.size(), 4u);
+  std::set<uint32_t> fills;
+  for (const qword::Shape& c : g.children) {
+    EXPECT_TRUE(c.fill.visible) << c.name;
+    fills.insert(c.fill.foreColor);
+  }
+  EXPECT_EQ(fills.size(), 4u);
+  // A circle of radius 2 cm.
+  EXPECT_NEAR(g.width, 2 * 56.8, 1.0);
+  EXPECT_NEAR(g.height, 2 * 56.8, 1.0);
+}
+
+TEST_F(ChartsEndToEnd, UnfilledPieChartLooksAlikeInBothReaders) {
+  // Without random fills, so the pictures stay the same from run to run.
+  Drive("sxt", {"untick chkColor", "click cmdOK_0", "click cmdOK_1"}, "frmSXT");
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 1u);
+  BothPicturesMatch(doc->shapes[0], "charts_pie");
+}
+
+TEST_F(ChartsEndToEnd, GridPaperIsOneGroupNamedGridAtTheInsertionPoint) {
+  Drive("fangge", {"tick Option1_2", "click Command1", "click Command2"}, "frmFangGe");
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 1u);
+  const qword::Shape& g = doc->shapes[0];
+  EXPECT_EQ(RoleOf(g), "方格");
+  EXPECT_FALSE(g.behindText);
+  EXPECT_NEAR(g.left, insertion.x, 0.05);
+  EXPECT_NEAR(g.top, insertion.y, 0.05);
+  EXPECT_EQ(g.children.size(), 24u);
+  EXPECT_NEAR(g.width, 84, 0.05);
+  EXPECT_NEAR(g.height, 84, 0.05);
+  BothPicturesMatch(g, "charts_grid");
+}
+
+}  // namespace
