@@ -12,6 +12,7 @@
 #include "algebra/frm_equation.h"
 #include "algebra/frm_factoring.h"
 #include "algebra/frm_inequality.h"
+#include "platform/ui/scripted_prompter.h"
 #include "tests/formula/formula_cmd_fixture.h"
 
 namespace {
@@ -89,6 +90,7 @@ TEST_F(AlgebraDialogTest, EquationRefusalsStopTheInsertionAndKeepTheDialog) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     const std::size_t asked = prompter->calls().size();
+    prompter->AnswerMsgBox(qui::kOK);
     Set(&form, c.box, c.typed);
     Click(&form, c.insert);
     ASSERT_EQ(prompter->calls().size(), asked + 1);
@@ -96,6 +98,7 @@ TEST_F(AlgebraDialogTest, EquationRefusalsStopTheInsertionAndKeepTheDialog) {
     EXPECT_EQ(Text(), before);
   }
   // An expression the evaluator cannot read: its own box, nothing typed.
+  prompter->AnswerMsgBox(qui::kOK);
   Set(&form, "txtL_Equation", "x+=2");
   Click(&form, "cmdInsert_L");
   EXPECT_NE(prompter->calls().back().prompt.find("无法计算"), std::string::npos);
@@ -104,6 +107,7 @@ TEST_F(AlgebraDialogTest, EquationRefusalsStopTheInsertionAndKeepTheDialog) {
   // After a good equation a rejected one leaves the list as it was.
   Set(&form, "txtQ_Equation", "x^2-5x+6=0");
   Click(&form, "cmdOK_Q");
+  prompter->AnswerMsgBox(qui::kOK);
   Set(&form, "txtQ_Equation", "x=1");
   Click(&form, "cmdOK_Q");
   auto* list = Get<QListWidget>(&form, "List_Q");
@@ -112,6 +116,7 @@ TEST_F(AlgebraDialogTest, EquationRefusalsStopTheInsertionAndKeepTheDialog) {
   EXPECT_EQ(list->item(1)->text().toStdString(), "x2=3=3");
   Click(&form, "cmdCancel_Q");
   EXPECT_TRUE(ended);
+  EXPECT_EQ(prompter->remaining(), 0u);
 }
 
 TEST_F(AlgebraDialogTest, NoOrEveryNumberInWords) {
@@ -143,7 +148,8 @@ TEST_F(AlgebraDialogTest, QuadraticListAndWorkedSolution) {
   EXPECT_EQ(t.substr(0, t.find('{')), "x2-x-1=0\r解：\rx2-x-1=0\r由求根公式可得：\r x1= ");
   EXPECT_TRUE(Superscript(U"2", 0));   // x^2 of the equation
   EXPECT_FALSE(Superscript(U"-", 0));
-  EXPECT_TRUE(Subscript(U"1", 1));     // x1 (the first "1" is the equation's)
+  EXPECT_TRUE(Subscript(U"1", 2));     // x1 (the first two are the equations')
+  EXPECT_FALSE(Subscript(U"1", 1));
   EXPECT_NE(Code(1).find("\\r(,5)"), std::string::npos);
   EXPECT_NE(Code(2).find("\\r(,5)"), std::string::npos);
   // No real roots, answer only: said once, in its own paragraph.
@@ -159,6 +165,7 @@ TEST_F(AlgebraDialogTest, FactoringShowsInsertsAndRefuses) {
   qalgebra::FrmFactoring form;
   EXPECT_EQ(form.windowTitle().toStdString(), "分解质因数");
   // Before any factorisation: nothing typed, and said so.
+  prompter->AnswerMsgBox(qui::kOK);
   Click(&form, "cmdInsert");
   ASSERT_EQ(prompter->calls().size(), 1u);
   EXPECT_EQ(Text(), "");
@@ -187,6 +194,7 @@ TEST_F(AlgebraDialogTest, FactoringShowsInsertsAndRefuses) {
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.typed);
+    prompter->AnswerMsgBox(qui::kOK).AnswerMsgBox(qui::kOK);
     Set(&form, "Text1", c.typed);
     Click(&form, "Command1");
     EXPECT_EQ(prompter->calls().back().prompt, c.message);
@@ -223,6 +231,7 @@ TEST_F(AlgebraDialogTest, InequalityInsertAndNumberLine) {
   // A second relation and no relation: refused, nothing typed, still open.
   const std::string before = Text();
   for (const char* typed : {"1<x<3", "x=3"}) {
+    prompter->AnswerMsgBox(qui::kOK);
     Set(&form, "Text1", typed);
     Click(&form, "cmdInsert");
     EXPECT_EQ(Text(), before) << typed;
