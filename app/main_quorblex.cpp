@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "algebra/services.h"
 #include "charts/services.h"
 #include "core/dispatch.h"
 #include "core/error_report.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   qgraph::RegisterFunctionTabs();
   qgraph::RegisterGraphCommands();
   qcharts::RegisterChartCommands();
+  qalgebra::RegisterAlgebraCommands();
 
   qcore::SubMain(word);
   // A modeless dialog keeps the process alive; it ends the program itself.

@@ -1,0 +1,12 @@
+#pragma once
+// What other folders use of the algebra and arithmetic tools: the command
+// words they register, and the shared routines as plain functions.
+#include "algebra/factorial.h"  // Factorial
+#include "algebra/radicals.h"   // SimplifyRadical, RadicalForm
+
+namespace qalgebra {
+
+// The command words "equation", "inequality" and "factoring".
+void RegisterAlgebraCommands();
+
+}  // namespace qalgebra

@@ -1,0 +1,3 @@
+add_executable(bench_algebra ${CMAKE_CURRENT_SOURCE_DIR}/bench_algebra.cpp)
+target_link_libraries(bench_algebra PRIVATE qb_algebra benchmark::benchmark)
+quorblex_warnings(bench_algebra)
