@@ -343,7 +343,7 @@ TEST_F(PackageTest, SavesThroughLinksIntoTheFileTheyNameAndKeepTheLinks) {
   fs::create_symlink("loop2.docx", dir_ / "loop1.docx");
   fs::create_symlink("loop1.docx", dir_ / "loop2.docx");
   const auto before = Listing();
-  EXPECT_EQ(ErrorNumberOf([&] { p.Save((dir_ / "loop1.docx").string()); }), qrt::kErrPathNotFound);
+  EXPECT_EQ(ErrorOf([&] { p.Save((dir_ / "loop1.docx").string()); }), qrt::kErrPathNotFound);
   EXPECT_EQ(Listing(), before);
 }
 
