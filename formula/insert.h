@@ -34,11 +34,6 @@ std::u32string MarkGreekLetters(std::u32string_view text);
 // InsertEqFormula, the quick-entry text's field at the selection, is in
 // services.h.
 
-// A complete code ("EQ ..."): inserted as a field replacing the selection and
-// embellished; each failing step is skipped. Afterwards the new field is
-// selected.
-void InsertEqField(const std::string& code);
-
 // The script groups ("\S\UP6(...)", "\S\DO(...)", "\S(...)") of a code, in
 // text order, nested ones inside their outer group.
 std::vector<std::u32string> ScriptGroups(std::u32string_view code);

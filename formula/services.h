@@ -35,6 +35,11 @@ std::string RestoreScriptMarks(std::string_view text);
 // caller.
 void InsertEqFormula(const std::string& text);
 
+// A complete code ("EQ ..."): inserted as a field replacing the selection and
+// embellished; each failing step is skipped. Afterwards the new field is
+// selected.
+void InsertEqField(const std::string& code);
+
 // Literal field text between braces ("{EQ \F(@a,2)}") in a range turned into
 // real fields, the Greek markers into SYMBOL fields of the Symbol font. Each
 // failing step is skipped. The selection is left where the last search for
