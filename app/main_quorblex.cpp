@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "algebra/services.h"
 #include "core/dispatch.h"
 #include "core/error_report.h"
 #include "core/prompt_script.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   qgraph::RegisterConicTabs();
   qgraph::RegisterFunctionTabs();
   qgraph::RegisterGraphCommands();
+  qalgebra::RegisterAngleCommands();
 
   qcore::SubMain(word);
   // A modeless dialog keeps the process alive; it ends the program itself.

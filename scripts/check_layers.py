@@ -24,11 +24,13 @@ RANKS = {
     "graph/conics": 7,
     "graph/functions": 7,
     "charts": 7,
-    "algebra": 7,
     "documents": 7,
-    "setup": 8,
-    "fontinstaller": 8,
-    "app": 9,
+    # Above charts/: the inequality tool draws its number line through
+    # charts/services.h.
+    "algebra": 8,
+    "setup": 9,
+    "fontinstaller": 9,
+    "app": 10,
 }
 
 # The platform's own folders, ranked the same way among themselves: a layer

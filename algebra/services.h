@@ -1,0 +1,12 @@
+#pragma once
+// What other folders use of the algebra and arithmetic tools: the command
+// words and builder dialogs they register, and the shared routines as plain
+// functions.
+#include "algebra/degrees.h"  // degree and radian conversions
+
+namespace qalgebra {
+
+// The command word "angle2radian".
+void RegisterAngleCommands();
+
+}  // namespace qalgebra
