@@ -16,6 +16,12 @@ namespace {
 
 class FrmAngle2RadianTest : public testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+  }
   void SetUp() override {
     prompter = std::make_shared<qui::ScriptedPrompter>();
     qui::SetPrompter(prompter);
@@ -120,7 +126,7 @@ TEST_F(FrmAngle2RadianTest, RefusedInputSaysWhyAndKeepsEarlierResults) {
   } refusals[] = {
       {"txtF_1", "61", "分数和秒数均应不大于60！请检查您的输入。"},
       {"txtF_1", "30.5", "度、分、秒必须为整数！请检查您的输入。"},
-      {"txtD_1", "99999999999999999999999", "您输入的数字过大！请检查您的输入。"},
+      {"txtD_1", "99999999999999999999999", "角度过大，无法化为分数！请检查您的输入。"},
   };
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.text);
@@ -132,7 +138,7 @@ TEST_F(FrmAngle2RadianTest, RefusedInputSaysWhyAndKeepsEarlierResults) {
     ASSERT_FALSE(prompter->calls().empty());
     EXPECT_EQ(prompter->calls().back().prompt, r.message);
     EXPECT_EQ(Text("txtHD_Fraction1"), "661/10800");
-    EXPECT_EQ(Text("txtHD_Real1"), "0.192273150962245");
+    EXPECT_EQ(Text("txtHD_Real1"), "0.192277105928042");
   }
 
   Enter("txtHD_RealPi4");

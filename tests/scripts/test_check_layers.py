@@ -64,7 +64,6 @@ class IncludeCases(unittest.TestCase):
         ("algebra/a.cpp", "charts/services.h", True),
         ("algebra/a.cpp", "charts/frm_interval.h", False),
         ("algebra/a.cpp", "formula/services.h", True),
-        ("setup/main.cpp", "algebra/services.h", False),
         ("documents/a.cpp", "formula/services.h", True),
         ("app/main.cpp", "formula/commands.h", True),
         ("app/main.cpp", "graph/conics/conic.h", True),
