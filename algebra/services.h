@@ -1,6 +1,8 @@
 #pragma once
 // What other folders use of the algebra and arithmetic tools: the command
-// words they register, and the shared routines as plain functions.
+// words and builder dialogs they register, and the shared routines as plain
+// functions.
+#include "algebra/degrees.h"    // degree and radian conversions
 #include "algebra/factorial.h"  // Factorial
 #include "algebra/radicals.h"   // SimplifyRadical, RadicalForm
 
@@ -8,5 +10,8 @@ namespace qalgebra {
 
 // The command words "equation", "inequality" and "factoring".
 void RegisterAlgebraCommands();
+
+// The command word "angle2radian".
+void RegisterAngleCommands();
 
 }  // namespace qalgebra

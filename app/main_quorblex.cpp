@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   qgraph::RegisterGraphCommands();
   qcharts::RegisterChartCommands();
   qalgebra::RegisterAlgebraCommands();
+  qalgebra::RegisterAngleCommands();
 
   qcore::SubMain(word);
   // A modeless dialog keeps the process alive; it ends the program itself.
