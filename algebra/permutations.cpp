@@ -2,18 +2,13 @@
 
 #include <cmath>
 
+#include "algebra/factorial.h"
 #include "platform/runtime/runtime.h"
 
 namespace qalgebra {
 namespace {
 
 constexpr double kLargestFactorialArgument = 170;
-
-double Factorial(double n) {
-  double result = 1;
-  for (double i = 2; i <= n; ++i) result *= i;
-  return result;
-}
 
 struct Counts {
   double n, m;
@@ -32,12 +27,13 @@ Counts Checked(double n, double m) {
 
 double Permutations(double n, double m) {
   const Counts c = Checked(n, m);
-  return Factorial(c.n) / Factorial(c.n - c.m);
+  return Factorial(static_cast<int16_t>(c.n)) / Factorial(static_cast<int16_t>(c.n - c.m));
 }
 
 double Combinations(double n, double m) {
   const Counts c = Checked(n, m);
-  return Factorial(c.n) / (Factorial(c.m) * Factorial(c.n - c.m));
+  return Factorial(static_cast<int16_t>(c.n)) /
+         (Factorial(static_cast<int16_t>(c.m)) * Factorial(static_cast<int16_t>(c.n - c.m)));
 }
 
 std::string CountText(double value) { return qrt::TrimmedNumberText(value); }
