@@ -40,11 +40,11 @@ PLATFORM_RANKS = {
     "platform/runtime": 0,
     "platform/system": 1,
     "platform/script": 1,
-    "platform/mathlayout": 1,
     "platform/ui": 1,
-    "platform/db": 2,
-    "platform/latex": 2,
-    "platform/word": 2,
+    "platform/mathlayout": 2,  # finds the package's fonts in the program folder
+    "platform/db": 4,   # beside the document host: neither uses the other
+    "platform/latex": 3,  # typesets with the math layout
+    "platform/word": 4,   # the equation converter reads the LaTeX front end's table
 }
 
 # Folders whose code is a tool of its own: another folder reaches one only

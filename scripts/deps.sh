@@ -5,7 +5,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build ccache pkg-config git
       qt6-base-dev libsqlite3-dev libpugixml-dev libzip-dev libgif-dev zlib1g-dev libdeflate-dev
-      fonts-dejavu-core fonts-noto-cjk fontconfig fonts-urw-base35 fonts-stix python3-fonttools)
+      fonts-dejavu-core fonts-noto-cjk fontconfig fonts-urw-base35 fonts-stix fonts-freefont-ttf python3-fonttools)
 if [ "${1:-}" = test ]; then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libjpeg-turbo-progs libwmf-bin
          libreoffice-writer-nogui libreoffice-math-nogui python3-docx poppler-utils locales)

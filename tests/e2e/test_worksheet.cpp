@@ -31,7 +31,9 @@ void EnsureGuiApp() {
   static int argc = 1;
   static char name[] = "e2e";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
+  // Never destroyed: the application fonts must outlive every static that uses them.
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  (void)app;
 }
 
 using lotest::HaveProgram;
