@@ -138,7 +138,7 @@ TEST_F(AlgebraDialogTest, QuadraticListAndWorkedSolution) {
   Click(&form, "cmdOK_Q");
   auto* list = Get<QListWidget>(&form, "List_Q");
   ASSERT_EQ(list->count(), 2);
-  // The Part's figures were "=-.618" and "=1.618".
+  // No bare point before the decimals: once "=-.618".
   EXPECT_EQ(list->item(0)->text().toStdString(), "x1=1-sqr(5)/2=-0.618");
   EXPECT_EQ(list->item(1)->text().toStdString(), "x2=1+sqr(5)/2=1.618");
   Click(&form, "optAll_Q");

@@ -75,7 +75,7 @@ TEST(QuadraticWorked, FactoredDiscriminantAndFormula) {
                          x2 + "3|"},
       {"x^2+x+1=0", "T:x|" + sq + "T:+x+1=0|P|T:解：|P|T:x|" + sq + "T:+x+1=0|P|T:∵ |S:quorblex:68|T:=1|" + sq +
                         "T:-4·1·1= -3<0|P|T:∴ 方程无实根|P|T:即 x∈|S:Symbol:-3898|"},
-      // The leading coefficient is made positive: the Part's figure was the
+      // The leading coefficient is made positive: the worked text used to show the
       // general form -x^2+x-1=0 and the expression 1^2-4·(-1)·(-1).
       {"-x^2+x-1=0", "T:-x|" + sq + "T:+x-1=0|P|T:解：|P|T:合并同类项可得：|P|T:x|" + sq + "T:-x+1=0|P|T:∵ |S:quorblex:68|T:=(-1)|" + sq +
                          "T:-4·1·1= -3<0|P|T:∴ 方程无实根|P|T:即 x∈|S:Symbol:-3898|"},
@@ -140,7 +140,7 @@ TEST(InequalityNumberLine, RangePointAndKind) {
     const char *xmin, *xmax, *a;
     NumberLineRequest::Kind kind;
   };
-  // The Part's figures for 3 were "-1", 4 and "3." and for -2.5 "-3.5", "1"
+  // The old figures for 3 were "-1", 4 and "3." and for -2.5 "-3.5", "1"
   // and "-2.5"; the range is now whole and the point exact.
   const Case cases[] = {
       {"x>3", "-1", "4", "3", NumberLineRequest::kBigThanA},
