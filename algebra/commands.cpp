@@ -1,8 +1,10 @@
+#include "algebra/frm_a_c.h"
 #include "algebra/frm_equation.h"
 #include "algebra/frm_factoring.h"
 #include "algebra/frm_inequality.h"
 #include "algebra/services.h"
 #include "core/dispatch.h"
+#include "formula/services.h"
 
 namespace qalgebra {
 
@@ -10,6 +12,7 @@ void RegisterAlgebraCommands() {
   qcore::SetCommandAction("equation", [] { ShowFrmEquation(); });
   qcore::SetCommandAction("inequality", [] { ShowFrmInequality(); });
   qcore::SetCommandAction("factoring", [] { ShowFrmFactoring(); });
+  qformula::Dialogs().showPermutation = [] { ShowFrmA_C(); };
 }
 
 }  // namespace qalgebra

@@ -8,7 +8,8 @@
 
 namespace qalgebra {
 
-// The command words "equation", "inequality" and "factoring".
+// The command words "equation", "inequality" and "factoring", and the
+// permutation dialog the formula builders open for "a_c".
 void RegisterAlgebraCommands();
 
 // The command word "angle2radian".

@@ -6,27 +6,16 @@
 // The selected pieces keep their formatting (and fields inside them): the new
 // field is built around them where they stand, so no copy of the user's text
 // is kept anywhere else and nothing of it is removed before the field stands.
-#include <functional>
-
 #include "formula/services.h"
 
 namespace qformula {
 
 // MakeFractionField, MakeRadicalField and ConvertPermutationCombination are
-// in services.h.
+// in services.h, and so are the dialogs they open.
 void MakeArcField();
 void MakeVectorField();
 void MakeEquationSystemField();
 void MakeRecurringDecimal();
 
-// The dialogs of the algebra tools the builders open when too little is
-// selected (frmFraction, frmRadicalExpression, frmA_C); the tools that own
-// them install these.
-struct BuilderDialogs {
-  std::function<void()> showFraction;
-  std::function<void()> showRadical;
-  std::function<void()> showPermutation;
-};
-BuilderDialogs& Dialogs();
 
 }  // namespace qformula

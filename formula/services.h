@@ -5,6 +5,7 @@
 // the formula command words, and the LaTeX renderer binding. Feature folders
 // include this header only; the engine's own headers build on it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,16 @@ void InsertSymbolFieldText(qword::Range& rng);
 void MakeFractionField();
 void MakeRadicalField();
 void ConvertPermutationCombination();
+
+// The dialogs of the algebra tools the builders open when too little is
+// selected (frmFraction, frmRadicalExpression, frmA_C); the tools that own
+// them install these.
+struct BuilderDialogs {
+  std::function<void()> showFraction;
+  std::function<void()> showRadical;
+  std::function<void()> showPermutation;
+};
+BuilderDialogs& Dialogs();
 
 // ---- the LaTeX renderer -------------------------------------------------------
 class cCDECL;
