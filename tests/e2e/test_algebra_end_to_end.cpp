@@ -153,4 +153,20 @@ TEST_F(AlgebraEndToEnd, FactoringTypesExponentsAsSuperscripts) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(qword::FormatAt(s, i).superscript, raised[i]) << i;
 }
 
+TEST_F(AlgebraEndToEnd, PermutationDialogOpensWithNothingSelectedAndTypesTheField) {
+  RunDialog("a_c", {
+                       "tick optA(1)",
+                       "set txtM 6",  // m above n: said, nothing typed, the dialog stays
+                       "set txtN 5",
+                       "click cmdInsert",
+                       "OK",
+                       "set txtM 2",
+                       "click cmdOK",
+                       "click cmdInsert",
+                   });
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(Flat(doc->main), "C{eq \\o(\\s\\up 5(2),\\s\\do 3(5))}=10\n");
+}
+
 }  // namespace
