@@ -12,6 +12,7 @@
 #include <array>
 
 #include "charts/chart_drawer.h"
+#include "charts/dialog_support.h"
 #include "charts/grid.h"
 #include "charts/settings_row.h"
 #include "core/database.h"
@@ -31,11 +32,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
-
-void Report(const std::exception& e, const char* procedure, int line) {
-  const auto* r = dynamic_cast<const qrt::RuntimeError*>(&e);
-  qcore::ReportError(r ? *r : qrt::RuntimeError(5, e.what()), qcore::LineText(procedure, line));
-}
 
 // A small picture of each kind above its option: three by three cells.
 QPixmap Sample(int kind) {
@@ -71,18 +67,11 @@ FrmFangGe::FrmFangGe() : ui_(std::make_unique<Ui::frmFangGe>()) {
   for (int i = 0; i < 4; ++i) samples[static_cast<size_t>(i)]->setPixmap(Sample(i));
   connect(ui_->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(ui_->Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  for (QLineEdit* box : {ui_->Text1_0, ui_->Text1_1, ui_->Text1_2}) box->installEventFilter(this);
+  SelectAllOnEntry({ui_->Text1_0, ui_->Text1_1, ui_->Text1_2});
   Form_Load();
 }
 
 FrmFangGe::~FrmFangGe() = default;
-
-bool FrmFangGe::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonDblClick) {
-    if (auto* box = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, box, [box] { box->selectAll(); });
-  }
-  return QWidget::eventFilter(watched, event);
-}
 
 int FrmFangGe::Kind() const {
   const std::array<QRadioButton*, 4> options = {ui_->Option1_0, ui_->Option1_1, ui_->Option1_2, ui_->Option1_3};
@@ -109,7 +98,7 @@ void FrmFangGe::Form_Load() {
     if (v.size() >= 3) ui_->Text1_1->setText(Q(v[2]));
     if (v.size() >= 4) ui_->Text1_2->setText(Q(v[3]));
   } catch (const std::exception& e) {
-    Report(e, "Form_Load", 2);
+    ReportFailure(e, "Form_Load", 2);
   }
 }
 
@@ -126,7 +115,7 @@ void FrmFangGe::Command1_Click() {
     qcore::ScreenUpdatingOff off(qcore::WordApp());
     DrawGrid(g.marks, "方格");
   } catch (const std::exception& e) {
-    Report(e, "Command1_Click", 7);
+    ReportFailure(e, "Command1_Click", 7);
     return;
   }
   setWindowTitle("方格绘制已经完成，如果不需要再绘制方格，请点退出按钮关闭");
@@ -147,7 +136,7 @@ void FrmFangGe::Form_Unload() {
     WriteSettingsRow(kGridSettingsRow, {std::to_string(kind < 0 ? 0 : kind), qrt::Trim(S(ui_->Text1_0->text())),
                                         qrt::Trim(S(ui_->Text1_1->text())), qrt::Trim(S(ui_->Text1_2->text()))});
   } catch (const std::exception& e) {
-    Report(e, "Form_Unload", 3);
+    ReportFailure(e, "Form_Unload", 3);
   }
   qcore::CloseDatabase();
   if (EndProgram) EndProgram();

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "charts/chart_drawer.h"
+#include "charts/dialog_support.h"
 #include "charts/settings_row.h"
 #include "core/database.h"
 #include "core/doc_steps.h"
@@ -26,11 +27,6 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-void Report(const std::exception& e, const char* procedure, int line) {
-  const auto* r = dynamic_cast<const qrt::RuntimeError*>(&e);
-  qcore::ReportError(r ? *r : qrt::RuntimeError(5, e.what()), qcore::LineText(procedure, line));
-}
-
 }  // namespace
 
 FrmSector::FrmSector() : ui_(std::make_unique<Ui::frmSector>()) {
@@ -39,19 +35,11 @@ FrmSector::FrmSector() : ui_(std::make_unique<Ui::frmSector>()) {
   EndProgram = [] { qcore::exitQuorblex(); };
   connect(ui_->cmdOK_Sector, &QPushButton::clicked, this, [this] { cmdOK_Sector_Click(); });
   connect(ui_->cmdCancel_sin, &QPushButton::clicked, this, [this] { cmdCancel_sin_Click(); });
-  for (QLineEdit* box : {ui_->txtAngle, ui_->txtRadius}) box->installEventFilter(this);
+  SelectAllOnEntry({ui_->txtAngle, ui_->txtRadius});
   Form_Load();
 }
 
 FrmSector::~FrmSector() = default;
-
-bool FrmSector::eventFilter(QObject* watched, QEvent* event) {
-  // Focus or a double click selects the whole entry.
-  if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonDblClick) {
-    if (auto* box = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, box, [box] { box->selectAll(); });
-  }
-  return QWidget::eventFilter(watched, event);
-}
 
 int FrmSector::Kind() const {
   if (ui_->optSector->isChecked()) return kSector;
@@ -76,7 +64,7 @@ void FrmSector::Form_Load() {
     }
   } catch (const std::exception& e) {
     // The layout's defaults stand.
-    Report(e, "Form_Load", 2);
+    ReportFailure(e, "Form_Load", 2);
   }
 }
 
@@ -93,7 +81,7 @@ void FrmSector::cmdOK_Sector_Click() {
     qcore::ScreenUpdatingOff off(qcore::WordApp());
     DrawFigure(*r.figure);
   } catch (const std::exception& e) {
-    Report(e, "cmdOK_Sector_Click", 9);
+    ReportFailure(e, "cmdOK_Sector_Click", 9);
   }
 }
 
@@ -111,7 +99,7 @@ void FrmSector::Form_Unload() {
     WriteSettingsRow(kSectorSettingsRow,
                      {S(ui_->txtAngle->text()), S(ui_->txtRadius->text()), std::to_string(Kind())});
   } catch (const std::exception& e) {
-    Report(e, "Form_Unload", 2);
+    ReportFailure(e, "Form_Unload", 2);
   }
   qcore::CloseDatabase();
   if (EndProgram) EndProgram();

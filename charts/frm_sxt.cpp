@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "charts/chart_drawer.h"
+#include "charts/dialog_support.h"
 #include "charts/pie.h"
 #include "charts/settings_row.h"
 #include "core/database.h"
@@ -25,11 +26,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
-
-void Report(const std::exception& e, const char* procedure, int line) {
-  const auto* r = dynamic_cast<const qrt::RuntimeError*>(&e);
-  qcore::ReportError(r ? *r : qrt::RuntimeError(5, e.what()), qcore::LineText(procedure, line));
-}
 
 }  // namespace
 
@@ -72,7 +68,7 @@ void FrmSXT::Form_Load() {
     }
     if (v.size() >= 4) ui_->txtData->setPlainText(Q(v[3]));
   } catch (const std::exception& e) {
-    Report(e, "Form_Load", 2);
+    ReportFailure(e, "Form_Load", 2);
   }
 }
 
@@ -95,7 +91,7 @@ void FrmSXT::cmdOK_Click(int index) {
     qcore::ScreenUpdatingOff off(qcore::WordApp());
     DrawChart(r.marks, "组合");
   } catch (const std::exception& e) {
-    Report(e, "cmdOK_Click", 9);
+    ReportFailure(e, "cmdOK_Click", 9);
     return;
   }
   setWindowTitle(" 扇形图绘制完成！");
@@ -114,7 +110,7 @@ void FrmSXT::Form_Unload() {
                      {ui_->optColor_0->isChecked() ? "0" : "1", S(ui_->txtR->text()),
                       ui_->optData_0->isChecked() ? "0" : "1", S(ui_->txtData->toPlainText())});
   } catch (const std::exception& e) {
-    Report(e, "Form_Unload", 2);
+    ReportFailure(e, "Form_Unload", 2);
   }
   qcore::CloseDatabase();
   if (EndProgram) EndProgram();
