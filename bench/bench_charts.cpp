@@ -14,7 +14,9 @@
 #include "charts/grid.h"
 #include "charts/number_line.h"
 #include "charts/pie.h"
+#include "charts/polygon.h"
 #include "charts/sector.h"
+#include "charts/segment_diagram.h"
 #include "core/shape_names.h"
 #include "core/word_connection.h"
 #include "platform/system/system.h"
@@ -90,6 +92,17 @@ void Grid(benchmark::State& state, int style, bool save) {
   Round(state, [&] { qcharts::DrawAndPlace(g.marks, "方格", true); }, save);
 }
 
+void SegmentDiagram(benchmark::State& state, bool equalParts, bool save) {
+  qcharts::SegmentDiagramEntries e;
+  e.equalParts = equalParts;
+  const qcharts::SegmentDiagram d = qcharts::ComputeSegmentDiagram(e);
+  Round(state, [&] { qcharts::DrawAndPlace(d.marks, "区间"); }, save);
+}
+void Polygon(benchmark::State& state, bool save) {
+  const qcharts::PolygonFigure f = *qcharts::ComputeRegularPolygon("5", "3");
+  Round(state, [&] { qcharts::DrawPolygonFigure(f); }, save);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(NumberLine, axis_and_interval, 1, false)->Unit(benchmark::kMillisecond);
@@ -101,5 +114,10 @@ BENCHMARK_CAPTURE(Pie, default_pie, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Pie, default_pie_saved, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Grid, squares_3x3_saved, qcharts::kGridSquares, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Grid, segments_3x3_saved, qcharts::kGridSegments, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SegmentDiagram, three_parts, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SegmentDiagram, three_parts_saved, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SegmentDiagram, ratio_2_1_1_saved, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Polygon, pentagon, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Polygon, pentagon_saved, true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

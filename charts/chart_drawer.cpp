@@ -1,5 +1,6 @@
 #include "charts/chart_drawer.h"
 
+#include <functional>
 #include <optional>
 
 #include "core/drawing_kit.h"
@@ -129,36 +130,66 @@ void DrawChartMarks(const std::vector<Mark>& marks) {
   }
 }
 
-void DrawSectorFigure(const SectorFigure& figure) {
+namespace {
+
+// A figure of one shape, listed under no group: made at the page's corner,
+// then placed at the user's insertion point in front of text and turned.
+// All or nothing.
+void DrawSingleFigure(const std::string& role, const std::optional<double>& rotation,
+                      const std::function<std::optional<qword::ShapeItem>(const qcore::Drawing&)>& make,
+                      const std::function<void(qword::Application&)>& beforePlacing) {
   qword::Application& app = qcore::WordApp();
-  // Where the user's insertion point stands, before the new curve is selected.
+  // Where the user's insertion point stands, before the new shape is selected.
   qcore::GetInsertionPointPosition();
   const qcore::InsertionPoint at = qcore::InsertPos();
   qcore::ResetShapeNameList();
   qcore::PageFrame frame;
   frame.printable = qcore::PrintableBox(app.ActiveDocument());
   const qcore::Drawing d(qcore::ShapeNames(), frame);
-  std::vector<qword::PointF> points;
-  for (const Pt& p : figure.points) points.push_back(P(p));
-  std::optional<qword::ShapeItem> curve = d.Curve(figure.role, points);
-  if (!curve) qrt::Raise(5, "Invalid procedure call or argument");
+  std::optional<qword::ShapeItem> shape = make(d);
+  if (!shape) qrt::Raise(5, "Invalid procedure call or argument");
   try {
-    curve->Select();
-    if (figure.closed) CloseSelectedCurve(app);
-    qword::ShapeRange range = app.Selection().ShapeRange();
-    range.Nodes().SetSegmentType(range.Nodes().Count() - 3, qword::msoSegmentLine);
-    std::optional<qword::ShapeRange> placed = d.Place(at, figure.role);
+    shape->Select();
+    if (beforePlacing) beforePlacing(app);
+    std::optional<qword::ShapeRange> placed = d.Place(at, role);
     if (!placed) qrt::Raise(5, "Invalid procedure call or argument");
-    if (figure.rotation) placed->IncrementRotation(static_cast<float>(*figure.rotation));
+    if (rotation) placed->IncrementRotation(static_cast<float>(*rotation));
   } catch (...) {
     try {
-      curve->Delete();
+      shape->Delete();
     } catch (const std::exception&) {
     }
     qcore::ResetShapeNameList();
     throw;
   }
   qcore::ResetShapeNameList();
+}
+
+std::vector<qword::PointF> PointsOf(const std::vector<Pt>& points) {
+  std::vector<qword::PointF> out;
+  for (const Pt& p : points) out.push_back(P(p));
+  return out;
+}
+
+}  // namespace
+
+void DrawSectorFigure(const SectorFigure& figure) {
+  DrawSingleFigure(
+      figure.role, figure.rotation,
+      [&](const qcore::Drawing& d) { return d.Curve(figure.role, PointsOf(figure.points)); },
+      [&](qword::Application& app) {
+        if (figure.closed) CloseSelectedCurve(app);
+        qword::ShapeRange range = app.Selection().ShapeRange();
+        range.Nodes().SetSegmentType(range.Nodes().Count() - 3, qword::msoSegmentLine);
+      });
+}
+
+void DrawPolygonFigure(const PolygonFigure& figure) {
+  // The outline's last point falls on its first (to rounding): the builder
+  // closes it, so no node is added.
+  DrawSingleFigure(figure.role, figure.rotation,
+                   [&](const qcore::Drawing& d) { return d.Polyline(figure.role, PointsOf(figure.points), false); },
+                   {});
 }
 
 void DrawAndPlace(const std::vector<Mark>& marks, const std::string& groupRole, bool nameSingle) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "charts/figure.h"
+#include "charts/polygon.h"
 #include "charts/sector.h"
 
 namespace qcharts {
@@ -31,5 +32,10 @@ void DrawAndPlace(const std::vector<Mark>& marks, const std::string& groupRole, 
 // at the insertion point in front of text and turned so its arc lies on top.
 // Nothing is listed afterwards. All or nothing, as DrawChartMarks.
 void DrawSectorFigure(const SectorFigure& figure);
+
+// One regular polygon or trapezoid: a single freeform placed at the
+// insertion point in front of text, then turned as the figure says. All or
+// nothing.
+void DrawPolygonFigure(const PolygonFigure& figure);
 
 }  // namespace qcharts

@@ -58,4 +58,13 @@ struct Mark {
   bool italic = false;
 };
 
+// A plain line from (x1, y1) to (x2, y2) in the host's default line format.
+inline Mark LineMark(const std::string& role, double x1, double y1, double x2, double y2) {
+  Mark m;
+  m.kind = Mark::Kind::Line;
+  m.role = role;
+  m.points = {{x1, y1}, {x2, y2}};
+  return m;
+}
+
 }  // namespace qcharts

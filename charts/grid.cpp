@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "charts/entry_numbers.h"
 #include "charts/number_line.h"
 #include "platform/runtime/failure.h"
 #include "platform/runtime/runtime.h"
@@ -10,25 +11,6 @@
 namespace qcharts {
 
 namespace {
-
-// Whole number of a box, half to even; nullopt beyond 16 bits.
-std::optional<int> Whole16(const std::string& text, double factor = 1) {
-  try {
-    const double v = qrt::RoundHalfEven(qrt::Val(qrt::Trim(text)) * factor);
-    if (std::isfinite(v) && v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max())
-      return static_cast<int>(v);
-  } catch (const qrt::RuntimeError&) {
-  }
-  return std::nullopt;
-}
-
-Mark LineMark(const std::string& role, double x1, double y1, double x2, double y2) {
-  Mark m;
-  m.kind = Mark::Kind::Line;
-  m.role = role;
-  m.points = {{x1, y1}, {x2, y2}};
-  return m;
-}
 
 std::string D(int v) { return std::to_string(v); }
 

@@ -211,6 +211,37 @@ TEST_F(ChartsEndToEnd, UnfilledPieChartLooksAlikeInBothReaders) {
   BothPicturesMatch(doc->shapes[0], "charts_pie");
 }
 
+TEST_F(ChartsEndToEnd, SegmentDiagramIsOneGroupAtTheInsertionPointAndTheEntriesAreKept) {
+  // "确定" draws and ends the program: the script's last line is the press.
+  Drive("xdt", {"tick optDF", "set txtDF 4", "click cmdOK"}, "frmXDT");
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(qword::ToUtf8(doc->main.text), "第一段\r\r第二段\r");
+  ASSERT_EQ(doc->shapes.size(), 1u);
+  const qword::Shape g = doc->shapes[0];
+  EXPECT_EQ(g.type, qword::msoGroup);
+  EXPECT_EQ(RoleOf(g), "区间");
+  EXPECT_FALSE(g.behindText);
+  EXPECT_EQ(g.wrapType, qword::wdWrapNone);
+  EXPECT_NEAR(g.left, insertion.x, 0.05);
+  EXPECT_NEAR(g.top, insertion.y, 0.05);
+  // Five ticks and four parts of an 8 cm segment, the ticks 2 mm (6 points) high.
+  ASSERT_EQ(g.children.size(), 9u);
+  EXPECT_EQ(RoleOf(g.children[0]), "线段竖线1");
+  EXPECT_EQ(RoleOf(g.children[8]), "线段竖线5");
+  EXPECT_NEAR(g.width, 227.2, 0.05);
+  EXPECT_NEAR(g.height, 6, 0.05);
+  BothPicturesMatch(g, "charts_segment_diagram");
+
+  // The next run starts from the entries used: four equal parts again.
+  Answers("click cmdOK\n");
+  ASSERT_EQ(RunWithin({"quorblex", "xdt"}, kLimit), 0);
+  doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 2u);
+  EXPECT_EQ(doc->shapes[0].children.size(), 9u);
+}
+
 TEST_F(ChartsEndToEnd, GridPaperIsOneGroupNamedGridAtTheInsertionPoint) {
   Drive("fangge", {"tick Option1_2", "click Command1", "click Command2"}, "frmFangGe");
   auto doc = Saved();
