@@ -1,4 +1,5 @@
 // The command words of the chart tools.
+#include "charts/frm_dot.h"
 #include "charts/frm_fangge.h"
 #include "charts/frm_interval.h"
 #include "charts/frm_sector.h"
@@ -15,6 +16,7 @@ void RegisterChartCommands() {
   qcore::SetCommandAction("sxt", ShowSXT);
   qcore::SetCommandAction("fangge", ShowFangGe);
   qcore::SetCommandAction("xdt", ShowXDT);
+  qcore::SetCommandAction("dot", ShowDot);
 }
 
 }  // namespace qcharts

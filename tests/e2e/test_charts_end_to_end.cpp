@@ -258,4 +258,41 @@ TEST_F(ChartsEndToEnd, GridPaperIsOneGroupNamedGridAtTheInsertionPoint) {
   BothPicturesMatch(g, "charts_grid");
 }
 
+TEST_F(ChartsEndToEnd, PointLabelsByCountStandAtTheInsertionPointAndTheRowIsSaved) {
+  Drive("dot", {"set txtDotNumber 3", "set cmbSize 小四", "tick optType_0", "click cmdOK"}, "frmDot");
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 3u);
+  const char32_t* texts[] = {U"A3\r", U"A2\r", U"A1\r"};
+  for (size_t i = 0; i < 3; ++i) {
+    const qword::Shape& s = doc->shapes[i];
+    EXPECT_EQ(s.type, qword::msoTextBox);
+    EXPECT_EQ(s.textFrame.story.text, texts[i]);
+    EXPECT_NEAR(s.left, insertion.x + 5, 0.05);
+    EXPECT_NEAR(s.top, insertion.y, 0.05);
+    EXPECT_FALSE(s.behindText);
+    const qword::Story& st = s.textFrame.story;
+    EXPECT_TRUE(st.formats[st.format[0]].italic);
+    EXPECT_EQ(st.formats[st.format[0]].size, 12.f);
+    EXPECT_TRUE(st.formats[st.format[1]].subscript);
+  }
+  // The size and the kind are remembered.
+  Answers("set txtDotInfo_0 P\nclick cmdOK\n");
+  ASSERT_EQ(RunWithin({"quorblex", "dot"}, kLimit), 0);
+  doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 4u);
+  EXPECT_EQ(doc->shapes[3].textFrame.story.text, U"P1\r");
+  const qword::Story& st = doc->shapes[3].textFrame.story;
+  EXPECT_EQ(st.formats[st.format[0]].size, 12.f);
+}
+
+TEST_F(ChartsEndToEnd, APointLabelLooksAlikeInBothReaders) {
+  Drive("dot", {"set cmbSize 小四", "tick optType_0", "click cmdOK"}, "frmDot");
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 1u);
+  BothPicturesMatch(doc->shapes[0], "charts_point_label");
+}
+
 }  // namespace
