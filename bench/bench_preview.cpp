@@ -28,7 +28,7 @@ qgraph::GraphModel TenItems(bool formulaLabels) {
   qgraph::GraphModel m;
   m.ViewXMin = m.ViewYMin = -10;
   m.ViewXMax = m.ViewYMax = 10;
-  m.GraphList = {qgraph::kCaptionCoordSystem, qgraph::kCaptionGrid};
+  m.GraphList = {qgraph::kAxesItem, qgraph::kGridItem};
   m.CoordSystemItem.DrawTicks = qgraph::kYes;
   m.GridItem.LineStyle = 2;
   m.GridItem.LineColor = 0xC0C0C0;

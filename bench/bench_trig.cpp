@@ -83,7 +83,7 @@ void BM_Ok(benchmark::State& state, const char* kind, const char* count) {
   button->click();
   dialog.model.ModifyMode = kYes;
   dialog.model.ModifyIndex = 0;
-  dialog.model.ModifyKind = "sj";
+  dialog.model.ModifyKind = &qgraph::KindTraits<qgraph::TrigRecord>::Kind;
   for (auto _ : state) button->click();
   if (dialog.model.GraphList.size() != 2 || dialog.model.TrigCount != 1)
     state.SkipWithError("the OK press did not store in place");

@@ -1,5 +1,5 @@
 add_executable(bench_graph_writer ${CMAKE_CURRENT_SOURCE_DIR}/bench_graph_writer.cpp)
-target_link_libraries(bench_graph_writer PRIVATE qb_graph_writer qb_word benchmark::benchmark)
+target_link_libraries(bench_graph_writer PRIVATE qb_graph_dialog qb_graph_writer qb_word benchmark::benchmark)
 target_include_directories(bench_graph_writer PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(bench_graph_writer PRIVATE QUORBLEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 quorblex_warnings(bench_graph_writer)

@@ -11,10 +11,12 @@
 #include <QPushButton>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "graph/dialog/graph_tab.h"
+#include "graph/dialog/item_kinds.h"
 #include "graph/dialog/tab_support.h"
 
 namespace tabbench {
@@ -23,12 +25,12 @@ using namespace qgraph;
 
 class QuietDialog : public GraphDialogServices {
  public:
-  QuietDialog() { model.GraphList = {kCaptionCoordSystem}; }
+  QuietDialog() { model.GraphList = {kAxesItem}; }
   GraphModel& Model() override { return model; }
   LineStyleFields CurrentStyle() const override { return {}; }
   bool MultImage() const override { return false; }
   bool ConfirmRangeOverflow() override { return false; }
-  void ClearList() override { model.GraphList = {kCaptionCoordSystem}; }
+  void ClearList() override { model.GraphList = {kAxesItem}; }
   void RedrawPreview() override {}
   GraphModel model;
 };
@@ -69,14 +71,15 @@ inline void BM_Keystroke(benchmark::State& state, const TabSetup& setup) {
 
 // OK presses in modify mode: the store, the list and the (empty) redraw,
 // with the model kept at one item.
-inline void BM_Ok(benchmark::State& state, const TabSetup& setup, const char* kind) {
+inline void BM_Ok(benchmark::State& state, const TabSetup& setup, const char* code) {
   QuietDialog dialog;
   auto tab = Prepared(setup, dialog);
   QPushButton* button = tab->Page()->findChild<QPushButton*>(setup.target);
   button->click();
   dialog.model.ModifyMode = kYes;
   dialog.model.ModifyIndex = 0;
-  dialog.model.ModifyKind = kind;
+  for (const KindDrawers& k : ItemKinds())
+    if (std::string(k.kind->code) == code) dialog.model.ModifyKind = k.kind;
   for (auto _ : state) button->click();
   if (dialog.model.GraphList.size() != 2) state.SkipWithError("the OK press did not store in place");
 }

@@ -7,10 +7,10 @@
 namespace qgraph {
 
 void RegisterConicTabs() {
-  RegisterGraphTab(TabAt<CircleTab>(8, "圆", KindTraits<CircleRecord>::Code));
-  RegisterGraphTab(TabAt<EllipseTab>(9, "椭圆", KindTraits<EllipseRecord>::Code));
-  RegisterGraphTab(TabAt<HyperbolaTab>(10, "双曲线", KindTraits<HyperbolaRecord>::Code));
-  RegisterGraphTab(TabAt<ParabolaTab>(11, "抛物线", KindTraits<ParabolaRecord>::Code));
+  RegisterGraphTab(TabAt<CircleTab, CircleRecord>(8, "圆"));
+  RegisterGraphTab(TabAt<EllipseTab, EllipseRecord>(9, "椭圆"));
+  RegisterGraphTab(TabAt<HyperbolaTab, HyperbolaRecord>(10, "双曲线"));
+  RegisterGraphTab(TabAt<ParabolaTab, ParabolaRecord>(11, "抛物线"));
 }
 
 }  // namespace qgraph

@@ -25,10 +25,10 @@
 #include "core/shape_names.h"
 #include "core/word_connection.h"
 #include "ui_frm_graph.h"
+#include "graph/dialog/item_kinds.h"
 #include "graph/dialog/preview.h"
 #include "graph/dialog/tab_rows.h"
 #include "graph/model/dash.h"
-#include "graph/model/list_line.h"
 #include "graph/model/ticks.h"
 #include "graph/writer/services.h"
 #include "platform/runtime/failure.h"
@@ -67,33 +67,6 @@ int16_t Whole16(double v) {
 }
 
 QColor ToQColor(Rgb c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-// The tab and the style of the record a list line names; nullopt for the
-// lines no tab re-opens and for a number with no record.
-struct ReopenTarget {
-  int tab = 0;
-  LineStyleFields style;
-};
-template <class R>
-std::optional<ReopenTarget> TargetOf(const GraphModel& m, int tab, int16_t n) {
-  const auto& array = KindTraits<R>::Array(m);
-  if (n < 0 || n >= KindTraits<R>::Count(m) || static_cast<size_t>(n) >= array.size()) return std::nullopt;
-  return ReopenTarget{tab, array[static_cast<size_t>(n)]};
-}
-std::optional<ReopenTarget> ReopenTargetOf(const GraphModel& m, const std::string& kind, int16_t n) {
-  if (kind == "sj") return TargetOf<TrigRecord>(m, 0, n);
-  if (kind == "zx") return TargetOf<LineRecord>(m, 1, n);
-  if (kind == "fblhs") return TargetOf<InvPropRecord>(m, 2, n);
-  if (kind == "mi") return TargetOf<PowerRecord>(m, 4, n);
-  if (kind == "ax") return TargetOf<ExpRecord>(m, 5, n);
-  if (kind == "logx") return TargetOf<LogRecord>(m, 6, n);
-  if (kind == "any") return TargetOf<AnyFuncRecord>(m, 7, n);
-  if (kind == "yuan") return TargetOf<CircleRecord>(m, 8, n);
-  if (kind == "ty") return TargetOf<EllipseRecord>(m, 9, n);
-  if (kind == "sqx") return TargetOf<HyperbolaRecord>(m, 10, n);
-  if (kind == "pwx") return TargetOf<ParabolaRecord>(m, 11, n);
-  return std::nullopt;
-}
 
 QPointer<FrmGraph>& Instance() {
   static QPointer<FrmGraph> form;
@@ -143,35 +116,6 @@ void SampleLine::paintEvent(QPaintEvent*) {
 
 // ---- the dialog ----------------------------------------------------------
 
-namespace {
-
-// Item n of kind R through its writer; a number with no record draws nothing.
-template <class R>
-void Write(const GraphModel& m, int16_t n, void (*writer)(const R&)) {
-  const auto& array = KindTraits<R>::Array(m);
-  if (n >= 0 && static_cast<size_t>(n) < array.size()) writer(array[static_cast<size_t>(n)]);
-}
-
-void WriteItem(const GraphModel& m, const std::string& kind, int16_t n) {
-  const qgraphw::WriterOptions opt = qgraphw::WriterOptions::FromPreferences();
-  if (kind == "zbx") return qgraphw::DrawAxes(m.CoordSystemItem, m.ViewXMin, m.ViewXMax, opt);
-  if (kind == "zbwg") return qgraphw::DrawGrid(m.GridItem, m.CoordSystemItem);
-  if (kind == "point") return Write<PointRecord>(m, n, qgraphw::DrawGraphPoint);
-  if (kind == "yuan") return Write<CircleRecord>(m, n, qgraphw::DrawCircle);
-  if (kind == "ty") return Write<EllipseRecord>(m, n, qgraphw::DrawEllipse);
-  if (kind == "pwx") return Write<ParabolaRecord>(m, n, qgraphw::DrawParabola);
-  if (kind == "zx") return Write<LineRecord>(m, n, qgraphw::DrawLine);
-  if (kind == "ax") return Write<ExpRecord>(m, n, qgraphw::DrawExponentialFunction);
-  if (kind == "logx") return Write<LogRecord>(m, n, qgraphw::DrawLogFunction);
-  if (kind == "sqx") return Write<HyperbolaRecord>(m, n, qgraphw::DrawHyperbola);
-  if (kind == "sj") return Write<TrigRecord>(m, n, qgraphw::DrawTrigFunction);
-  if (kind == "any") return Write<AnyFuncRecord>(m, n, qgraphw::DrawAnyFunction);
-  if (kind == "mi") return Write<PowerRecord>(m, n, qgraphw::DrawPowerFunction);
-  if (kind == "fblhs") return Write<InvPropRecord>(m, n, qgraphw::DrawInverseProportion);
-}
-
-}  // namespace
-
 GraphDrawers& DefaultGraphDrawers() {
   static GraphDrawers drawers = [] {
     GraphDrawers d;
@@ -180,11 +124,14 @@ GraphDrawers& DefaultGraphDrawers() {
       qgraph::RedrawPreview(m, pic, qgraphw::DocumentPointsPerUnit(m.CoordSystemItem, qgraphw::WriterOptions::FromPreferences()));
     };
     d.pageFrame = [](const CoordSystemRecord& coords) {
-      qgraphw::PrepareGraphFrame(coords, qgraphw::WriterOptions::FromPreferences());
+      return qgraphw::PrepareGraphFrame(coords, qgraphw::WriterOptions::FromPreferences());
     };
-    d.drawItem = WriteItem;
-    d.drawTickLabels = [](const GraphModel& m) {
-      qgraphw::DrawTickLabels(m, qgraphw::WriterOptions::FromPreferences());
+    d.drawItem = [](const GraphModel& m, const GraphItem& item, const qgraphw::WordGeometry& frame) {
+      const KindDrawers* kind = DrawersOf(item.kind);
+      if (kind != nullptr && kind->write) kind->write(frame, m, item.n, qgraphw::WriterOptions::FromPreferences());
+    };
+    d.drawTickLabels = [](const GraphModel& m, const qgraphw::WordGeometry& frame) {
+      qgraphw::DrawTickLabels(frame, m, qgraphw::WriterOptions::FromPreferences());
     };
     return d;
   }();
@@ -204,6 +151,7 @@ FrmGraph::FrmGraph(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::
     page->layout()->addWidget(tab->Page());
     if (!reg.caption.empty()) ui_->SSTab1->setTabText(reg.index, Q(reg.caption));
     tabs_[static_cast<size_t>(reg.index)] = std::move(tab);
+    tabKinds_[static_cast<size_t>(reg.index)] = reg.kind;
   }
   // Every tab in sight: the twelve captions are laid out in rows.
   tabRows_ = new TabRows(ui_->SSTab1);
@@ -276,12 +224,12 @@ void FrmGraph::SyncList() {
   QListWidget* list = ui_->List1;
   bool same = list->count() == static_cast<int>(model_.GraphList.size());
   for (int i = 0; same && i < list->count(); ++i)
-    same = S(list->item(i)->text()) == model_.GraphList[static_cast<size_t>(i)];
+    same = S(list->item(i)->text()) == Caption(model_.GraphList[static_cast<size_t>(i)]);
   if (same) return;
   const int row = list->currentRow();
   const QSignalBlocker block(list);
   list->clear();
-  for (const std::string& line : model_.GraphList) list->addItem(Q(line));
+  for (const GraphItem& item : model_.GraphList) list->addItem(Q(Caption(item)));
   if (row >= 0 && row < list->count()) list->setCurrentRow(row, QItemSelectionModel::NoUpdate);
 }
 
@@ -369,7 +317,7 @@ void FrmGraph::Form_Load() {
   axes.XMax = Whole16(model_.ViewXMax);
   axes.YMin = Whole16(model_.ViewYMin);
   axes.YMax = model_.ViewYMax;
-  model_.GraphList.push_back(kCaptionCoordSystem);
+  model_.GraphList.push_back(kAxesItem);
 
   ClearTickLists(model_);
   RedrawPreview();
@@ -412,7 +360,7 @@ void FrmGraph::cmdResult_Click() {
 
 void FrmGraph::cmdCls_Click() {
   model_.GraphList.clear();
-  if (!ui_->chkNoCoordinate->isChecked()) model_.GraphList.push_back(kCaptionCoordSystem);
+  if (!ui_->chkNoCoordinate->isChecked()) model_.GraphList.push_back(kAxesItem);
   RedrawPreview();
 }
 
@@ -597,7 +545,7 @@ void FrmGraph::chkNoCoordinate_Click() {
   if (ui_->chkNoCoordinate->isChecked()) {
     if (model_.GraphList.empty()) return;
     for (auto it = model_.GraphList.begin(); it != model_.GraphList.end(); ++it) {
-      if (ReadListLine(*it).kind == "zbx") {
+      if (it->kind == &kAxesKind) {
         model_.GraphList.erase(it);
         break;
       }
@@ -605,7 +553,7 @@ void FrmGraph::chkNoCoordinate_Click() {
     ui_->chkDrawScale->setChecked(false);
     ui_->chkDrawScale->setEnabled(false);
   } else {
-    model_.GraphList.push_back(kCaptionCoordSystem);
+    model_.GraphList.push_back(kAxesItem);
     ui_->chkDrawScale->setEnabled(true);
   }
   RedrawPreview();
@@ -616,13 +564,13 @@ void FrmGraph::chkWG_Click() {
     model_.GridItem.LineStyle = Whole16(ValueOf(ui_->cmbStyle->currentText()));
     model_.GridItem.LineWidth = static_cast<float>(ValueOf(ui_->cmbWidth->currentText()));
     model_.GridItem.LineColor = swatch_;
-    model_.GraphList.push_back(kCaptionGrid);
+    model_.GraphList.push_back(kGridItem);
     ui_->optXTSZ_2->setEnabled(true);
     ui_->optXTSZ_2->setChecked(true);
   } else {
     SaveCurveStyle();
     for (auto it = model_.GraphList.begin(); it != model_.GraphList.end(); ++it) {
-      if (*it == kCaptionGrid) {
+      if (it->kind == &kGridKind) {
         model_.GraphList.erase(it);
         break;
       }
@@ -703,17 +651,22 @@ void FrmGraph::ReopenPoint(int16_t n) {
 
 void FrmGraph::List1_DblClick() {
   if (model_.ModifyMode == 0) return;
-  QListWidgetItem* item = ui_->List1->currentItem();
-  if (item == nullptr) return;
-  const ListLine line = ReadListLine(S(item->text()));
-  model_.ModifyIndex = line.n;
-  model_.ModifyKind = line.kind;
-  if (line.kind == "point") return ReopenPoint(line.n);
-  const std::optional<ReopenTarget> target = ReopenTargetOf(model_, line.kind, line.n);
-  if (!target) return;
-  ui_->SSTab1->setCurrentIndex(target->tab);
-  WriteStyleControls(target->style);
-  if (GraphTab* tab = Tab(target->tab)) tab->Reopen(line.n);
+  // The row addresses the model's item: the caption only shows it.
+  const int row = ui_->List1->currentRow();
+  if (ui_->List1->currentItem() == nullptr || row < 0 || row >= static_cast<int>(model_.GraphList.size())) return;
+  const GraphItem item = model_.GraphList[static_cast<size_t>(row)];
+  model_.ModifyIndex = item.n;
+  model_.ModifyKind = item.kind;
+  if (item.kind == &KindTraits<PointRecord>::Kind) return ReopenPoint(item.n);
+  const auto tab = std::find(tabKinds_.begin(), tabKinds_.end(), item.kind);
+  const KindDrawers* kind = DrawersOf(item.kind);
+  if (item.kind == nullptr || tab == tabKinds_.end() || kind == nullptr || !kind->style) return;
+  const std::optional<LineStyleFields> style = kind->style(model_, item.n);
+  if (!style) return;
+  const int index = static_cast<int>(tab - tabKinds_.begin());
+  ui_->SSTab1->setCurrentIndex(index);
+  WriteStyleControls(*style);
+  if (GraphTab* page = Tab(index)) page->Reopen(item.n);
 }
 
 // ---- insertion into the document ------------------------------------------
@@ -736,13 +689,15 @@ void FrmGraph::cmdOK_Click() {
     app.SetScreenUpdating(false);
     qcore::ResetShapeNameList();
 
-    if (Drawers.pageFrame) Drawers.pageFrame(model_.CoordSystemItem);
-    for (const std::string& text : std::vector<std::string>(model_.GraphList)) {
-      const ListLine line = ReadListLine(text);
-      if (!IsKnownKind(line.kind) || !Drawers.drawItem) continue;
+    // The frame is this insertion's own, made before any item so that items
+    // listed before (or without) the coordinate system are drawn in it.
+    qgraphw::WordGeometry frame;
+    if (Drawers.pageFrame) frame = Drawers.pageFrame(model_.CoordSystemItem).value_or(qgraphw::WordGeometry{});
+    for (const GraphItem& item : std::vector<GraphItem>(model_.GraphList)) {
+      if (!Drawers.drawItem) continue;
       anchor.Select();
       try {
-        Drawers.drawItem(model_, line.kind, line.n);
+        Drawers.drawItem(model_, item, frame);
       } catch (const std::exception& e) {
         // One item that cannot be drawn leaves the rest of the graph whole.
         Report(e, 2);
@@ -751,7 +706,7 @@ void FrmGraph::cmdOK_Click() {
     anchor.Select();
     if (Drawers.drawTickLabels) {
       try {
-        Drawers.drawTickLabels(model_);
+        Drawers.drawTickLabels(model_, frame);
       } catch (const std::exception& e) {
         Report(e, 3);
       }

@@ -6,11 +6,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "graph/dialog/graph_tab.h"
 #include "graph/model/model.h"
+#include "graph/writer/services.h"
 
 namespace qui {
 class PictureBox;
@@ -47,12 +49,13 @@ class SampleLine : public QWidget {
 struct GraphDrawers {
   // Clears the preview and draws every list line, then the tick labels.
   std::function<void(GraphModel&, qui::PictureBox& picture)> redrawPreview;
-  // Sets the page frame from the coordinate-system record; runs before any item.
-  std::function<void(const CoordSystemRecord&)> pageFrame;
-  // Draws one list line's item into the active document (kind, item number).
-  std::function<void(const GraphModel&, const std::string& kind, int16_t n)> drawItem;
+  // The graph's frame from the coordinate-system record; made before any
+  // item, and handed to every writer of the insertion. nullopt draws nothing.
+  std::function<std::optional<qgraphw::WordGeometry>(const CoordSystemRecord&)> pageFrame;
+  // Draws one item of the list into the active document in the frame.
+  std::function<void(const GraphModel&, const GraphItem& item, const qgraphw::WordGeometry& frame)> drawItem;
   // The tick labels of the last preview, after all items.
-  std::function<void(const GraphModel&)> drawTickLabels;
+  std::function<void(const GraphModel&, const qgraphw::WordGeometry& frame)> drawTickLabels;
 };
 // The drawers a new dialog starts with.
 GraphDrawers& DefaultGraphDrawers();
@@ -127,6 +130,7 @@ class FrmGraph : public QWidget, public GraphDialogServices {
   std::unique_ptr<Ui::frmGraph> ui_;
   GraphModel model_;
   std::array<std::unique_ptr<GraphTab>, 12> tabs_;
+  std::array<const ItemKind*, 12> tabKinds_{};  // the kind each tab writes and re-opens
   Rgb swatch_ = 0;
   int16_t savedCurveStyle_ = 0;
   float savedCurveWidth_ = 0;

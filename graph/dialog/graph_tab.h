@@ -47,9 +47,9 @@ class GraphTab {
 };
 
 struct GraphTabRegistration {
-  int index = 0;        // 0..11 as the dialog numbers its tabs (3 is the list)
-  std::string caption;  // the tab's caption, exact
-  std::string kind;     // the lower-case kind code it writes ("yuan", "sj", ...)
+  int index = 0;                     // 0..11 as the dialog numbers its tabs (3 is the list)
+  std::string caption;               // the tab's caption, exact
+  const ItemKind* kind = nullptr;    // the kind of item it writes and re-opens
   std::function<std::unique_ptr<GraphTab>(GraphDialogServices&, QWidget* parent)> make;
 };
 
@@ -58,10 +58,11 @@ struct GraphTabRegistration {
 void RegisterGraphTab(GraphTabRegistration tab);
 const std::vector<GraphTabRegistration>& RegisteredGraphTabs();
 
-// The registration of a tab class made as Tab(dialog, parent).
-template <class Tab>
-GraphTabRegistration TabAt(int index, const char* caption, const char* kind) {
-  return {index, caption, kind,
+// The registration of a tab class made as Tab(dialog, parent), writing
+// records of kind R.
+template <class Tab, class R>
+GraphTabRegistration TabAt(int index, const char* caption) {
+  return {index, caption, &KindTraits<R>::Kind,
           [](GraphDialogServices& dialog, QWidget* parent) -> std::unique_ptr<GraphTab> {
             return std::make_unique<Tab>(dialog, parent);
           }};

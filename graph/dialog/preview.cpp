@@ -4,9 +4,9 @@
 #include <exception>
 
 #include "core/preferences.h"
+#include "graph/dialog/item_kinds.h"
 #include "graph/dialog/preview_chain.h"
 #include "graph/model/dash.h"
-#include "graph/model/list_line.h"
 #include "graph/model/ticks.h"
 #include "platform/runtime/runtime.h"
 
@@ -59,46 +59,6 @@ int TenthStep(const CoordSystemRecord& cs) {
   return s < 1 ? 1 : static_cast<int>(s);
 }
 
-template <class Rec>
-const Rec* RecordAt(const std::vector<Rec>& array, int16_t n) {
-  if (n < 0 || static_cast<size_t>(n) >= array.size()) return nullptr;
-  return &array[static_cast<size_t>(n)];
-}
-
-void DrawLine(GraphModel& m, qui::PictureBox& pic, const ListLine& line) {
-  const std::string& k = line.kind;
-  const int16_t n = line.n;
-  if (k == "zbx") {
-    PreviewAxes(m, pic, m.CoordSystemItem);
-  } else if (k == "zbwg") {
-    PreviewGrid(m, pic, m.GridItem);
-  } else if (k == "point") {
-    if (auto* r = RecordAt(m.PointRecords, n)) PreviewPoint(m, pic, *r, n);
-  } else if (k == "sj") {
-    if (auto* r = RecordAt(m.TrigRecords, n)) PreviewTrigFunction(m, pic, *r, n);
-  } else if (k == "yuan") {
-    if (auto* r = RecordAt(m.CircleRecords, n)) PreviewCircle(m, pic, *r);
-  } else if (k == "ty") {
-    if (auto* r = RecordAt(m.EllipseRecords, n)) PreviewEllipse(m, pic, *r);
-  } else if (k == "pwx") {
-    if (auto* r = RecordAt(m.ParabolaRecords, n)) PreviewParabola(m, pic, *r);
-  } else if (k == "zx") {
-    if (auto* r = RecordAt(m.LineRecords, n)) PreviewLine(pic, *r);
-  } else if (k == "ax") {
-    if (auto* r = RecordAt(m.ExpRecords, n)) PreviewExponentialFunction(pic, *r);
-  } else if (k == "logx") {
-    if (auto* r = RecordAt(m.LogRecords, n)) PreviewLogFunction(pic, *r);
-  } else if (k == "sqx") {
-    if (auto* r = RecordAt(m.HyperbolaRecords, n)) PreviewHyperbola(m, pic, *r);
-  } else if (k == "any") {
-    if (auto* r = RecordAt(m.AnyFuncRecords, n)) PreviewAnyFunction(pic, *r);
-  } else if (k == "mi") {
-    if (auto* r = RecordAt(m.PowerRecords, n)) PreviewPowerFunction(pic, *r);
-  } else if (k == "fblhs") {
-    if (auto* r = RecordAt(m.InvPropRecords, n)) PreviewInverseProportion(pic, *r);
-  }
-}
-
 }  // namespace
 
 double PreviewUnit(const GraphModel& m) {
@@ -135,9 +95,11 @@ void RedrawPreview(GraphModel& m, qui::PictureBox& pic, double labelPointsPerUni
     pic.Refresh();
     return;
   }
-  for (const std::string& text : m.GraphList) {
+  for (const GraphItem& item : m.GraphList) {
+    const KindDrawers* kind = DrawersOf(item.kind);
+    if (kind == nullptr || !kind->preview) continue;
     try {
-      DrawLine(m, pic, ReadListLine(text));
+      kind->preview(m, pic, item.n);
     } catch (const std::exception&) {
       // An item that cannot be drawn (a record outside its function's
       // domain, a tick list full) is left out; the rest of the graph is not.

@@ -42,8 +42,9 @@ struct ViewCornerTexts {
 // numbers. Draws nothing.
 ViewCornerTexts UpdateViewLabels(GraphModel& m, qui::PictureBox& pic);
 
-// Clears the picture and the tick and label lists, draws every line of
-// GraphList in order, then the tick labels. labelPointsPerUnit is the scale
+// Clears the picture and the tick and label lists, draws every item of
+// GraphList in order through its kind's preview (item_kinds.h), then the
+// tick labels. labelPointsPerUnit is the scale
 // of the graph in the document, which decides which labels have room there
 // (tick_layout.h); 0 takes the scale of an A4 page.
 void RedrawPreview(GraphModel& m, qui::PictureBox& pic, double labelPointsPerUnit = 0);

@@ -34,7 +34,7 @@ bool StoreBuilt(GraphDialogServices& dialog, const Built<R>& built, bool clearLi
     // own line back, or it would vanish from the list.
     GraphModel& after = dialog.Model();
     if (ModifiesOwnKind<R>(after))
-      after.GraphList.push_back(std::string(KindTraits<R>::Caption) + NumberText(after.ModifyIndex));
+      after.GraphList.push_back({&KindTraits<R>::Kind, after.ModifyIndex});
   }
   R rec = *built.record;
   static_cast<LineStyleFields&>(rec) = dialog.CurrentStyle();

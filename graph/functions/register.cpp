@@ -12,13 +12,13 @@
 namespace qgraph {
 
 void RegisterFunctionTabs() {
-  RegisterGraphTab(TabAt<TrigTab>(0, "三角函数", KindTraits<TrigRecord>::Code));
-  RegisterGraphTab(TabAt<LineTab>(1, " 直线", KindTraits<LineRecord>::Code));
-  RegisterGraphTab(TabAt<InvPropTab>(2, "反比例函数", KindTraits<InvPropRecord>::Code));
-  RegisterGraphTab(TabAt<PowerTab>(4, "幂函数", KindTraits<PowerRecord>::Code));
-  RegisterGraphTab(TabAt<ExpTab>(5, "指数函数", KindTraits<ExpRecord>::Code));
-  RegisterGraphTab(TabAt<LogTab>(6, "对数函数", KindTraits<LogRecord>::Code));
-  RegisterGraphTab(TabAt<AnyFuncTab>(7, "任意函数", KindTraits<AnyFuncRecord>::Code));
+  RegisterGraphTab(TabAt<TrigTab, TrigRecord>(0, "三角函数"));
+  RegisterGraphTab(TabAt<LineTab, LineRecord>(1, " 直线"));
+  RegisterGraphTab(TabAt<InvPropTab, InvPropRecord>(2, "反比例函数"));
+  RegisterGraphTab(TabAt<PowerTab, PowerRecord>(4, "幂函数"));
+  RegisterGraphTab(TabAt<ExpTab, ExpRecord>(5, "指数函数"));
+  RegisterGraphTab(TabAt<LogTab, LogRecord>(6, "对数函数"));
+  RegisterGraphTab(TabAt<AnyFuncTab, AnyFuncRecord>(7, "任意函数"));
 }
 
 }  // namespace qgraph

@@ -4,6 +4,17 @@
 
 namespace qgraph {
 
-std::string NumberText(double value) { return qrt::NumberText(value); }
+std::string Caption(const GraphItem& item) {
+  if (item.kind == nullptr) return {};
+  if (!item.kind->numbered) return item.kind->caption;
+  return std::string(item.kind->caption) + qrt::NumberText(item.n);
+}
+
+std::vector<std::string> Captions(const std::vector<GraphItem>& items) {
+  std::vector<std::string> out;
+  out.reserve(items.size());
+  for (const GraphItem& item : items) out.push_back(Caption(item));
+  return out;
+}
 
 }  // namespace qgraph

@@ -15,9 +15,34 @@ namespace qgraph {
 inline constexpr const char* kCaptionCoordSystem = "平面直角坐标系(ZBX)";
 inline constexpr const char* kCaptionGrid = "坐标网格(ZBWG)";
 
+// One kind of item the list holds. Each kind is one object, so an item's
+// kind is compared by address, never by text.
+struct ItemKind {
+  const char* code;     // lower-case; names the kind's ticks ("zbx", "yuan", ...)
+  const char* caption;  // the list caption; a numbered kind's ends in one blank
+  bool numbered;        // false for the two single records, the axes and the grid
+};
+inline constexpr ItemKind kAxesKind{"zbx", kCaptionCoordSystem, false};
+inline constexpr ItemKind kGridKind{"zbwg", kCaptionGrid, false};
+
+// A line of the item list: its kind and the number of its record.
+struct GraphItem {
+  const ItemKind* kind = nullptr;
+  int16_t n = 0;
+  bool operator==(const GraphItem&) const = default;
+};
+inline constexpr GraphItem kAxesItem{&kAxesKind, 0};
+inline constexpr GraphItem kGridItem{&kGridKind, 0};
+
+// The line the list shows for an item: the kind's caption, and for a
+// numbered kind its whole number after it ("圆(Yuan)  100").
+std::string Caption(const GraphItem& item);
+std::vector<std::string> Captions(const std::vector<GraphItem>& items);
+
 struct GraphModel {
-  // The lines of the dialog's item list, in drawing order.
-  std::vector<std::string> GraphList;
+  // The items of the dialog's list, in drawing order; the list's lines are
+  // their captions.
+  std::vector<GraphItem> GraphList;
 
   CoordSystemRecord CoordSystemItem;
   GridRecord GridItem;
@@ -46,11 +71,11 @@ struct GraphModel {
   int16_t ViewYMax = 5;
 
   // Add (0) or modify (-1), the item number modify mode overwrites and the
-  // kind code ("yuan", "sj", ...) of the re-opened item: a tab stores into
-  // that item only when it is of the tab's own kind, otherwise it adds.
+  // kind of the re-opened item: a tab stores into that item only when it is
+  // of the tab's own kind, otherwise it adds.
   Flag ModifyMode = 0;
   int16_t ModifyIndex = 0;
-  std::string ModifyKind;
+  const ItemKind* ModifyKind = nullptr;
 
   // The extent of the item a tab is about to write (for the range question).
   double ItemXFrom = 0, ItemXTo = 0, ItemYFrom = 0, ItemYTo = 0;
@@ -61,15 +86,14 @@ struct GraphModel {
   std::vector<TickEntry> XPlainLabels, YPlainLabels, XFormulaLabels, YFormulaLabels;
 };
 
-// What the store operation needs to know of each kind: its list caption
-// (ending in one blank), its lower-case code, its array and its count.
+// What the store operation needs to know of each record kind: its kind
+// (code and list caption), its array and its count.
 template <class R>
 struct KindTraits;
 #define QGRAPH_KIND(Rec, code, caption, array, count)                            \
   template <>                                                                   \
   struct KindTraits<Rec> {                                                      \
-    static constexpr const char* Code = code;                                   \
-    static constexpr const char* Caption = caption;                             \
+    static constexpr ItemKind Kind{code, caption, true};                        \
     static std::vector<Rec>& Array(GraphModel& m) { return m.array; }           \
     static const std::vector<Rec>& Array(const GraphModel& m) { return m.array; } \
     static int16_t& Count(GraphModel& m) { return m.count; }                    \
@@ -93,8 +117,16 @@ QGRAPH_KIND(ParabolaRecord, "pwx", "抛物线(PWX) ", ParabolaRecords, ParabolaC
 // than adding a new one.
 template <class R>
 bool ModifiesOwnKind(const GraphModel& m) {
-  return m.ModifyMode != 0 && m.ModifyKind == KindTraits<R>::Code && m.ModifyIndex >= 0 &&
+  return m.ModifyMode != 0 && m.ModifyKind == &KindTraits<R>::Kind && m.ModifyIndex >= 0 &&
          m.ModifyIndex < KindTraits<R>::Count(m);
+}
+
+// Record n of kind R; nullptr for a number with no record.
+template <class R>
+const R* RecordOf(const GraphModel& m, int16_t n) {
+  const auto& array = KindTraits<R>::Array(m);
+  if (n < 0 || n >= KindTraits<R>::Count(m) || static_cast<size_t>(n) >= array.size()) return nullptr;
+  return &array[static_cast<size_t>(n)];
 }
 
 // The record a tab starts from: the re-opened item when it rewrites one (so
@@ -107,9 +139,8 @@ R StartRecord(const GraphModel& m) {
 
 // The store every tab ends with: in modify mode of the same kind the record
 // replaces the re-opened item and the list is not touched; otherwise it is
-// added under the next number with its list line. Returns the item number.
+// added under the next number as a new list item. Returns the item number.
 // The caller redraws the preview.
-std::string NumberText(double value);  // " 5", "-.5", " .75"
 template <class R>
 int16_t StoreItem(GraphModel& m, const R& rec) {
   using K = KindTraits<R>;
@@ -122,7 +153,7 @@ int16_t StoreItem(GraphModel& m, const R& rec) {
   const int16_t n = count;
   if (array.size() < static_cast<size_t>(n) + 1) array.resize(static_cast<size_t>(n) + 1);
   array[static_cast<size_t>(n)] = rec;
-  m.GraphList.push_back(std::string(K::Caption) + NumberText(n));
+  m.GraphList.push_back({&K::Kind, n});
   ++count;
   return n;
 }

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 
-#include "graph/model/list_line.h"
 #include "platform/runtime/runtime.h"
 
 namespace qgraph {
@@ -201,9 +200,8 @@ std::vector<LabelRect> LabelInk(const std::string& label, bool formula) {
 std::vector<LabelRect> LetterInks(const GraphModel& m, const TickLabelFrame& f) {
   std::vector<LabelRect> out;
   const double u = f.pointsPerUnit;
-  for (const std::string& text : m.GraphList) {
-    const ListLine line = ReadListLine(text);
-    if (line.kind == "zbx") {
+  for (const GraphItem& item : m.GraphList) {
+    if (item.kind == &kAxesKind) {
       const CoordSystemRecord& c = m.CoordSystemItem;
       // The boxes of the coordinate system's letters: "x" at (X(XMax) − 4,
       // −4), "y" at (−6, Y(YMax) − 7), "O" at (−8, −2); lower-case letters
@@ -211,8 +209,9 @@ std::vector<LabelRect> LetterInks(const GraphModel& m, const TickLabelFrame& f) 
       out.push_back({u * c.XMax - 3.5, -4 + 5, 5.5, 6});
       out.push_back({-5.5, -u * c.YMax - 7 + 5, 5.5, 8});
       out.push_back({-7.5, -2 + 3, 7.3, 7.5});
-    } else if (line.kind == "point" && line.n >= 0 && static_cast<size_t>(line.n) < m.PointRecords.size()) {
-      const PointRecord& p = m.PointRecords[static_cast<size_t>(line.n)];
+    } else if (item.kind == &KindTraits<PointRecord>::Kind && item.n >= 0 &&
+               static_cast<size_t>(item.n) < m.PointRecords.size()) {
+      const PointRecord& p = m.PointRecords[static_cast<size_t>(item.n)];
       if (p.Label.empty()) continue;
       // The letter's box stands 1.2 right of the point, its top 10 above.
       const Ink letter = Shifted(LabelInk(p.Label, false), {u * p.X + 1.2, -u * p.Y - 10});

@@ -10,22 +10,22 @@
 
 namespace qgraphw::detail {
 
-qcore::Drawing Kit() { return qcore::Drawing(qcore::ShapeNames(), KitFrame(Geometry())); }
+qcore::Drawing Kit(const WordGeometry& frame) { return qcore::Drawing(qcore::ShapeNames(), KitFrame(frame)); }
 
-bool HasFrame() { return KitFrame(Geometry()).Valid(); }
+bool HasFrame(const WordGeometry& frame) { return KitFrame(frame).Valid(); }
 
 namespace {
 
-std::optional<qword::PointF> OptPoint(double x, std::optional<double> y) {
+std::optional<qword::PointF> OptPoint(const WordGeometry& frame, double x, std::optional<double> y) {
   if (!y || !std::isfinite(x)) return std::nullopt;
-  return PagePoint(x, *y);
+  return PagePoint(frame, x, *y);
 }
 
 }  // namespace
 
-float PageX(double x) { return KitFrame(Geometry()).X(x); }
-float PageY(double y) { return KitFrame(Geometry()).Y(y); }
-qword::PointF PagePoint(double x, double y) { return KitFrame(Geometry()).Point(x, y); }
+float PageX(const WordGeometry& frame, double x) { return KitFrame(frame).X(x); }
+float PageY(const WordGeometry& frame, double y) { return KitFrame(frame).Y(y); }
+qword::PointF PagePoint(const WordGeometry& frame, double x, double y) { return KitFrame(frame).Point(x, y); }
 
 std::optional<double> Round3(double v) {
   if (!std::isfinite(v)) return std::nullopt;
@@ -40,28 +40,29 @@ Pen PenOf(const qgraph::LineStyleFields& rec) {
 
 qword::Shapes DocShapes() { return qcore::Drawing::DocShapes(); }
 
-std::optional<qword::ShapeItem> AddNamed(const std::string& prefix, const std::function<qword::ShapeItem()>& add) {
-  return Kit().AddNamed(prefix, add);
+std::optional<qword::ShapeItem> AddNamed(const WordGeometry& frame, const std::string& prefix,
+                                         const std::function<qword::ShapeItem()>& add) {
+  return Kit(frame).AddNamed(prefix, add);
 }
 
 void StyleCurve(qword::ShapeItem& s, const Pen& pen) { qcore::ApplyLook(s, qcore::Look::Outline(pen)); }
 
-void MarkerDot(const std::string& prefix, double x, double y, const Pen& pen) {
-  Kit().Dot(prefix, PagePoint(x, y), 2.4f, qcore::Look::Solid(pen));
+void MarkerDot(const WordGeometry& frame, const std::string& prefix, double x, double y, const Pen& pen) {
+  Kit(frame).Dot(prefix, PagePoint(frame, x, y), 2.4f, qcore::Look::Solid(pen));
 }
 
-void GraphLine(const std::string& prefix, double x1, double y1, double x2, double y2, const Pen& pen, int dash,
-               bool fillToo) {
+void GraphLine(const WordGeometry& frame, const std::string& prefix, double x1, double y1, double x2, double y2,
+               const Pen& pen, int dash, bool fillToo) {
   qcore::Look look = qcore::Look::Stroke(Pen{pen.color, pen.width, dash});
   if (fillToo) {
     look.fillColor = pen.color;
     look.filled = true;
     look.lineVisible = true;
   }
-  Kit().Line(prefix, PagePoint(x1, y1), PagePoint(x2, y2), look);
+  Kit(frame).Line(prefix, PagePoint(frame, x1, y1), PagePoint(frame, x2, y2), look);
 }
 
-std::vector<std::optional<qword::PointF>> SampleRows(const SampledCurve& curve) {
+std::vector<std::optional<qword::PointF>> SampleRows(const WordGeometry& frame, const SampledCurve& curve) {
   auto sizing = qgraphw::PrepareSampleArray(curve.from, curve.to);
   // A range too short for one Bézier segment is left out on its own.
   if (!sizing || sizing->rows < 4 || !curve.f) return {};
@@ -73,7 +74,7 @@ std::vector<std::optional<qword::PointF>> SampleRows(const SampledCurve& curve) 
 
   auto point = [&](double t, std::optional<double> v) -> std::optional<qword::PointF> {
     if (!v) return std::nullopt;
-    return curve.swap ? OptPoint(*v, t) : OptPoint(t, v);
+    return curve.swap ? OptPoint(frame, *v, t) : OptPoint(frame, t, v);
   };
   auto value = [&](double t) -> std::optional<double> {
     auto v = curve.f(t);
@@ -85,7 +86,7 @@ std::vector<std::optional<qword::PointF>> SampleRows(const SampledCurve& curve) 
     return v ? Round3(*v) : std::nullopt;
   };
   auto endRow = [&]() -> std::optional<qword::PointF> {
-    if (curve.endPoint) return OptPoint(curve.endPoint->first, curve.endPoint->second);
+    if (curve.endPoint) return OptPoint(frame, curve.endPoint->first, curve.endPoint->second);
     return point(farEnd, value(farEnd));
   };
 
@@ -121,7 +122,8 @@ std::vector<std::optional<qword::PointF>> SampleRows(const SampledCurve& curve) 
   return rows;
 }
 
-int EmitCurves(const std::string& prefix, const std::vector<std::optional<qword::PointF>>& rows, const Pen& pen) {
+int EmitCurves(const WordGeometry& frame, const std::string& prefix,
+               const std::vector<std::optional<qword::PointF>>& rows, const Pen& pen) {
   int added = 0;
   size_t k = 0;
   while (k < rows.size()) {
@@ -135,7 +137,7 @@ int EmitCurves(const std::string& prefix, const std::vector<std::optional<qword:
     // A Bézier path needs 3k + 1 points; repeating the last point keeps the
     // end where it is.
     while ((run.size() - 1) % 3 != 0) run.push_back(run.back());
-    if (Kit().Curve(prefix, run, qcore::Look::Outline(pen))) ++added;
+    if (Kit(frame).Curve(prefix, run, qcore::Look::Outline(pen))) ++added;
   }
   return added;
 }

@@ -10,6 +10,7 @@
 
 #include "core/drawing_kit.h"
 #include "graph/model/records.h"
+#include "graph/writer/services.h"
 #include "platform/word/model.h"
 #include "platform/word/word.h"
 
@@ -17,14 +18,13 @@ namespace qgraphw::detail {
 
 inline constexpr double kMaxPageCoord = qcore::kMaxPageCoord;
 
-// The drawing kit over the writer's frame (Geometry()) and the shared
-// shape-name list.
-qcore::Drawing Kit();
+// The drawing kit over the graph's frame and the shared shape-name list.
+qcore::Drawing Kit(const WordGeometry& frame);
 
-bool HasFrame();
-float PageX(double x);
-float PageY(double y);
-qword::PointF PagePoint(double x, double y);
+bool HasFrame(const WordGeometry& frame);
+float PageX(const WordGeometry& frame, double x);
+float PageY(const WordGeometry& frame, double y);
+qword::PointF PagePoint(const WordGeometry& frame, double x, double y);
 
 // Written as "#.###" (half away from zero, at 15 significant digits) and
 // read back; nullopt for a value that is not finite.
@@ -38,19 +38,20 @@ qword::Shapes DocShapes();
 // Adds a shape and, once it exists, names it from the prefix through the
 // shape-naming service. A shape the host refuses is left out (nullopt) and
 // takes no name.
-std::optional<qword::ShapeItem> AddNamed(const std::string& prefix, const std::function<qword::ShapeItem()>& add);
+std::optional<qword::ShapeItem> AddNamed(const WordGeometry& frame, const std::string& prefix,
+                                         const std::function<qword::ShapeItem()>& add);
 
 using qcore::Try;
 
 // Colour, dash and weight, no fill, visible line.
 void StyleCurve(qword::ShapeItem& s, const Pen& pen);
 // A 2.4-point filled oval centred on the graph point.
-void MarkerDot(const std::string& prefix, double x, double y, const Pen& pen);
+void MarkerDot(const WordGeometry& frame, const std::string& prefix, double x, double y, const Pen& pen);
 // A straight line between two graph points, coloured and weighted, with the
 // given dash style; fill and visibility as the host makes them unless
 // fillToo (then filled with the colour and both visible).
-void GraphLine(const std::string& prefix, double x1, double y1, double x2, double y2, const Pen& pen, int dash,
-               bool fillToo = false);
+void GraphLine(const WordGeometry& frame, const std::string& prefix, double x1, double y1, double x2, double y2,
+               const Pen& pen, int dash, bool fillToo = false);
 
 enum class EndRule {
   Tail,        // the rows the loop leaves free take the far end (and one step before it)
@@ -72,14 +73,16 @@ struct SampledCurve {
 // The rows of one curve in page points: nullopt where the function has no
 // value (or a row no rule fills). Empty when the range is refused or too
 // short to sample (fewer than four rows).
-std::vector<std::optional<qword::PointF>> SampleRows(const SampledCurve& curve);
+std::vector<std::optional<qword::PointF>> SampleRows(const WordGeometry& frame, const SampledCurve& curve);
 
 // The rows as curve shapes: one per run between gaps, each padded to 3k + 1
 // points; runs of a single point are left out. Returns the shapes added.
-int EmitCurves(const std::string& prefix, const std::vector<std::optional<qword::PointF>>& rows, const Pen& pen);
+int EmitCurves(const WordGeometry& frame, const std::string& prefix,
+               const std::vector<std::optional<qword::PointF>>& rows, const Pen& pen);
 
-inline int DrawSampled(const std::string& prefix, const SampledCurve& curve, const Pen& pen) {
-  return EmitCurves(prefix, SampleRows(curve), pen);
+inline int DrawSampled(const WordGeometry& frame, const std::string& prefix, const SampledCurve& curve,
+                       const Pen& pen) {
+  return EmitCurves(frame, prefix, SampleRows(frame, curve), pen);
 }
 
 }  // namespace qgraphw::detail

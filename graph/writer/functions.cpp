@@ -21,10 +21,10 @@ constexpr const char* kTrigPrefix[] = {"正弦函数", "余弦函数", "正切�
 
 // Vertical lines from every key point to the x axis, then horizontal ones
 // from the last two key points off the x axis to the y axis.
-void TrigMarkerLines(const qgraph::TrigRecord& rec, const Pen& pen) {
+void TrigMarkerLines(const WordGeometry& frame, const qgraph::TrigRecord& rec, const Pen& pen) {
   if (rec.DrawSymmetryAxes != 0) {
     for (const qgraph::KeyPoint& k : rec.KeyPoints)
-      detail::GraphLine("竖线" + k.XLabel, k.X, k.Y, k.X, 0, pen, qword::msoLineDashDot, true);
+      detail::GraphLine(frame, "竖线" + k.XLabel, k.X, k.Y, k.X, 0, pen, qword::msoLineDashDot, true);
   }
   if (rec.MarkExtrema != 0) {
     const int dash = rec.Kind == 0 ? qword::msoLineDash : qword::msoLineDashDot;
@@ -32,15 +32,15 @@ void TrigMarkerLines(const qgraph::TrigRecord& rec, const Pen& pen) {
     for (auto it = rec.KeyPoints.rbegin(); it != rec.KeyPoints.rend() && drawn < 2; ++it) {
       if (it->Y == 0) continue;
       ++drawn;
-      detail::GraphLine("横线" + it->YLabel, it->X, it->Y, 0, it->Y, pen, dash, true);
+      detail::GraphLine(frame, "横线" + it->YLabel, it->X, it->Y, 0, it->Y, pen, dash, true);
     }
   }
 }
 
 }  // namespace
 
-void DrawTrigFunction(const qgraph::TrigRecord& rec) {
-  if (!detail::HasFrame() || rec.Kind < 0 || rec.Kind > 7) return;
+void DrawTrigFunction(const WordGeometry& frame, const qgraph::TrigRecord& rec) {
+  if (!detail::HasFrame(frame) || rec.Kind < 0 || rec.Kind > 7) return;
   const Pen pen = detail::PenOf(rec);
   const std::string prefix = kTrigPrefix[rec.Kind];
   SampledCurve curve;
@@ -52,7 +52,7 @@ void DrawTrigFunction(const qgraph::TrigRecord& rec) {
     for (const qgraph::XInterval& iv : rec.Intervals) {
       curve.from = iv.From;
       curve.to = iv.To;
-      DrawSampled(prefix, curve, pen);
+      DrawSampled(frame, prefix, curve, pen);
     }
     return;
   }
@@ -64,20 +64,20 @@ void DrawTrigFunction(const qgraph::TrigRecord& rec) {
       curve.exactFirst = true;
       curve.end = EndRule::ExactEnd;
     }
-    DrawSampled(prefix, curve, pen);
+    DrawSampled(frame, prefix, curve, pen);
   }
-  if (rec.Kind == 0 || rec.Kind == 1) TrigMarkerLines(rec, pen);
+  if (rec.Kind == 0 || rec.Kind == 1) TrigMarkerLines(frame, rec, pen);
 }
 
-void DrawPowerFunction(const qgraph::PowerRecord& rec) {
-  if (!detail::HasFrame()) return;
+void DrawPowerFunction(const WordGeometry& frame, const qgraph::PowerRecord& rec) {
+  if (!detail::HasFrame(frame)) return;
   const Pen pen = detail::PenOf(rec);
   SampledCurve curve;
   curve.f = [&rec](double x) { return qgraph::PowerValue(rec, x); };
   auto branch = [&](double lo, double hi) {
     curve.from = lo;
     curve.to = hi;
-    DrawSampled("幂函数", curve, pen);
+    DrawSampled(frame, "幂函数", curve, pen);
   };
   if (rec.Form == 0) {
     branch(rec.XFrom, rec.XTo);
@@ -96,53 +96,53 @@ void DrawPowerFunction(const qgraph::PowerRecord& rec) {
   }
 }
 
-void DrawExponentialFunction(const qgraph::ExpRecord& rec) {
-  if (!detail::HasFrame()) return;
+void DrawExponentialFunction(const WordGeometry& frame, const qgraph::ExpRecord& rec) {
+  if (!detail::HasFrame(frame)) return;
   SampledCurve curve;
   curve.from = rec.XFrom;
   curve.to = rec.XTo;
   curve.f = [&rec](double x) { return qgraph::ExpValue(rec, x); };
-  DrawSampled("指数函数", curve, detail::PenOf(rec));
+  DrawSampled(frame, "指数函数", curve, detail::PenOf(rec));
 }
 
-void DrawLogFunction(const qgraph::LogRecord& rec) {
-  if (!detail::HasFrame()) return;
+void DrawLogFunction(const WordGeometry& frame, const qgraph::LogRecord& rec) {
+  if (!detail::HasFrame(frame)) return;
   const Pen pen = detail::PenOf(rec);
   SampledCurve curve;
   curve.f = [&rec](double x) { return qgraph::LogValue(rec, x); };
   curve.from = rec.XFrom;
   curve.to = rec.XTo;
   if (rec.Form != 1 || rec.XFrom > 0 || rec.XTo < 0) {
-    DrawSampled("对数函数", curve, pen);
+    DrawSampled(frame, "对数函数", curve, pen);
     return;
   }
   // Both sides of the asymptote, leaving out the strip |x| < 0.1; the left
   // branch runs outward from -0.1.
   curve.from = 0.1;
   curve.to = rec.XTo;
-  DrawSampled("对数函数", curve, pen);
+  DrawSampled(frame, "对数函数", curve, pen);
   curve.from = rec.XFrom;
   curve.to = -0.1;
   curve.downward = true;
-  DrawSampled("对数函数", curve, pen);
+  DrawSampled(frame, "对数函数", curve, pen);
 }
 
-void DrawInverseProportion(const qgraph::InvPropRecord& rec) {
-  if (!detail::HasFrame()) return;
+void DrawInverseProportion(const WordGeometry& frame, const qgraph::InvPropRecord& rec) {
+  if (!detail::HasFrame(frame)) return;
   const Pen pen = detail::PenOf(rec);
   SampledCurve curve;
   curve.f = [&rec](double x) { return qgraph::InvPropValue(rec, x); };
   curve.end = EndRule::RoundedEnd;
   curve.from = rec.XFrom;
   curve.to = -rec.NearX;
-  DrawSampled("反比例函数", curve, pen);
+  DrawSampled(frame, "反比例函数", curve, pen);
   curve.from = rec.NearX;
   curve.to = rec.XTo;
-  DrawSampled("反比例函数", curve, pen);
+  DrawSampled(frame, "反比例函数", curve, pen);
 }
 
-void DrawAnyFunction(const qgraph::AnyFuncRecord& rec) {
-  if (!detail::HasFrame() || (rec.Mode != 0 && rec.Mode != 1)) return;
+void DrawAnyFunction(const WordGeometry& frame, const qgraph::AnyFuncRecord& rec) {
+  if (!detail::HasFrame(frame) || (rec.Mode != 0 && rec.Mode != 1)) return;
   std::optional<qcore::CompiledExpression> expr;
   try {
     expr.emplace(rec.Expression);
@@ -162,7 +162,7 @@ void DrawAnyFunction(const qgraph::AnyFuncRecord& rec) {
   for (const qgraph::XInterval& iv : rec.Intervals) {
     curve.from = iv.From;
     curve.to = iv.To;
-    DrawSampled("任意函数", curve, pen);
+    DrawSampled(frame, "任意函数", curve, pen);
   }
 }
 

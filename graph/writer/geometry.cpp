@@ -25,11 +25,6 @@ WriterOptions WriterOptions::FromPreferences() {
   return o;
 }
 
-WordGeometry& Geometry() {
-  static WordGeometry g;
-  return g;
-}
-
 qcore::PageFrame KitFrame(const WordGeometry& g) {
   qcore::PageFrame f;
   f.originX = g.GraphOriginX;
@@ -48,19 +43,16 @@ std::optional<WordGeometry> FrameForPage(double pageWidth, double pageHeight, in
   return g;
 }
 
-bool ComputeOriginAndUnit(int32_t span, const WriterOptions& opt) {
+std::optional<WordGeometry> ComputeOriginAndUnit(int32_t span, const WriterOptions& opt) {
   try {
     const qword::PointF page = qcore::WordApp().ActiveDocument().PageSize(1);
-    auto g = FrameForPage(page.x, page.y, span, opt.intK);
-    if (!g) return false;
-    Geometry() = *g;
-    return true;
+    return FrameForPage(page.x, page.y, span, opt.intK);
   } catch (const std::exception&) {
-    return false;
+    return std::nullopt;
   }
 }
 
-bool PrepareGraphFrame(const qgraph::CoordSystemRecord& coords, const WriterOptions& opt) {
+std::optional<WordGeometry> PrepareGraphFrame(const qgraph::CoordSystemRecord& coords, const WriterOptions& opt) {
   return ComputeOriginAndUnit(static_cast<int32_t>(coords.XMax) - static_cast<int32_t>(coords.XMin), opt);
 }
 

@@ -3,10 +3,12 @@
 // shapes (curves, ovals, lines, text boxes with EQ fields), for the insert
 // button of the graph dialog. Other folders include this header only.
 //
-// Order of an insertion: PrepareGraphFrame (before any item), then one
+// Order of an insertion: PrepareGraphFrame (before any item) gives the
+// graph's frame, which the caller keeps and hands to every writer: one
 // writer per item line in list order (DrawAxes for the coordinate system),
 // then DrawTickLabels; the caller then ends the figure with the drawing
-// kit's Place (core/drawing_kit.h) over ShapeNames().
+// kit's Place (core/drawing_kit.h) over ShapeNames(). Writers share no frame
+// of their own, so two graphs can be drawn side by side in one process.
 //
 // Shapes are anchored where the host anchors new shapes: the paragraph of
 // the selection. The writers leave the selection where they found it, so the
@@ -39,14 +41,14 @@ struct WriterOptions {
   static WriterOptions FromPreferences();
 };
 
-// Page position of the graph origin and points per graph unit. GraphUnit is
-// 0 until a frame has been set; the writers draw nothing without a frame.
+// Page position of the graph origin and points per graph unit: the frame a
+// graph is drawn in. A GraphUnit of 0 is no frame; the writers draw nothing
+// in it.
 struct WordGeometry {
   int32_t GraphOriginX = 0;
   int32_t GraphOriginY = 0;
   double GraphUnit = 0;
 };
-WordGeometry& Geometry();
 
 // The frame as the drawing kit maps through it (y upward, origin and unit of
 // the graph; no printable box), so other drawers can place their shapes in a
@@ -58,14 +60,14 @@ qcore::PageFrame KitFrame(const WordGeometry& g);
 // span or intK of 0 or less.
 std::optional<WordGeometry> FrameForPage(double pageWidth, double pageHeight, int32_t span, int16_t intK);
 
-// Sets Geometry() from the first page of the active document and the span.
-// Returns false (and keeps the previous frame) when no frame can be made.
-bool ComputeOriginAndUnit(int32_t span, const WriterOptions& opt);
+// The frame for the first page of the active document and the span;
+// nullopt when no frame can be made (no document, a span of 0 or less).
+std::optional<WordGeometry> ComputeOriginAndUnit(int32_t span, const WriterOptions& opt);
 
-// The frame function the dialog calls before the first item of an
-// insertion, so items listed before (or without) the coordinate system are
-// drawn in this graph's frame.
-bool PrepareGraphFrame(const qgraph::CoordSystemRecord& coords, const WriterOptions& opt);
+// The frame the dialog makes before the first item of an insertion from the
+// coordinate-system record, so items listed before (or without) the
+// coordinate system are drawn in this graph's frame.
+std::optional<WordGeometry> PrepareGraphFrame(const qgraph::CoordSystemRecord& coords, const WriterOptions& opt);
 
 // Points per graph unit the coordinate system will have on the first page of
 // the active document; 0 when no document is open (callers then assume a
@@ -89,28 +91,30 @@ std::optional<SampleSizing> PrepareSampleArray(double from, double to);
 int DashStyleFromIndex(int16_t index);
 
 // ---- the writers -----------------------------------------------------------
+// Each draws in the frame it is given (from PrepareGraphFrame or
+// FrameForPage); the caller owns the frame.
 
-// The coordinate system: sets the frame, draws the axes with arrowheads, the
-// letters x, y and O and the tick marks. The view's x range sets the
-// automatic tick step.
-void DrawAxes(const qgraph::CoordSystemRecord& rec, double viewXMin, double viewXMax, const WriterOptions& opt);
+// The coordinate system: the axes with arrowheads, the letters x, y and O and
+// the tick marks. The view's x range sets the automatic tick step.
+void DrawAxes(const WordGeometry& frame, const qgraph::CoordSystemRecord& rec, double viewXMin, double viewXMax,
+              const WriterOptions& opt);
 // The grid over the coordinate system's ranges.
-void DrawGrid(const qgraph::GridRecord& rec, const qgraph::CoordSystemRecord& coords);
+void DrawGrid(const WordGeometry& frame, const qgraph::GridRecord& rec, const qgraph::CoordSystemRecord& coords);
 // The tick labels of the model's label lists (as the last preview redraw
 // left them): plain ones as text, formula ones as EQ fields.
-void DrawTickLabels(const qgraph::GraphModel& model, const WriterOptions& opt);
+void DrawTickLabels(const WordGeometry& frame, const qgraph::GraphModel& model, const WriterOptions& opt);
 
-void DrawGraphPoint(const qgraph::PointRecord& rec);
-void DrawLine(const qgraph::LineRecord& rec);
-void DrawTrigFunction(const qgraph::TrigRecord& rec);
-void DrawInverseProportion(const qgraph::InvPropRecord& rec);
-void DrawPowerFunction(const qgraph::PowerRecord& rec);
-void DrawExponentialFunction(const qgraph::ExpRecord& rec);
-void DrawLogFunction(const qgraph::LogRecord& rec);
-void DrawAnyFunction(const qgraph::AnyFuncRecord& rec);
-void DrawCircle(const qgraph::CircleRecord& rec);
-void DrawEllipse(const qgraph::EllipseRecord& rec);
-void DrawHyperbola(const qgraph::HyperbolaRecord& rec);
-void DrawParabola(const qgraph::ParabolaRecord& rec);
+void DrawGraphPoint(const WordGeometry& frame, const qgraph::PointRecord& rec);
+void DrawLine(const WordGeometry& frame, const qgraph::LineRecord& rec);
+void DrawTrigFunction(const WordGeometry& frame, const qgraph::TrigRecord& rec);
+void DrawInverseProportion(const WordGeometry& frame, const qgraph::InvPropRecord& rec);
+void DrawPowerFunction(const WordGeometry& frame, const qgraph::PowerRecord& rec);
+void DrawExponentialFunction(const WordGeometry& frame, const qgraph::ExpRecord& rec);
+void DrawLogFunction(const WordGeometry& frame, const qgraph::LogRecord& rec);
+void DrawAnyFunction(const WordGeometry& frame, const qgraph::AnyFuncRecord& rec);
+void DrawCircle(const WordGeometry& frame, const qgraph::CircleRecord& rec);
+void DrawEllipse(const WordGeometry& frame, const qgraph::EllipseRecord& rec);
+void DrawHyperbola(const WordGeometry& frame, const qgraph::HyperbolaRecord& rec);
+void DrawParabola(const WordGeometry& frame, const qgraph::ParabolaRecord& rec);
 
 }  // namespace qgraphw

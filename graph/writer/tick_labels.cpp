@@ -42,17 +42,17 @@ void FormulaLabel(qword::ShapeItem& s, const std::string& label, const qword::Ra
 
 }  // namespace
 
-void DrawTickLabels(const qgraph::GraphModel& model, const WriterOptions& opt) {
-  if (!detail::HasFrame()) return;
+void DrawTickLabels(const WordGeometry& frame, const qgraph::GraphModel& model, const WriterOptions& opt) {
+  if (!detail::HasFrame(frame)) return;
   if (model.XTickList.empty() && model.YTickList.empty()) return;
   std::optional<qword::Range> caret;
   Try([&] { caret = qcore::WordApp().Selection().Range(); });
   if (!caret) return;
-  const auto ox = static_cast<float>(Geometry().GraphOriginX);
-  const auto oy = static_cast<float>(Geometry().GraphOriginY);
+  const auto ox = static_cast<float>(frame.GraphOriginX);
+  const auto oy = static_cast<float>(frame.GraphOriginY);
 
   auto box = [&](const char* axis, const qgraph::TickEntry& e, float left, float top) {
-    return detail::AddNamed(std::string(axis) + "轴上刻度标注" + qrt::Trim(e.Label), [&] {
+    return detail::AddNamed(frame, std::string(axis) + "轴上刻度标注" + qrt::Trim(e.Label), [&] {
       return detail::DocShapes().AddTextbox(qword::msoTextOrientationHorizontal, left, top, 15, 15);
     });
   };
@@ -61,9 +61,9 @@ void DrawTickLabels(const qgraph::GraphModel& model, const WriterOptions& opt) {
 
   // Each box where the label rule put it: beside its tick on the preferred
   // side, or on the other side where it has room there.
-  const qgraph::TickLabelFrame frame{Geometry().GraphUnit, opt.blXtxtUp, opt.blYtxtLeft};
+  const qgraph::TickLabelFrame labels{frame.GraphUnit, opt.blXtxtUp, opt.blYtxtLeft};
   auto corner = [&](char axis, bool formula, const qgraph::TickEntry& e) {
-    const qgraph::LabelCorner c = qgraph::TickLabelCorner(axis, e.Value, formula, e.OtherSide, frame);
+    const qgraph::LabelCorner c = qgraph::TickLabelCorner(axis, e.Value, formula, e.OtherSide, labels);
     return std::pair{static_cast<float>(static_cast<double>(ox) + c.left), static_cast<float>(static_cast<double>(oy) + c.top)};
   };
   for (const qgraph::TickEntry& e : model.XPlainLabels) {

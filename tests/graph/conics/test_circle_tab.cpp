@@ -57,7 +57,7 @@ TEST_F(CircleTabTest, OkAddsTheCircleWithItsLineAndStyle) {
   EXPECT_EQ(r.BText, "-2");
   EXPECT_TRUE(Fields(static_cast<const qgraph::LineStyleFields&>(r)) == Fields(dialog.style));
   const std::vector<std::string> lines{qgraph::kCaptionCoordSystem, "圆(Yuan)  0", "圆(Yuan)  1"};
-  EXPECT_EQ(dialog.model.GraphList, lines);
+  EXPECT_EQ(qgraph::Captions(dialog.model.GraphList), lines);
   EXPECT_EQ(dialog.redraws, 2);
   EXPECT_EQ(dialog.model.ItemXFrom, 0);
   EXPECT_EQ(dialog.model.ItemYFrom, -3);

@@ -72,7 +72,7 @@ TEST_F(EllipseTabTest, OkStoresTheGeneralEllipse) {
   EXPECT_EQ(r.Form, 4);
   EXPECT_EQ(r.X0Text, "-2");
   EXPECT_EQ(r.LineColor, dialog.style.LineColor);
-  EXPECT_EQ(dialog.model.GraphList.back(), "椭圆(TY)  0");
+  EXPECT_EQ(qgraph::Caption(dialog.model.GraphList.back()), "椭圆(TY)  0");
   EXPECT_EQ(dialog.redraws, 1);
 }
 

@@ -75,18 +75,18 @@ TEST_F(HyperbolaTabTest, KeystrokeMessagesKeepTheRange) {
 }
 
 TEST_F(HyperbolaTabTest, OkClearsTheListFirstUnlessMultipleImages) {
-  dialog.model.GraphList.push_back("圆(Yuan)  0");
+  dialog.model.GraphList.push_back({&qgraph::KindTraits<qgraph::CircleRecord>::Kind, 0});
   Type("txtA2_SQX", "4");
   Type("txtB2_SQX", "9");
   Tick("chkJJX_SQX");
   dialog.multImage = false;
   Press("cmdOK_SQX");
   EXPECT_EQ(dialog.clears, 1);
-  EXPECT_EQ(dialog.model.GraphList, (std::vector<std::string>{qgraph::kCaptionCoordSystem, "双曲线(SQX)  0"}));
+  EXPECT_EQ(qgraph::Captions(dialog.model.GraphList), (std::vector<std::string>{qgraph::kCaptionCoordSystem, "双曲线(SQX)  0"}));
   dialog.multImage = true;
   Press("cmdOK_SQX");
   EXPECT_EQ(dialog.clears, 1);
-  EXPECT_EQ(dialog.model.GraphList.back(), "双曲线(SQX)  1");
+  EXPECT_EQ(qgraph::Caption(dialog.model.GraphList.back()), "双曲线(SQX)  1");
   const qgraph::HyperbolaRecord& r = dialog.model.HyperbolaRecords[0];
   EXPECT_EQ(r.XFrom, -3);
   EXPECT_EQ(r.XTo, 3);
@@ -135,7 +135,7 @@ TEST_F(HyperbolaTabTest, ModifyRoundTripKeepsTheRecordAndItsLine) {
   ASSERT_EQ(dialog.model.HyperbolaCount, 1);
   const qgraph::HyperbolaRecord stored = dialog.model.HyperbolaRecords[0];
   EXPECT_EQ(stored.Y0Text, "2");
-  dialog.model.GraphList.push_back("圆(Yuan)  0");
+  dialog.model.GraphList.push_back({&qgraph::KindTraits<qgraph::CircleRecord>::Kind, 0});
   dialog.multImage = false;
 
   ReopenInModify("sqx", 0);
@@ -149,7 +149,7 @@ TEST_F(HyperbolaTabTest, ModifyRoundTripKeepsTheRecordAndItsLine) {
   EXPECT_TRUE(Fields(dialog.model.HyperbolaRecords[0]) == Fields(stored));
   EXPECT_EQ(dialog.model.HyperbolaCount, 1);
   // The list was cleared, yet the modified item keeps its line.
-  EXPECT_EQ(dialog.model.GraphList, (std::vector<std::string>{qgraph::kCaptionCoordSystem, "双曲线(SQX)  0"}));
+  EXPECT_EQ(qgraph::Captions(dialog.model.GraphList), (std::vector<std::string>{qgraph::kCaptionCoordSystem, "双曲线(SQX)  0"}));
   // Changed to "Bx" with the focus unticked: foci and the hidden axes go.
   Choose("optBx_SQX");
   Tick("chkFocus_SQX", false);

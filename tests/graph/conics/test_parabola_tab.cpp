@@ -88,7 +88,7 @@ TEST_F(ParabolaTabTest, OkStoresAndAsksAboutTheView) {
   EXPECT_EQ(r.ShowFocus, qgraph::kYes);
   EXPECT_EQ(dialog.model.ItemYFrom, 0);
   EXPECT_EQ(dialog.model.ItemYTo, 4);
-  EXPECT_EQ(dialog.model.GraphList.back(), "抛物线(PWX)  0");
+  EXPECT_EQ(qgraph::Caption(dialog.model.GraphList.back()), "抛物线(PWX)  0");
   EXPECT_EQ(dialog.clears, 0);
   // 2p = 10 over 0..5 rises to √50: the question, answered both ways.
   Choose("opt2px");

@@ -19,7 +19,8 @@ TEST_F(ConicRegistration, FourTabsAtTheirPlaces) {
     const auto* it = graphtabtest::RegisteredAt(w.index);
     ASSERT_NE(it, nullptr);
     EXPECT_EQ(it->caption, w.caption);
-    EXPECT_EQ(it->kind, w.kind);
+    ASSERT_NE(it->kind, nullptr);
+    EXPECT_STREQ(it->kind->code, w.kind);
   }
   const char* okButtons[] = {"cmdOK_Y", "cmdOK_TY", "cmdOK_SQX", "cmdOK_PWX"};
   int i = 0;

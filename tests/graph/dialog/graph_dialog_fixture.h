@@ -70,7 +70,7 @@ class GraphDialogTest : public coretest::CoreTest {
     CoreTest::SetUp();
     app = &Attached();
     CircleTabLog() = {};
-    qgraph::RegisterGraphTab({8, "圆", "yuan", [](qgraph::GraphDialogServices& s, QWidget* parent) {
+    qgraph::RegisterGraphTab({8, "圆", &qgraph::KindTraits<qgraph::CircleRecord>::Kind, [](qgraph::GraphDialogServices& s, QWidget* parent) {
                                 return std::make_unique<TestCircleTab>(s, parent);
                               }});
     form = std::make_unique<qgraph::FrmGraph>();

@@ -17,6 +17,7 @@
 
 #include "core/shared_state.h"
 #include "graph/dialog/graph_tab.h"
+#include "graph/dialog/item_kinds.h"
 #include "platform/ui/scripted_prompter.h"
 
 namespace graphtabtest {
@@ -34,7 +35,7 @@ inline const qgraph::GraphTabRegistration* RegisteredAt(int index) {
 class FakeDialog : public qgraph::GraphDialogServices {
  public:
   FakeDialog() {
-    model.GraphList.push_back(qgraph::kCaptionCoordSystem);
+    model.GraphList.push_back(qgraph::kAxesItem);
     style.LineStyle = 2;
     style.LineWidth = 1.5f;
     style.LineColor = 0x0000FF;
@@ -50,7 +51,7 @@ class FakeDialog : public qgraph::GraphDialogServices {
   }
   void ClearList() override {
     ++clears;
-    model.GraphList = {qgraph::kCaptionCoordSystem};
+    model.GraphList = {qgraph::kAxesItem};
   }
   void RedrawPreview() override { ++redraws; }
 
@@ -96,11 +97,15 @@ class TabTest : public ::testing::Test {
   void Choose(const char* name) { Control<QRadioButton>(name)->click(); }
   void Press(const char* name) { Control<QPushButton>(name)->click(); }
   bool Hidden(const char* name) { return Control<QWidget>(name)->isHidden(); }
-  // Re-opens item n of the given kind in modify mode, as a double click does.
-  void ReopenInModify(const char* kind, int16_t n) {
+  // Re-opens item n of the kind with the given code in modify mode, as a
+  // double click does.
+  void ReopenInModify(const char* code, int16_t n) {
     dialog.model.ModifyMode = qgraph::kYes;
     dialog.model.ModifyIndex = n;
-    dialog.model.ModifyKind = kind;
+    dialog.model.ModifyKind = nullptr;
+    for (const qgraph::KindDrawers& k : qgraph::ItemKinds())
+      if (std::string(k.kind->code) == code) dialog.model.ModifyKind = k.kind;
+    ASSERT_NE(dialog.model.ModifyKind, nullptr) << code;
     tab->Reset();
     tab->Reopen(n);
   }

@@ -2,7 +2,6 @@
 // buttons, the style controls, the points frame and modify mode.
 #include <gtest/gtest.h>
 
-#include "graph/model/list_line.h"
 #include "platform/ui/picture_box.h"
 #include "tests/graph/dialog/graph_dialog_fixture.h"
 
@@ -71,7 +70,7 @@ TEST_F(GraphDialogTest, ATabsStoreShowsInTheListAndNumbersContinueAfterDeletion)
   EXPECT_EQ(ListLines(), (Lines{kCaptionCoordSystem, "圆(Yuan)  0", "圆(Yuan)  2"}));
   EXPECT_EQ(CircleTab()->Store(16), 3);
   EXPECT_EQ(M().CircleRecords.size(), 4u);
-  EXPECT_EQ(M().GraphList, ListLines());
+  EXPECT_EQ(qgraph::Captions(M().GraphList), ListLines());
 }
 
 TEST_F(GraphDialogTest, DeleteWithoutSelectionSaysSoAndChangesNothing) {
@@ -354,7 +353,7 @@ TEST_F(GraphDialogTest, DoubleClickReopensTheItemInItsTabWithItsStyle) {
   EXPECT_EQ(CurrentTab(), 8);
   EXPECT_EQ(CircleTabLog().calls, (Lines{"reset", "reopen 12"}));
   EXPECT_EQ(M().ModifyIndex, 12);
-  EXPECT_EQ(M().ModifyKind, "yuan");
+  EXPECT_EQ(M().ModifyKind, &qgraph::KindTraits<qgraph::CircleRecord>::Kind);
   EXPECT_EQ(Text("cmbWidth"), " 2");
   EXPECT_EQ(Text("cmbStyle"), "1");
   EXPECT_FALSE(Control<QComboBox>("cmbStyle")->isEnabled());
@@ -418,7 +417,7 @@ TEST_F(GraphDialogTest, PointReopensInThePointsFrame) {
 
   DoubleClickLine(1);
   EXPECT_EQ(CurrentTab(), 3);
-  EXPECT_EQ(M().ModifyKind, "point");
+  EXPECT_EQ(M().ModifyKind, &qgraph::KindTraits<qgraph::PointRecord>::Kind);
   EXPECT_EQ(M().ModifyIndex, 0);
   EXPECT_EQ(Text("txtPoint_0"), "sqr(3)");
   EXPECT_EQ(Text("txtPoint_1"), "pi/2");

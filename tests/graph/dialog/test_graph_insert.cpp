@@ -74,8 +74,9 @@ TEST_F(GraphInsertTest, PositionAndParagraphAreThoseBeforeAnyWriterRan) {
   // A writer that leaves the selection elsewhere (as a label box does) moves
   // neither the graph nor the anchors of the items after it.
   const auto real = form->Drawers.drawItem;
-  form->Drawers.drawItem = [&](const qgraph::GraphModel& m, const std::string& kind, int16_t n) {
-    real(m, kind, n);
+  form->Drawers.drawItem = [&](const qgraph::GraphModel& m, const qgraph::GraphItem& item,
+                                const qgraphw::WordGeometry& frame) {
+    real(m, item, frame);
     Doc().Range(0, 0).Select();
   };
   AddPoint("1", "1");
@@ -97,14 +98,14 @@ TEST_F(GraphInsertTest, ThePageFrameComesFromTheAxesRecordBeforeAnyItem) {
   std::vector<std::string> log;
   const auto frame = form->Drawers.pageFrame;
   const auto real = form->Drawers.drawItem;
-  qgraphw::Geometry() = {};
   form->Drawers.pageFrame = [&](const qgraph::CoordSystemRecord& r) {
     log.push_back("frame");
-    frame(r);
+    return frame(r);
   };
-  form->Drawers.drawItem = [&](const qgraph::GraphModel& m, const std::string& kind, int16_t n) {
-    log.push_back(kind + (qgraphw::Geometry().GraphUnit > 0 ? " framed" : " unframed"));
-    real(m, kind, n);
+  form->Drawers.drawItem = [&](const qgraph::GraphModel& m, const qgraph::GraphItem& item,
+                                const qgraphw::WordGeometry& f) {
+    log.push_back(item.kind->code + std::string(f.GraphUnit > 0 ? " framed" : " unframed"));
+    real(m, item, f);
   };
   Insert();
   EXPECT_EQ(log, (std::vector<std::string>{"frame", "yuan framed", "zbx framed"}));
@@ -120,9 +121,10 @@ TEST_F(GraphInsertTest, AFailingItemIsReportedAndTheRestPlaced) {
   CircleTab()->Store(4);
   AddPoint("1", "2");
   const auto real = form->Drawers.drawItem;
-  form->Drawers.drawItem = [&](const qgraph::GraphModel& m, const std::string& kind, int16_t n) {
-    if (kind == "yuan") qrt::Raise(6, "Overflow");
-    real(m, kind, n);
+  form->Drawers.drawItem = [&](const qgraph::GraphModel& m, const qgraph::GraphItem& item,
+                                const qgraphw::WordGeometry& frame) {
+    if (item.kind == &qgraph::KindTraits<qgraph::CircleRecord>::Kind) qrt::Raise(6, "Overflow");
+    real(m, item, frame);
   };
   prompter->AnswerMsgBox(qui::kOK);
   Insert();
@@ -138,7 +140,7 @@ TEST_F(GraphInsertTest, FewerThanTwoShapesArePlacedWithoutAGroup) {
   // One shape: placed as it is.
   form->Drawers.pageFrame = nullptr;
   form->Drawers.drawTickLabels = nullptr;
-  form->Drawers.drawItem = [&](const qgraph::GraphModel&, const std::string&, int16_t) {
+  form->Drawers.drawItem = [&](const qgraph::GraphModel&, const qgraph::GraphItem&, const qgraphw::WordGeometry&) {
     qword::ShapeItem line = Shapes().AddLine(100, 100, 200, 150);
     ++qcore::ShapeNames().count;
     line.SetName(qcore::MakeShapeName("直线"));
@@ -164,9 +166,10 @@ TEST_F(GraphInsertTest, FewerThanTwoShapesArePlacedWithoutAGroup) {
 TEST_F(GraphInsertTest, TheButtonIsOffAndTheCaptionSaysSoWhileDrawing) {
   std::vector<std::string> seen;
   const auto real = form->Drawers.drawItem;
-  form->Drawers.drawItem = [&](const qgraph::GraphModel& m, const std::string& kind, int16_t n) {
+  form->Drawers.drawItem = [&](const qgraph::GraphModel& m, const qgraph::GraphItem& item,
+                                const qgraphw::WordGeometry& frame) {
     seen.push_back(form->windowTitle().toStdString() + (Control<QPushButton>("cmdOK")->isEnabled() ? " on" : " off"));
-    real(m, kind, n);
+    real(m, item, frame);
   };
   Insert();
   EXPECT_EQ(seen, std::vector<std::string>{"正在绘制函数图像，请稍候 :-) off"});

@@ -167,7 +167,7 @@ TEST_F(PreviewTest, StyleFiveGridIsDashDotDotAsInTheDocument) {
   // (it once left it invisible): green pixels along a line, with gaps.
   m.GridItem.LineColor = kGreen;
   m.GridItem.LineStyle = 5;
-  m.GraphList = {qgraph::kCaptionGrid};
+  m.GraphList = {qgraph::kGridItem};
   qgraph::RedrawPreview(m, pic);
   ASSERT_FALSE(Lines().empty());
   for (const Call& c : Lines()) EXPECT_EQ(c.drawStyle, qui::kDrawDashDotDot);
@@ -180,7 +180,7 @@ TEST_F(PreviewTest, StyleFiveGridIsDashDotDotAsInTheDocument) {
 }
 
 TEST_F(PreviewTest, AnEmptyListClearsThePictureAndTheStaleLabels) {
-  m.GraphList = {qgraph::kCaptionCoordSystem};
+  m.GraphList = {qgraph::kAxesItem};
   m.CoordSystemItem.DrawTicks = qgraph::kYes;
   qgraph::RedrawPreview(m, pic);
   ASSERT_FALSE(m.XPlainLabels.empty());
@@ -198,7 +198,7 @@ TEST_F(PreviewTest, RedrawDrawsInListOrderThenTheLabels) {
   c.R = 1;
   c.LineColor = kRed;
   qgraph::StoreItem(m, c);
-  m.GraphList.push_back(qgraph::kCaptionCoordSystem);  // after the circle
+  m.GraphList.push_back(qgraph::kAxesItem);  // after the circle
   m.CoordSystemItem.DrawTicks = qgraph::kYes;
   qgraph::RedrawPreview(m, pic);
   const auto& calls = pic.Calls();
@@ -284,7 +284,7 @@ TEST_F(PreviewTest, AFailingItemIsLeftOutAndTheRestIsDrawn) {
   a.Expression = "((x";
   a.Intervals = {{-1, 1}};
   qgraph::StoreItem(m, a);
-  m.GraphList.push_back("直线(ZX)  7");
+  m.GraphList.push_back({&qgraph::KindTraits<qgraph::LineRecord>::Kind, 7});
   qgraph::LineRecord l;
   l.X1 = -1, l.Y1 = 0, l.X2 = 1, l.Y2 = 0, l.LineColor = kRed;
   qgraph::StoreItem(m, l);

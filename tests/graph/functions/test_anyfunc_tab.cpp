@@ -237,7 +237,7 @@ TEST_F(AnyFuncTabTest, OkAddsWithoutARangeQuestion) {
   Press("cmdOK_Any");
   EXPECT_TRUE(prompter->calls().empty());
   EXPECT_EQ(dialog.model.AnyFuncCount, 2);
-  EXPECT_EQ(dialog.model.GraphList,
+  EXPECT_EQ(qgraph::Captions(dialog.model.GraphList),
             (std::vector<std::string>{kCaptionCoordSystem, "任意函数(ANY)  0", "任意函数(ANY)  1"}));
   const AnyFuncRecord& r = dialog.model.AnyFuncRecords[0];
   EXPECT_EQ(r.Expression, "x^3");
@@ -291,7 +291,7 @@ TEST_F(AnyFuncTabTest, ModifyRoundTripAndARescanAgainstTheNewView) {
   EXPECT_TRUE(Fields(again) == Fields(stored));
   EXPECT_TRUE(SameIntervals(again.Intervals, stored.Intervals));
   EXPECT_EQ(dialog.model.AnyFuncCount, 1);
-  EXPECT_EQ(dialog.model.GraphList, (std::vector<std::string>{kCaptionCoordSystem, "任意函数(ANY)  0"}));
+  EXPECT_EQ(qgraph::Captions(dialog.model.GraphList), (std::vector<std::string>{kCaptionCoordSystem, "任意函数(ANY)  0"}));
 
   // A lower view cuts the curve: the press scans anew.
   dialog.model.ViewYMax = 2;

@@ -179,7 +179,7 @@ TEST_F(ExpTabTest, OkAddsItemsWithTheirLinesAndStyle) {
   Press("cmdOK_Exponent");
   EXPECT_TRUE(prompter->calls().empty());  // -3.3..2.3 stays inside the view
   EXPECT_EQ(dialog.model.ExpCount, 2);
-  EXPECT_EQ(dialog.model.GraphList,
+  EXPECT_EQ(qgraph::Captions(dialog.model.GraphList),
             (std::vector<std::string>{kCaptionCoordSystem, "指数函数(AX)  0", "指数函数(AX)  1"}));
   const ExpRecord& r = dialog.model.ExpRecords[1];
   EXPECT_EQ(r.A, 2);
@@ -267,7 +267,7 @@ TEST_F(ExpTabTest, ModifyRoundTripKeepsTheRecord) {
   Press("cmdOK_Exponent");
   EXPECT_TRUE(Fields(dialog.model.ExpRecords[0]) == Fields(stored));
   EXPECT_EQ(dialog.model.ExpCount, 1);
-  EXPECT_EQ(dialog.model.GraphList, (std::vector<std::string>{kCaptionCoordSystem, "指数函数(AX)  0"}));
+  EXPECT_EQ(qgraph::Captions(dialog.model.GraphList), (std::vector<std::string>{kCaptionCoordSystem, "指数函数(AX)  0"}));
   // A changed coefficient rewrites the item in place.
   Type("txtA_Exponent_2", "-1");
   Type("txtXmin_Exponent", "-2");

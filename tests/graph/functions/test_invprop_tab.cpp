@@ -43,7 +43,7 @@ TEST_F(InvPropTabTest, OkStoresWithoutAskingAndResetStoresNothing) {
   EXPECT_EQ(r.XFrom, -5);
   EXPECT_EQ(r.XTo, 5);
   EXPECT_EQ(r.LineWidth, 1.5f);
-  EXPECT_EQ(dialog.model.GraphList.back(), "反比例函数(FBLHS)  0");
+  EXPECT_EQ(qgraph::Caption(dialog.model.GraphList.back()), "反比例函数(FBLHS)  0");
   EXPECT_EQ(dialog.redraws, 1);
   // Beyond the view: still no question.
   Type("txtFBL_0", "-4");
@@ -53,7 +53,7 @@ TEST_F(InvPropTabTest, OkStoresWithoutAskingAndResetStoresNothing) {
   EXPECT_TRUE(prompter->calls().empty());
   ASSERT_EQ(dialog.model.InvPropCount, 2);
   EXPECT_EQ(dialog.model.InvPropRecords[1].K, -4);
-  EXPECT_EQ(dialog.model.GraphList.back(), "反比例函数(FBLHS)  1");
+  EXPECT_EQ(qgraph::Caption(dialog.model.GraphList.back()), "反比例函数(FBLHS)  1");
 
   dialog.model.ViewXMin = -8;
   dialog.model.ViewXMax = 6;

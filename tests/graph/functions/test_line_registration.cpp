@@ -21,7 +21,8 @@ TEST_F(LineTabsRegistration, ThreeTabsAtTheirPlaces) {
     const auto* it = graphtabtest::RegisteredAt(w.index);
     ASSERT_NE(it, nullptr);
     EXPECT_EQ(it->caption, w.caption);
-    EXPECT_EQ(it->kind, w.kind);
+    ASSERT_NE(it->kind, nullptr);
+    EXPECT_STREQ(it->kind->code, w.kind);
     auto made = it->make(dialog, nullptr);
     EXPECT_NE(made->Page()->findChild<QPushButton*>(w.okButton), nullptr);
   }

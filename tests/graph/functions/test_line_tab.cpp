@@ -93,7 +93,7 @@ TEST_F(LineTabTest, TypingProposesTheVisibleRangeAndOkStoresTheSegment) {
   EXPECT_EQ(r.Input4Text, " 2");
   EXPECT_EQ(r.LineStyle, 2);
   EXPECT_EQ(r.LineColor, 0x0000FF);
-  EXPECT_EQ(dialog.model.GraphList.back(), "直线(ZX)  0");
+  EXPECT_EQ(qgraph::Caption(dialog.model.GraphList.back()), "直线(ZX)  0");
   EXPECT_EQ(dialog.redraws, 2);
   // A range typed beyond the view is stored without a question.
   Type("txtZX_3", "-10");
@@ -102,7 +102,7 @@ TEST_F(LineTabTest, TypingProposesTheVisibleRangeAndOkStoresTheSegment) {
   EXPECT_TRUE(prompter->calls().empty());
   ASSERT_EQ(dialog.model.LineCount, 2);
   EXPECT_EQ(dialog.model.LineRecords[1].Y2, 21);
-  EXPECT_EQ(dialog.model.GraphList.back(), "直线(ZX)  1");
+  EXPECT_EQ(qgraph::Caption(dialog.model.GraphList.back()), "直线(ZX)  1");
 }
 
 TEST_F(LineTabTest, TwoPointFormVerticalSlantedAndSegment) {

@@ -248,7 +248,7 @@ TEST_F(LogTabTest, OkAddsWithItsLineAndAsksWhenTheCurveLeavesTheView) {
   Type("txtA_log_0", "2");
   Press("cmdOK_log");
   EXPECT_EQ(dialog.model.LogCount, 1);
-  EXPECT_EQ(dialog.model.GraphList.back(), "对数函数(LogX)  0");
+  EXPECT_EQ(qgraph::Caption(dialog.model.GraphList.back()), "对数函数(LogX)  0");
   const LogRecord& r = dialog.model.LogRecords[0];
   EXPECT_EQ(r.Form, 0);
   EXPECT_DOUBLE_EQ(r.XFrom, .1);
@@ -264,7 +264,7 @@ TEST_F(LogTabTest, OkAddsWithItsLineAndAsksWhenTheCurveLeavesTheView) {
   prompter->AnswerMsgBox(qui::kOK);
   Press("cmdOK_log");
   EXPECT_EQ(dialog.model.LogCount, 2);
-  EXPECT_EQ(dialog.model.GraphList.back(), "对数函数(LogX)  1");
+  EXPECT_EQ(qgraph::Caption(dialog.model.GraphList.back()), "对数函数(LogX)  1");
   EXPECT_EQ(dialog.clears, 0);
 }
 
@@ -302,7 +302,7 @@ TEST_F(LogTabTest, ModifyRoundTripAndAChangeOfForm) {
   Press("cmdOK_log");
   EXPECT_TRUE(Fields(dialog.model.LogRecords[0]) == Fields(stored));
   EXPECT_EQ(dialog.model.LogCount, 1);
-  EXPECT_EQ(dialog.model.GraphList, (std::vector<std::string>{kCaptionCoordSystem, "对数函数(LogX)  0"}));
+  EXPECT_EQ(qgraph::Captions(dialog.model.GraphList), (std::vector<std::string>{kCaptionCoordSystem, "对数函数(LogX)  0"}));
 
   // Modified into the first form: stored as form 0, in place.
   Choose("optLogX");

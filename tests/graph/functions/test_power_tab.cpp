@@ -98,7 +98,7 @@ TEST_F(PowerTabTest, OkAsksAboutTheViewAndStores) {
   EXPECT_EQ(Prompts(), (std::vector<std::string>{kQuestion, kQuestion}));
   ASSERT_EQ(dialog.model.PowerCount, 1);
   EXPECT_EQ(dialog.model.ItemYTo, 9);
-  EXPECT_EQ(dialog.model.GraphList.back(), "幂函数(MI)  0");
+  EXPECT_EQ(qgraph::Caption(dialog.model.GraphList.back()), "幂函数(MI)  0");
   const qgraph::PowerRecord& r = dialog.model.PowerRecords[0];
   EXPECT_EQ(r.Form, 0);
   EXPECT_EQ(r.N, 2);
@@ -121,7 +121,7 @@ TEST_F(PowerTabTest, OkAsksAboutTheViewAndStores) {
   EXPECT_EQ(root.MText, "4");
   EXPECT_DOUBLE_EQ(root.XTo, std::sqrt(2.0));
   EXPECT_EQ(root.XToText, "sqr(2)");
-  EXPECT_EQ(dialog.model.GraphList.back(), "幂函数(MI)  1");
+  EXPECT_EQ(qgraph::Caption(dialog.model.GraphList.back()), "幂函数(MI)  1");
 }
 
 TEST_F(PowerTabTest, ModifyRoundTripsLeaveTheRecordUnchanged) {

@@ -145,7 +145,7 @@ TEST_F(TrigTabTest, RangeAndStartOptions) {
 }
 
 TEST_F(TrigTabTest, OkStoresTheDefaultSineAfterTheRangeQuestion) {
-  dialog.model.GraphList.push_back("圆(Yuan)  0");
+  dialog.model.GraphList.push_back({&qgraph::KindTraits<qgraph::CircleRecord>::Kind, 0});
   dialog.multImage = false;
   // 0..2π leaves the view: Cancel stores nothing and clears nothing.
   EXPECT_TRUE(PressOK(qui::kCancel));
@@ -156,7 +156,7 @@ TEST_F(TrigTabTest, OkStoresTheDefaultSineAfterTheRangeQuestion) {
   // OK: cleared first, then stored alone with its line.
   EXPECT_TRUE(PressOK(qui::kOK));
   EXPECT_EQ(dialog.clears, 1);
-  EXPECT_EQ(dialog.model.GraphList, (std::vector<std::string>{qgraph::kCaptionCoordSystem, kLine0}));
+  EXPECT_EQ(qgraph::Captions(dialog.model.GraphList), (std::vector<std::string>{qgraph::kCaptionCoordSystem, kLine0}));
   ASSERT_EQ(dialog.model.TrigCount, 1);
   const TrigRecord& r = Item(0);
   EXPECT_EQ(r.Intervals, (std::vector<XInterval>{{0, 6.28318530717958, 0, 0}}));
@@ -175,13 +175,13 @@ TEST_F(TrigTabTest, OkStoresTheDefaultSineAfterTheRangeQuestion) {
   Type("txtW_sin", "2");
   EXPECT_FALSE(PressOK());  // -π/2..π/2 is inside the view
   EXPECT_EQ(dialog.clears, 1);
-  EXPECT_EQ(dialog.model.GraphList.back(), "三角函数(SJ)  1");
+  EXPECT_EQ(qgraph::Caption(dialog.model.GraphList.back()), "三角函数(SJ)  1");
   EXPECT_EQ(Item(1).KeyPoints[0].XLabel, "-(@p)/2");
 }
 
 TEST_F(TrigTabTest, RefusalsClearNothingAndStoreNothing) {
   dialog.multImage = false;
-  dialog.model.GraphList.push_back("圆(Yuan)  0");
+  dialog.model.GraphList.push_back({&qgraph::KindTraits<qgraph::CircleRecord>::Kind, 0});
   struct Case {
     const char* name;
     std::vector<std::pair<const char*, const char*>> typed;
@@ -264,14 +264,14 @@ TEST_F(TrigTabTest, ModifyRoundTripsLeaveEveryRecordUnchanged) {
   EXPECT_EQ(Item(3).StartMode, 2);  // kept while hidden in range mode
   EXPECT_EQ(Item(7).Radians, 0);
   const std::vector<TrigRecord> stored = dialog.model.TrigRecords;
-  const std::vector<std::string> list = dialog.model.GraphList;
+  const std::vector<std::string> list = qgraph::Captions(dialog.model.GraphList);
   for (int16_t i = 0; i < n; ++i) {
     SCOPED_TRACE(items[i].name);
     ReopenInModify("sj", i);
     PressOK();
     EXPECT_TRUE(Fields(Item(static_cast<size_t>(i))) == Fields(stored[static_cast<size_t>(i)]));
     EXPECT_EQ(dialog.model.TrigCount, n);
-    EXPECT_EQ(dialog.model.GraphList, list);
+    EXPECT_EQ(qgraph::Captions(dialog.model.GraphList), list);
   }
   // The re-opened controls show the stored choices.
   ReopenInModify("sj", 1);
@@ -288,7 +288,7 @@ TEST_F(TrigTabTest, ModifyRoundTripsLeaveEveryRecordUnchanged) {
 }
 
 TEST_F(TrigTabTest, ModifyKeepsTheLineAndDropsStaleKeyPoints) {
-  dialog.model.GraphList.push_back("圆(Yuan)  0");
+  dialog.model.GraphList.push_back({&qgraph::KindTraits<qgraph::CircleRecord>::Kind, 0});
   PressOK();  // the default sine with five key points
   ASSERT_EQ(Item(0).KeyPoints.size(), 5u);
   dialog.multImage = false;
@@ -300,7 +300,7 @@ TEST_F(TrigTabTest, ModifyKeepsTheLineAndDropsStaleKeyPoints) {
   EXPECT_EQ(Item(0).Intervals, (std::vector<XInterval>{{0, 3, 0, 0}}));
   EXPECT_EQ(dialog.model.TrigCount, 1);
   // Cleared for the single image, yet the modified item keeps its line.
-  EXPECT_EQ(dialog.model.GraphList, (std::vector<std::string>{qgraph::kCaptionCoordSystem, kLine0}));
+  EXPECT_EQ(qgraph::Captions(dialog.model.GraphList), (std::vector<std::string>{qgraph::kCaptionCoordSystem, kLine0}));
 }
 
 TEST_F(TrigTabTest, RegisteredAsTabZero) {
@@ -308,7 +308,8 @@ TEST_F(TrigTabTest, RegisteredAsTabZero) {
   const auto* it = graphtabtest::RegisteredAt(0);
   ASSERT_NE(it, nullptr);
   EXPECT_EQ(it->caption, "三角函数");
-  EXPECT_EQ(it->kind, "sj");
+  ASSERT_NE(it->kind, nullptr);
+  EXPECT_STREQ(it->kind->code, "sj");
   auto made = it->make(dialog, nullptr);
   EXPECT_NE(made->Page()->findChild<QPushButton*>("cmdOK_sin"), nullptr);
 }

@@ -30,7 +30,7 @@ GraphModel Graph(bool integerTicks, const std::vector<Tick>& ticks, const std::v
   GraphModel m;
   m.CoordSystemItem.XMin = m.CoordSystemItem.YMin = -5;
   m.CoordSystemItem.XMax = m.CoordSystemItem.YMax = 5;
-  m.GraphList.push_back(qgraph::kCaptionCoordSystem);
+  m.GraphList.push_back(qgraph::kAxesItem);
   for (const qgraph::PointRecord& p : points) qgraph::StoreItem(m, p);
   if (integerTicks)
     for (int i = -4; i <= 4; ++i) {

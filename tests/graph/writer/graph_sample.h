@@ -1,9 +1,11 @@
 #pragma once
 // A graph holding every item kind, and the walk over its list that the
-// insert button makes: the frame first, one writer per line in list order,
-// the tick labels last. Shared by the document test and the benchmark.
+// insert button makes: the frame first, one writer per item in list order
+// through its kind's entry, the tick labels last. Shared by the document
+// test and the benchmark.
 #include <string>
 
+#include "graph/dialog/item_kinds.h"
 #include "graph/model/model.h"
 #include "graph/writer/services.h"
 #include "platform/runtime/runtime.h"
@@ -11,28 +13,13 @@
 namespace writersample {
 
 inline void DrawAll(const qgraph::GraphModel& m, const qgraphw::WriterOptions& opt) {
-  qgraphw::PrepareGraphFrame(m.CoordSystemItem, opt);
-  for (const std::string& line : m.GraphList) {
-    const std::string t = qrt::Trim(line);
-    const auto open = t.find('('), close = t.find(')');
-    const std::string code = qrt::LCase(t.substr(open + 1, close - open - 1));
-    const auto n = static_cast<size_t>(qrt::Val(t.substr(t.size() - 2)));
-    if (code == "zbx") qgraphw::DrawAxes(m.CoordSystemItem, m.ViewXMin, m.ViewXMax, opt);
-    else if (code == "zbwg") qgraphw::DrawGrid(m.GridItem, m.CoordSystemItem);
-    else if (code == "point") qgraphw::DrawGraphPoint(m.PointRecords.at(n));
-    else if (code == "yuan") qgraphw::DrawCircle(m.CircleRecords.at(n));
-    else if (code == "ty") qgraphw::DrawEllipse(m.EllipseRecords.at(n));
-    else if (code == "pwx") qgraphw::DrawParabola(m.ParabolaRecords.at(n));
-    else if (code == "zx") qgraphw::DrawLine(m.LineRecords.at(n));
-    else if (code == "ax") qgraphw::DrawExponentialFunction(m.ExpRecords.at(n));
-    else if (code == "logx") qgraphw::DrawLogFunction(m.LogRecords.at(n));
-    else if (code == "sqx") qgraphw::DrawHyperbola(m.HyperbolaRecords.at(n));
-    else if (code == "sj") qgraphw::DrawTrigFunction(m.TrigRecords.at(n));
-    else if (code == "any") qgraphw::DrawAnyFunction(m.AnyFuncRecords.at(n));
-    else if (code == "mi") qgraphw::DrawPowerFunction(m.PowerRecords.at(n));
-    else if (code == "fblhs") qgraphw::DrawInverseProportion(m.InvPropRecords.at(n));
+  const qgraphw::WordGeometry frame =
+      qgraphw::PrepareGraphFrame(m.CoordSystemItem, opt).value_or(qgraphw::WordGeometry{});
+  for (const qgraph::GraphItem& item : m.GraphList) {
+    const qgraph::KindDrawers* kind = qgraph::DrawersOf(item.kind);
+    if (kind != nullptr && kind->write) kind->write(frame, m, item.n, opt);
   }
-  qgraphw::DrawTickLabels(m, opt);
+  qgraphw::DrawTickLabels(frame, m, opt);
 }
 
 template <class R>
@@ -159,7 +146,7 @@ inline void AddEveryKind(qgraph::GraphModel& m, double shift = 0) {
 }
 
 inline void SetUpFrame(qgraph::GraphModel& m) {
-  m.GraphList.insert(m.GraphList.begin(), {qgraph::kCaptionCoordSystem, qgraph::kCaptionGrid});
+  m.GraphList.insert(m.GraphList.begin(), {qgraph::kAxesItem, qgraph::kGridItem});
   m.CoordSystemItem.XMin = m.CoordSystemItem.YMin = -6;
   m.CoordSystemItem.XMax = m.CoordSystemItem.YMax = 6;
   m.CoordSystemItem.DrawTicks = qgraph::kYes;

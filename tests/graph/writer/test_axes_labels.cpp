@@ -24,6 +24,12 @@ class AxesWriter : public WriterTest {
     r.LineColor = qword::MakeRgb(10, 20, 30);
     return r;
   }
+  // The axes in the frame their own record gives on the document's page.
+  void DrawAxesInItsFrame(const qgraph::CoordSystemRecord& coords, double viewXMin, double viewXMax,
+                          const qgraphw::WriterOptions& opt) {
+    frame = qgraphw::PrepareGraphFrame(coords, opt).value_or(qgraphw::WordGeometry{});
+    qgraphw::DrawAxes(frame, coords, viewXMin, viewXMax, opt);
+  }
   std::vector<std::string> RolesStartingWith(const std::string& head) {
     std::vector<std::string> out;
     for (const std::string& r : Roles())
@@ -35,8 +41,8 @@ class AxesWriter : public WriterTest {
 TEST_F(AxesWriter, AxesLettersAndTicks) {
   qgraphw::WriterOptions opt;
   opt.blYkdLeft = true;
-  qgraphw::DrawAxes(Coords(-5, 5, -5, 5, true), -5, 5, opt);
-  EXPECT_DOUBLE_EQ(qgraphw::Geometry().GraphUnit, 12.24);
+  DrawAxesInItsFrame(Coords(-5, 5, -5, 5, true), -5, 5, opt);
+  EXPECT_DOUBLE_EQ(frame.GraphUnit, 12.24);
   auto all = Listed();
   ASSERT_EQ(all.size(), 5u + 16u);
   const std::vector<std::string> head{"x轴", "x轴标记", "y轴", "y轴标记", "原点"};
@@ -69,18 +75,18 @@ TEST_F(AxesWriter, AxesLettersAndTicks) {
 TEST_F(AxesWriter, AutomaticTickStepAndNoTicks) {
   qgraphw::WriterOptions opt;
   opt.blAutoKD = true;
-  qgraphw::DrawAxes(Coords(-10, 10, -3, 3, true), -10, 10, opt);
+  DrawAxesInItsFrame(Coords(-10, 10, -3, 3, true), -10, 10, opt);
   EXPECT_EQ(RolesStartingWith("x轴刻度线"),
             (std::vector<std::string>{"-9", "-7", "-5", "-3", "-1", " 1", " 3", " 5", " 7", " 9"}));
   EXPECT_EQ(RolesStartingWith("y轴刻度线"), (std::vector<std::string>{"-2", " 2"}));
 
   // A view given backwards must not loop forever: the step falls back to 1.
   qcore::ResetShapeNameList();
-  qgraphw::DrawAxes(Coords(-3, 3, -2, 2, true), 5, -5, opt);
+  DrawAxesInItsFrame(Coords(-3, 3, -2, 2, true), 5, -5, opt);
   EXPECT_EQ(RolesStartingWith("x轴刻度线").size(), 4u);
 
   qcore::ResetShapeNameList();
-  qgraphw::DrawAxes(Coords(-5, 5, -5, 5, false), -5, 5, opt);
+  DrawAxesInItsFrame(Coords(-5, 5, -5, 5, false), -5, 5, opt);
   EXPECT_EQ(Roles().size(), 5u);
 }
 
@@ -96,10 +102,12 @@ TEST_F(AxesWriter, GridLines) {
   for (const auto& c : cases) {
     qcore::ResetShapeNameList();
     auto coords = Coords(c.lo, c.hi, c.lo, c.hi, false);
-    ASSERT_TRUE(qgraphw::PrepareGraphFrame(coords, {}));
+    const auto made = qgraphw::PrepareGraphFrame(coords, {});
+    ASSERT_TRUE(made);
+    frame = *made;
     qgraph::GridRecord grid;
     grid.LineStyle = 4;
-    qgraphw::DrawGrid(grid, coords);
+    qgraphw::DrawGrid(frame, grid, coords);
     EXPECT_EQ(RolesStartingWith("坐标网格线x="), c.vertical);
     EXPECT_EQ(RolesStartingWith("坐标网格线y="), c.vertical);
     auto all = Listed();
@@ -108,8 +116,8 @@ TEST_F(AxesWriter, GridLines) {
   // The first horizontal line of -5..5 spans the x range at y = -5.
   qcore::ResetShapeNameList();
   auto coords = Coords(-5, 5, -5, 5, false);
-  qgraphw::PrepareGraphFrame(coords, {});
-  qgraphw::DrawGrid({}, coords);
+  frame = *qgraphw::PrepareGraphFrame(coords, {});
+  qgraphw::DrawGrid(frame, {}, coords);
   ExpectLine(Listed()[0].shape, 306 - 61.2, 396 + 61.2, 306 + 61.2, 396 + 61.2, "y = -5");
 }
 
@@ -117,7 +125,7 @@ class TickLabels : public WriterTest {
  protected:
   void SetUp() override {
     WriterTest::SetUp();
-    qgraphw::Geometry() = {306, 396, 12.24};
+    frame = {306, 396, 12.24};
     model.XTickList.push_back({2, "2", "zbx"});
   }
   qgraph::GraphModel model;
@@ -127,7 +135,7 @@ TEST_F(TickLabels, PlainLabelsBySide) {
   model.XPlainLabels = {{2, "2", "zbx"}, {3, " 3 ", "zbx"}};
   model.YPlainLabels = {{1, "1", "zbx"}};
   qgraphw::WriterOptions opt;
-  qgraphw::DrawTickLabels(model, opt);
+  qgraphw::DrawTickLabels(frame, model, opt);
   auto all = Listed();
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0].role, "x轴上刻度标注2");
@@ -144,7 +152,7 @@ TEST_F(TickLabels, PlainLabelsBySide) {
 
   qcore::ResetShapeNameList();
   opt.blXtxtUp = opt.blYtxtLeft = true;
-  qgraphw::DrawTickLabels(model, opt);
+  qgraphw::DrawTickLabels(frame, model, opt);
   all = Listed();
   ASSERT_EQ(all.size(), 3u);
   EXPECT_NEAR(all[0].shape.Top(), 381, 1e-3);
@@ -155,7 +163,7 @@ TEST_F(TickLabels, FormulaLabelsOnBothAxesBecomeFields) {
   model.XFormulaLabels = {{1.5708f, "pi/2", "sj_x0"}};
   model.YFormulaLabels = {{0.5f, "-pi/2", "sj_y0"}};
   model.YPlainLabels = {{2, "2", "zbx"}};
-  qgraphw::DrawTickLabels(model, {});
+  qgraphw::DrawTickLabels(frame, model, {});
   auto all = Listed();
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(Roles(), (std::vector<std::string>{"x轴上刻度标注pi/2", "y轴上刻度标注2", "y轴上刻度标注-pi/2"}));
@@ -176,7 +184,7 @@ TEST_F(TickLabels, FormulaLabelsOnBothAxesBecomeFields) {
 TEST_F(TickLabels, NothingWithoutTicks) {
   model.XTickList.clear();
   model.XPlainLabels = {{2, "2", "zbx"}};
-  qgraphw::DrawTickLabels(model, {});
+  qgraphw::DrawTickLabels(frame, model, {});
   EXPECT_EQ(qcore::ShapeNames().count, 0);
   EXPECT_EQ(Shapes().Count(), 0);
 }
@@ -190,9 +198,9 @@ TEST_F(TickLabels, ShapesStayInTheInsertionParagraphAndTheCaretReturns) {
   model.YFormulaLabels = {{1, "pi", "zbx"}};
   qgraph::LineRecord line;
   line.X2 = 1;
-  qgraphw::DrawLine(line);
-  qgraphw::DrawTickLabels(model, {});
-  qgraphw::DrawLine(line);
+  qgraphw::DrawLine(frame, line);
+  qgraphw::DrawTickLabels(frame, model, {});
+  qgraphw::DrawLine(frame, line);
   EXPECT_EQ(app->Selection().Start(), second + 3);
   EXPECT_EQ(app->Selection().End(), second + 3);
   EXPECT_EQ(app->Selection().Range().Story(), qword::kMainStory);

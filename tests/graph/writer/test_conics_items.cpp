@@ -17,7 +17,7 @@ TEST_F(ConicWriters, CircleAndCentre) {
   r.ShowCentre = qgraph::kYes;
   r.LineStyle = 3;
   r.LineColor = qword::MakeRgb(0, 0, 255);
-  qgraphw::DrawCircle(r);
+  qgraphw::DrawCircle(frame, r);
   auto all = Listed();
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].role, "圆");
@@ -53,7 +53,7 @@ TEST_F(ConicWriters, EllipseElementsInBothOrientations) {
   r.B2 = 9;
   r.ShowFoci = r.ShowDirectrices = r.ShowAxes = qgraph::kYes;
   r.MajorOnX = qgraph::kYes;
-  qgraphw::DrawEllipse(r);
+  qgraphw::DrawEllipse(frame, r);
   ExpectShapes(Listed(), {{"椭圆", false, 200, 340, 200, 120},
                           {"椭圆左焦点", false, 218.8, 398.8, 2.4, 2.4},
                           {"椭圆右焦点", false, 378.8, 398.8, 2.4, 2.4},
@@ -68,7 +68,7 @@ TEST_F(ConicWriters, EllipseElementsInBothOrientations) {
 
   qcore::ResetShapeNameList();
   r.MajorOnX = qgraph::kNo;
-  qgraphw::DrawEllipse(r);
+  qgraphw::DrawEllipse(frame, r);
   ExpectShapes(Listed(), {{"椭圆", false, 240, 300, 120, 200},
                           {"椭圆上焦点", false, 298.8, 318.8, 2.4, 2.4},
                           {"椭圆下焦点", false, 298.8, 478.8, 2.4, 2.4},
@@ -80,7 +80,7 @@ TEST_F(ConicWriters, EllipseElementsInBothOrientations) {
   // Without foci (a = b) the flags that need them draw nothing.
   qcore::ResetShapeNameList();
   r.B2 = 25;
-  qgraphw::DrawEllipse(r);
+  qgraphw::DrawEllipse(frame, r);
   EXPECT_EQ(Roles(), (std::vector<std::string>{"椭圆", "椭圆对称轴", "椭圆对称轴"}));
 }
 
@@ -94,7 +94,7 @@ TEST_F(ConicWriters, HyperbolaWithEveryElement) {
   r.TFrom = -4;
   r.TTo = 4;
   r.ShowFoci = r.ShowDirectrices = r.ShowAsymptotes = r.ShowAxes = qgraph::kYes;
-  qgraphw::DrawHyperbola(r);
+  qgraphw::DrawHyperbola(frame, r);
   auto all = Listed();
   ASSERT_EQ(all.size(), 10u);
   EXPECT_EQ(all[0].role, "双曲线左支");
@@ -122,7 +122,7 @@ TEST_F(ConicWriters, HyperbolaWithEveryElement) {
   r.X0 = 2;
   r.Y0 = -1;
   r.ShowDirectrices = r.ShowAsymptotes = qgraph::kNo;
-  qgraphw::DrawHyperbola(r);
+  qgraphw::DrawHyperbola(frame, r);
   all = Listed();
   ASSERT_EQ(all.size(), 6u);
   EXPECT_EQ(all[0].role, "双曲线下半支");
@@ -136,7 +136,7 @@ TEST_F(ConicWriters, HyperbolaWithEveryElement) {
   // No curve can be made of a degenerate record.
   qcore::ResetShapeNameList();
   r.B2 = 0;
-  qgraphw::DrawHyperbola(r);
+  qgraphw::DrawHyperbola(frame, r);
   EXPECT_EQ(qcore::ShapeNames().count, 0);
 }
 
@@ -153,7 +153,7 @@ qgraph::ParabolaRecord Parabola(const char* opening, double k, double x0, double
 }
 
 TEST_F(ConicWriters, ParabolaOfEachOpening) {
-  qgraphw::DrawParabola(Parabola("x", 4, 1, 2, 1, 5));
+  qgraphw::DrawParabola(frame, Parabola("x", 4, 1, 2, 1, 5));
   auto all = Listed();
   ASSERT_EQ(all.size(), 4u);
   EXPECT_EQ(all[0].role, "抛物线");
@@ -168,7 +168,7 @@ TEST_F(ConicWriters, ParabolaOfEachOpening) {
 
   // y = -x² + 3 from "ax2": no axis of symmetry on the y axis.
   qcore::ResetShapeNameList();
-  qgraphw::DrawParabola(Parabola("-y", 1, 0, 3, -2, 2));
+  qgraphw::DrawParabola(frame, Parabola("-y", 1, 0, 3, -2, 2));
   all = Listed();
   ASSERT_EQ(all.size(), 3u);
   ExpectPoint(Nodes(all[0].shape).back(), 340, 420, "arc end (2, -1)");
@@ -179,7 +179,7 @@ TEST_F(ConicWriters, ParabolaOfEachOpening) {
   qcore::ResetShapeNameList();
   auto p = Parabola("-x", 4, 0, 0, -5, -2);
   p.ShowFocus = p.ShowDirectrix = p.ShowAxis = qgraph::kNo;
-  qgraphw::DrawParabola(p);
+  qgraphw::DrawParabola(frame, p);
   all = Listed();
   ASSERT_EQ(all.size(), 1u);
   auto left = Nodes(all[0].shape);
@@ -193,14 +193,14 @@ TEST_F(ConicWriters, UprightAxisSpansTheHigherEnd) {
   // Vertex (1, 0), K = 2 over -3..2: the arc rises to 8 at x = -3, so the
   // axis runs from (1, -1) to (1, 9), page (320, 420) to (320, 220), not
   // only to (1, 1.5) past the height at x = 2.
-  qgraphw::DrawParabola(Parabola("y", 2, 1, 0, -3, 2));
+  qgraphw::DrawParabola(frame, Parabola("y", 2, 1, 0, -3, 2));
   auto all = Listed();
   ASSERT_EQ(all.size(), 4u);
   EXPECT_EQ(all[3].role, "抛物线对称轴");
   ExpectLine(all[3].shape, 320, 420, 320, 220, "axis");
   // Opening down: the axis goes K/2 below the lower end.
   qcore::ResetShapeNameList();
-  qgraphw::DrawParabola(Parabola("-y", 2, 1, 0, 0, 4));
+  qgraphw::DrawParabola(frame, Parabola("-y", 2, 1, 0, 0, 4));
   all = Listed();
   ASSERT_EQ(all.size(), 4u);
   ExpectLine(all[3].shape, 320, 380, 320, Page(0, -4.5 - 1).y, "downward axis");
@@ -209,11 +209,11 @@ TEST_F(ConicWriters, UprightAxisSpansTheHigherEnd) {
 TEST_F(ConicWriters, ParabolaOutsideItsPreconditionsDrawsWhatIsDefined) {
   // A sideways range on the wrong side of the vertex has no arc and no
   // directrix; its focus and axis are still there.
-  qgraphw::DrawParabola(Parabola("x", 4, 2, 1, -1, 1));
+  qgraphw::DrawParabola(frame, Parabola("x", 4, 2, 1, -1, 1));
   EXPECT_EQ(Roles(), (std::vector<std::string>{"抛物线焦点", "抛物线对称轴"}));
   qcore::ResetShapeNameList();
-  qgraphw::DrawParabola(Parabola("y", 0, 0, 0, -1, 1));
-  qgraphw::DrawParabola(Parabola("z", 1, 0, 0, -1, 1));
+  qgraphw::DrawParabola(frame, Parabola("y", 0, 0, 0, -1, 1));
+  qgraphw::DrawParabola(frame, Parabola("z", 1, 0, 0, -1, 1));
   EXPECT_EQ(qcore::ShapeNames().count, 0);
 }
 
@@ -227,7 +227,7 @@ TEST_F(ItemWriters, PointWithLinesAndLabel) {
   r.DropToXAxis = r.DropToYAxis = qgraph::kYes;
   r.Label = "A";
   r.LineColor = qword::MakeRgb(0, 128, 0);
-  qgraphw::DrawGraphPoint(r);
+  qgraphw::DrawGraphPoint(frame, r);
   auto all = Listed();
   ExpectShapes(all, {{"点", false, 338.8, 338.8, 2.4, 2.4},
                      {"标示横坐标的虚线", true, 340, 400, 340, 340},
@@ -264,7 +264,7 @@ TEST_F(ItemWriters, PointCases) {
     r.ShowDot = c.dot ? qgraph::kYes : qgraph::kNo;
     r.DropToXAxis = r.DropToYAxis = qgraph::kYes;
     r.Label = c.label;
-    qgraphw::DrawGraphPoint(r);
+    qgraphw::DrawGraphPoint(frame, r);
     auto all = Listed();
     EXPECT_EQ(Roles(), c.roles) << c.label;
     if (!c.label.empty()) {
@@ -285,7 +285,7 @@ TEST_F(ItemWriters, LineSegment) {
   r.Y2 = -1.5;
   r.LineStyle = 2;
   r.LineWidth = 2;
-  qgraphw::DrawLine(r);
+  qgraphw::DrawLine(frame, r);
   auto all = Listed();
   ExpectShapes(all, {{"直线", true, 260, 380, 360, 430}});
   EXPECT_EQ(all[0].shape.Line().DashStyle(), qword::msoLineLongDash);

@@ -44,7 +44,7 @@ TEST_F(Emission, RowsOfTheSamplingLoop) {
   for (const auto& c : cases) {
     curve.from = c.from;
     curve.to = c.to;
-    auto rows = SampleRows(curve);
+    auto rows = SampleRows(frame, curve);
     ASSERT_EQ(rows.size(), c.rows) << c.from;
     for (const auto& r : rows) ASSERT_TRUE(r) << c.from;
     EXPECT_NEAR(GX(rows[c.rows - 1 - c.free]), c.lastSampleX, 1e-4) << c.from;
@@ -57,7 +57,7 @@ TEST_F(Emission, RowsOfTheSamplingLoop) {
   // The first sample is rounded before evaluation, and so is its value.
   curve.from = -1.23456;
   curve.to = 2.34567;
-  auto rows = SampleRows(curve);
+  auto rows = SampleRows(frame, curve);
   EXPECT_NEAR(GX(rows[0]), -1.235, 1e-4);
   EXPECT_NEAR(GY(rows[0]), -0.154, 1e-5);  // -1.235/8 = -0.154375
 }
@@ -68,16 +68,16 @@ TEST_F(Emission, EndRulesAndTheFarEnd) {
   curve.from = -5;
   curve.to = 5;
   curve.end = EndRule::ExactEnd;  // a full array ends on the exact end
-  EXPECT_NEAR(GX(SampleRows(curve).back()), 5, 1e-4);
+  EXPECT_NEAR(GX(SampleRows(frame, curve).back()), 5, 1e-4);
   curve.end = EndRule::RoundedEnd;
   curve.to = 4.99987;  // rounded to 5.0
-  EXPECT_NEAR(GX(SampleRows(curve).back()), 5, 1e-4);
+  EXPECT_NEAR(GX(SampleRows(frame, curve).back()), 5, 1e-4);
   // Downward: from -0.1 outward to -3, the tail on the lower end.
   curve.end = EndRule::Tail;
   curve.from = -2.5;
   curve.to = -0.1;
   curve.downward = true;
-  auto rows = SampleRows(curve);
+  auto rows = SampleRows(frame, curve);
   EXPECT_NEAR(GX(rows.front()), -0.1, 1e-4);
   EXPECT_NEAR(GX(rows.back()), -2.5, 1e-4);
   // Swapped: the loop variable is y.
@@ -86,7 +86,7 @@ TEST_F(Emission, EndRulesAndTheFarEnd) {
   curve.from = 0;
   curve.to = 1;
   curve.f = [](double y) { return std::optional<double>(2 * y + 1); };
-  rows = SampleRows(curve);
+  rows = SampleRows(frame, curve);
   EXPECT_NEAR(GX(rows.front()), 1, 1e-4);
   EXPECT_NEAR(GY(rows.front()), 0, 1e-4);
 }
@@ -96,13 +96,13 @@ TEST_F(Emission, MissingValuesAreGapsAndShortRangesNothing) {
   curve.from = -1;
   curve.to = 1;
   curve.f = [](double x) { return x == 0 ? std::nullopt : std::optional<double>(1 / x); };
-  auto rows = SampleRows(curve);
+  auto rows = SampleRows(frame, curve);
   ASSERT_EQ(rows.size(), 40u);
   EXPECT_FALSE(rows[20]);  // x = 0
   EXPECT_TRUE(rows[19]);
   EXPECT_TRUE(rows[21]);
   // Two curves, each a whole Bézier path.
-  EXPECT_EQ(qgraphw::detail::EmitCurves("任意函数", rows, {}), 2);
+  EXPECT_EQ(qgraphw::detail::EmitCurves(frame, "任意函数", rows, {}), 2);
   for (const Drawn& d : Listed()) EXPECT_EQ((Nodes(d.shape).size() - 1) % 3, 0u);
 
   // A tail with no value is left out: the curve ends on its last sample, not
@@ -111,17 +111,17 @@ TEST_F(Emission, MissingValuesAreGapsAndShortRangesNothing) {
   curve.from = 0;
   curve.to = 0.3;
   curve.f = [](double x) { return x > 0.29 ? std::nullopt : std::optional<double>(x); };
-  rows = SampleRows(curve);
+  rows = SampleRows(frame, curve);
   ASSERT_EQ(rows.size(), 7u);
   EXPECT_FALSE(rows.back());
-  EXPECT_EQ(qgraphw::detail::EmitCurves("任意函数", rows, {}), 1);
+  EXPECT_EQ(qgraphw::detail::EmitCurves(frame, "任意函数", rows, {}), 1);
   for (const auto& p : Nodes(Listed().at(0).shape)) EXPECT_NEAR(p.y, 400 - 20 * (p.x - 300) / 20.0, 1e-3);
 
   curve.from = -1;
   curve.to = -0.92;  // one row
-  EXPECT_TRUE(SampleRows(curve).empty());
+  EXPECT_TRUE(SampleRows(frame, curve).empty());
   curve.to = -1.5;  // reversed
-  EXPECT_TRUE(SampleRows(curve).empty());
+  EXPECT_TRUE(SampleRows(frame, curve).empty());
 }
 
 }  // namespace

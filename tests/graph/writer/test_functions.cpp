@@ -33,7 +33,7 @@ qgraph::ExpRecord Exp(double a, double from, double to) {
 }
 
 TEST_F(FunctionWriters, ExponentialSamplesRoundedPointsAndTheTail) {
-  qgraphw::DrawExponentialFunction(Exp(2, -5, 5));
+  qgraphw::DrawExponentialFunction(frame, Exp(2, -5, 5));
   auto c = Curves("指数函数");
   ASSERT_EQ(c.size(), 1u);
   ASSERT_EQ(c[0].size(), 199u);
@@ -51,8 +51,8 @@ TEST_F(FunctionWriters, ExponentialSamplesRoundedPointsAndTheTail) {
 }
 
 TEST_F(FunctionWriters, ExponentialTailAndValuesBelowTheRounding) {
-  qgraphw::DrawExponentialFunction(Exp(2, -3, 3));
-  qgraphw::DrawExponentialFunction(Exp(10, -5, 5));
+  qgraphw::DrawExponentialFunction(frame, Exp(2, -3, 3));
+  qgraphw::DrawExponentialFunction(frame, Exp(10, -5, 5));
   auto c = Curves("指数函数");
   ASSERT_EQ(c.size(), 2u);
   ASSERT_EQ(c[0].size(), 121u);
@@ -64,8 +64,8 @@ TEST_F(FunctionWriters, ExponentialTailAndValuesBelowTheRounding) {
 }
 
 TEST_F(FunctionWriters, HugeValuesAreClampedToWhatTheFileHolds) {
-  qgraphw::Geometry() = {306, 396, 12.24};
-  qgraphw::DrawExponentialFunction(Exp(10, 0, 40));
+  frame = {306, 396, 12.24};
+  qgraphw::DrawExponentialFunction(frame, Exp(10, 0, 40));
   auto c = Curves("指数函数");
   ASSERT_EQ(c.size(), 1u);
   for (const auto& p : c[0]) {
@@ -87,9 +87,9 @@ qgraph::LogRecord Log(int16_t form, double a, double b, double c, double from, d
 }
 
 TEST_F(FunctionWriters, LogarithmFormsAndBranches) {
-  qgraphw::DrawLogFunction(Log(0, 2, 1, 2, 0.1, 2.5));
-  qgraphw::DrawLogFunction(Log(1, 2, 0, 0, -5, 5));
-  qgraphw::DrawLogFunction(Log(1, 2, 0, 0, -2.5, 2.5));
+  qgraphw::DrawLogFunction(frame, Log(0, 2, 1, 2, 0.1, 2.5));
+  qgraphw::DrawLogFunction(frame, Log(1, 2, 0, 0, -5, 5));
+  qgraphw::DrawLogFunction(frame, Log(1, 2, 0, 0, -2.5, 2.5));
   auto c = Curves("对数函数");
   ASSERT_EQ(c.size(), 5u);
   ASSERT_EQ(c[0].size(), 49u);
@@ -112,9 +112,9 @@ TEST_F(FunctionWriters, LogarithmFormsAndBranches) {
 TEST_F(FunctionWriters, LogarithmAtTheDomainEdgeDrawsWhatIsDefined) {
   // x = 0 has no logarithm: the curve starts at the next sample (the whole
   // item used to be lost).
-  qgraphw::DrawLogFunction(Log(0, 2, 0, 0, 0, 5));
+  qgraphw::DrawLogFunction(frame, Log(0, 2, 0, 0, 0, 5));
   // A two-sided range whose right end is too near 0: the left branch alone.
-  qgraphw::DrawLogFunction(Log(1, 2, 0, 0, -3, 0.05));
+  qgraphw::DrawLogFunction(frame, Log(1, 2, 0, 0, -3, 0.05));
   auto c = Curves("对数函数");
   ASSERT_EQ(c.size(), 2u);
   EXPECT_NEAR(c[0].front().x, Page(0.05, 0).x, 1e-3);
@@ -152,7 +152,7 @@ TEST_F(FunctionWriters, TrigonometricValuesAsDrawn) {
   };
   for (const auto& c : cases) {
     qcore::ResetShapeNameList();
-    qgraphw::DrawTrigFunction(c.rec);
+    qgraphw::DrawTrigFunction(frame, c.rec);
     auto curves = Curves(c.role);
     ASSERT_EQ(curves.size(), 1u) << c.role;
     ASSERT_GT(curves[0].size(), c.node);
@@ -161,8 +161,8 @@ TEST_F(FunctionWriters, TrigonometricValuesAsDrawn) {
 }
 
 TEST_F(FunctionWriters, InverseSineAndCosineEndOnTheirExactValues) {
-  qgraphw::DrawTrigFunction(Trig(4, 1, 1, 0, 0, {{-1, 1}}));
-  qgraphw::DrawTrigFunction(Trig(5, 1, 1, 0, 0, {{-1, 1}}));
+  qgraphw::DrawTrigFunction(frame, Trig(4, 1, 1, 0, 0, {{-1, 1}}));
+  qgraphw::DrawTrigFunction(frame, Trig(5, 1, 1, 0, 0, {{-1, 1}}));
   auto all = Listed();
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].role, "反正弦函数");
@@ -180,7 +180,7 @@ TEST_F(FunctionWriters, TangentBranchesAndShortIntervals) {
   // Three branches, three curves in interval order; a branch too short to
   // sample (0..0.08, one row) is left out alone and the later ones are still
   // drawn, rather than ending the item there.
-  qgraphw::DrawTrigFunction(Trig(2, 1, 1, 0, 0, {{-1.4, 1.4}, {0, 0.08}, {1.8, 4.4}, {4.95, 5.07}}));
+  qgraphw::DrawTrigFunction(frame, Trig(2, 1, 1, 0, 0, {{-1.4, 1.4}, {0, 0.08}, {1.8, 4.4}, {4.95, 5.07}}));
   auto c = Curves("正切函数");
   ASSERT_EQ(c.size(), 3u);
   EXPECT_NEAR(c[0].front().x, Page(-1.4, 0).x, 1e-3);
@@ -195,7 +195,7 @@ TEST_F(FunctionWriters, TangentBranchesAndShortIntervals) {
 TEST_F(FunctionWriters, AnAsymptoteInsideARangeBreaksTheCurve) {
   // Cotangent over an interval that holds its asymptote at x = 0: two
   // curves, none bridging the gap with a stale value.
-  qgraphw::DrawTrigFunction(Trig(3, 1, 1, 0, 0, {{-1, 1}}));
+  qgraphw::DrawTrigFunction(frame, Trig(3, 1, 1, 0, 0, {{-1, 1}}));
   auto c = Curves("余切函数");
   ASSERT_EQ(c.size(), 2u);
   EXPECT_NEAR(c[0].back().x, Page(-0.05, 0).x, 1e-3);
@@ -216,7 +216,7 @@ TEST_F(FunctionWriters, SineMarkerLines) {
     const double xs[] = {0, pi / 2, pi, 3 * pi / 2, 2 * pi};
     const double ys[] = {0, 2, 0, -2, 0};
     for (int i = 0; i < 5; ++i) rec.KeyPoints.push_back({xs[i], ys[i], xl[i], yl[i]});
-    qgraphw::DrawTrigFunction(rec);
+    qgraphw::DrawTrigFunction(frame, rec);
     auto all = Listed();
     ASSERT_EQ(all.size(), 8u);
     EXPECT_EQ(all[0].role, kind == 0 ? "正弦函数" : "余弦函数");
@@ -235,7 +235,7 @@ TEST_F(FunctionWriters, SineMarkerLines) {
   }
   // A kind outside 0..7 draws nothing.
   qcore::ResetShapeNameList();
-  qgraphw::DrawTrigFunction(Trig(8, 1, 1, 0, 0, {{0, 1}}));
+  qgraphw::DrawTrigFunction(frame, Trig(8, 1, 1, 0, 0, {{0, 1}}));
   EXPECT_EQ(qcore::ShapeNames().count, 0);
 }
 
@@ -270,7 +270,7 @@ TEST_F(FunctionWriters, PowersByParity) {
   };
   for (const auto& c : cases) {
     qcore::ResetShapeNameList();
-    qgraphw::DrawPowerFunction(c.rec);
+    qgraphw::DrawPowerFunction(frame, c.rec);
     auto curves = Curves("幂函数");
     ASSERT_EQ(curves.size(), c.branches.size()) << c.rec.N << "/" << c.rec.M << " " << c.rec.XFrom;
     for (size_t i = 0; i < curves.size(); ++i) {
@@ -281,8 +281,8 @@ TEST_F(FunctionWriters, PowersByParity) {
 }
 
 TEST_F(FunctionWriters, PowerValuesOfTheNegativeBranch) {
-  qgraphw::DrawPowerFunction(Power(1, 1, 3, -8, 8));
-  qgraphw::DrawPowerFunction(Power(1, 2, 3, -1, 1));
+  qgraphw::DrawPowerFunction(frame, Power(1, 1, 3, -8, 8));
+  qgraphw::DrawPowerFunction(frame, Power(1, 2, 3, -1, 1));
   auto c = Curves("幂函数");
   ASSERT_EQ(c.size(), 4u);
   ASSERT_EQ(c[0].size(), 160u);
@@ -298,7 +298,7 @@ TEST_F(FunctionWriters, InverseProportionBranches) {
   r.NearX = 0.2;
   r.XFrom = -5;
   r.XTo = 5;
-  qgraphw::DrawInverseProportion(r);
+  qgraphw::DrawInverseProportion(frame, r);
   auto c = Curves("反比例函数");
   ASSERT_EQ(c.size(), 2u);
   ASSERT_EQ(c[0].size(), 97u);
@@ -313,7 +313,7 @@ TEST_F(FunctionWriters, InverseProportionBranches) {
   qcore::ResetShapeNameList();
   r.K = 3;
   r.XFrom = 1;
-  qgraphw::DrawInverseProportion(r);
+  qgraphw::DrawInverseProportion(frame, r);
   c = Curves("反比例函数");
   ASSERT_EQ(c.size(), 1u);
   ExpectPoint(c[0][10], Page(0.7, 4.286).x, Page(0.7, 4.286).y, "3/0.7");
@@ -328,9 +328,9 @@ qgraph::AnyFuncRecord Any(int16_t mode, const std::string& expr, std::vector<std
 }
 
 TEST_F(FunctionWriters, FreeExpressionInBothModes) {
-  qgraphw::DrawAnyFunction(Any(0, "2*x+1", {{0, 0.3}}));
-  qgraphw::DrawAnyFunction(Any(1, "2*x+1", {{0, 0.3}}));
-  qgraphw::DrawAnyFunction(Any(0, "2*x+1", {{0, 1}}));
+  qgraphw::DrawAnyFunction(frame, Any(0, "2*x+1", {{0, 0.3}}));
+  qgraphw::DrawAnyFunction(frame, Any(1, "2*x+1", {{0, 0.3}}));
+  qgraphw::DrawAnyFunction(frame, Any(0, "2*x+1", {{0, 1}}));
   auto c = Curves("任意函数");
   ASSERT_EQ(c.size(), 3u);
   ASSERT_EQ(c[0].size(), 7u);
@@ -345,8 +345,8 @@ TEST_F(FunctionWriters, FreeExpressionInBothModes) {
 TEST_F(FunctionWriters, FreeExpressionShortIntervalsPolesAndBadInput) {
   // A one-point interval is skipped alone in both modes (mode 1 used to
   // stop the item there); a pole splits the curve.
-  qgraphw::DrawAnyFunction(Any(1, "x*x", {{0, 0.05}, {1, 2}}));
-  qgraphw::DrawAnyFunction(Any(0, "1/x", {{-1, 1}}));
+  qgraphw::DrawAnyFunction(frame, Any(1, "x*x", {{0, 0.05}, {1, 2}}));
+  qgraphw::DrawAnyFunction(frame, Any(0, "1/x", {{-1, 1}}));
   auto c = Curves("任意函数");
   ASSERT_EQ(c.size(), 3u);
   ExpectPoint(c[0][0], Page(1, 1).x, Page(1, 1).y, "mode 1 second interval");
@@ -354,8 +354,8 @@ TEST_F(FunctionWriters, FreeExpressionShortIntervalsPolesAndBadInput) {
   EXPECT_NEAR(c[2].front().x, Page(0.05, 0).x, 1e-3);
 
   qcore::ResetShapeNameList();
-  qgraphw::DrawAnyFunction(Any(0, "2*(x", {{0, 1}}));
-  qgraphw::DrawAnyFunction(Any(2, "x", {{0, 1}}));
+  qgraphw::DrawAnyFunction(frame, Any(0, "2*(x", {{0, 1}}));
+  qgraphw::DrawAnyFunction(frame, Any(2, "x", {{0, 1}}));
   EXPECT_EQ(qcore::ShapeNames().count, 0);
 }
 

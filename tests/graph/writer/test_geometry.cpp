@@ -91,15 +91,46 @@ TEST_F(FrameOnHost, FrameComesFromTheFirstPageAndTheCoordinateSystem) {
   coords.XMin = -5;
   coords.XMax = 5;
   qgraphw::WriterOptions opt;
-  ASSERT_TRUE(qgraphw::PrepareGraphFrame(coords, opt));
-  EXPECT_EQ(qgraphw::Geometry().GraphOriginX, 306);
-  EXPECT_EQ(qgraphw::Geometry().GraphOriginY, 396);
-  EXPECT_DOUBLE_EQ(qgraphw::Geometry().GraphUnit, 12.24);
+  const auto made = qgraphw::PrepareGraphFrame(coords, opt);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->GraphOriginX, 306);
+  EXPECT_EQ(made->GraphOriginY, 396);
+  EXPECT_DOUBLE_EQ(made->GraphUnit, 12.24);
 
-  // A coordinate system of no width keeps the frame there was.
+  // A coordinate system of no width gives no frame.
   coords.XMax = -5;
   EXPECT_FALSE(qgraphw::PrepareGraphFrame(coords, opt));
-  EXPECT_DOUBLE_EQ(qgraphw::Geometry().GraphUnit, 12.24);
+}
+
+TEST_F(FrameOnHost, TwoGraphsDrawnTurnAboutKeepTheirOwnFrames) {
+  // Each writer call draws in the frame its caller hands it: a graph made
+  // between the items of another moves none of them.
+  const qgraphw::WordGeometry left{150, 300, 10}, right{450, 500, 25};
+  qgraph::CircleRecord circle;
+  circle.R = 4;  // radius 2
+  circle.CX = 1;
+  qgraph::LineRecord line;
+  line.X1 = -1, line.Y1 = -1, line.X2 = 1, line.Y2 = 2;
+  qgraphw::DrawCircle(left, circle);
+  qgraphw::DrawCircle(right, circle);
+  qgraphw::DrawLine(left, line);
+  qgraphw::DrawLine(right, line);
+  const std::vector<Drawn> all = Listed();
+  ASSERT_EQ(all.size(), 4u);
+  struct Expected {
+    const qgraphw::WordGeometry& frame;
+    const char* what;
+  } order[] = {{left, "left circle"}, {right, "right circle"}, {left, "left line"}, {right, "right line"}};
+  for (size_t i = 0; i < 2; ++i) {
+    const qgraphw::WordGeometry& f = order[i].frame;
+    ExpectBox(all[i].shape, f.GraphOriginX + f.GraphUnit * (1 - 2), f.GraphOriginY - f.GraphUnit * 2,
+              4 * f.GraphUnit, 4 * f.GraphUnit, order[i].what);
+  }
+  for (size_t i = 2; i < 4; ++i) {
+    const qgraphw::WordGeometry& f = order[i].frame;
+    ExpectLine(all[i].shape, f.GraphOriginX - f.GraphUnit, f.GraphOriginY + f.GraphUnit, f.GraphOriginX + f.GraphUnit,
+               f.GraphOriginY - 2 * f.GraphUnit, order[i].what);
+  }
 }
 
 TEST_F(FrameOnHost, PreferencesGiveTheDefaultsForZero) {
@@ -118,21 +149,21 @@ TEST_F(FrameOnHost, PreferencesGiveTheDefaultsForZero) {
 }
 
 TEST_F(FrameOnHost, NoWriterDrawsWithoutAFrameOrADocument) {
-  qgraphw::Geometry() = {};
+  frame = {};
   qgraph::LineRecord line;
   line.X2 = 1;
-  qgraphw::DrawLine(line);
+  qgraphw::DrawLine(frame, line);
   EXPECT_EQ(Shapes().Count(), 0);
 
   // Without a document every add fails: nothing is drawn, nothing throws,
   // and no name is listed without its shape.
-  qgraphw::Geometry() = {300, 400, 20};
+  frame = {300, 400, 20};
   app->CloseDocument(app->ActiveDocument());
   qgraph::CircleRecord circle;
   circle.R = 4;
   circle.ShowCentre = qgraph::kYes;
-  EXPECT_NO_THROW(qgraphw::DrawCircle(circle));
-  EXPECT_NO_THROW(qgraphw::DrawLine(line));
+  EXPECT_NO_THROW(qgraphw::DrawCircle(frame, circle));
+  EXPECT_NO_THROW(qgraphw::DrawLine(frame, line));
   EXPECT_EQ(qcore::ShapeNames().count, 0);
 }
 

@@ -61,12 +61,12 @@ TEST_F(GraphDocument, EveryKindSavedAndRendered) {
 TEST_F(GraphDocument, SteepCurvesStillMakeAValidFile) {
   // 10^x over 0..40 runs far beyond any page: the coordinates are kept to
   // what the file can hold, and both readers take the document.
-  qgraphw::Geometry() = {298, 421, 12};
+  frame = {298, 421, 12};
   qgraph::ExpRecord e;
   e.A = 10;
   e.XFrom = 0;
   e.XTo = 40;
-  qgraphw::DrawExponentialFunction(e);
+  qgraphw::DrawExponentialFunction(frame, e);
   ASSERT_EQ(Shapes().Count(), 1);
   const fs::path path = Saved("steep.docx");
   auto back = qword::ReadDocx(path.string());

@@ -22,7 +22,6 @@ class WriterTest : public coretest::CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     app = &Attached();
-    qgraphw::Geometry() = {300, 400, 20};
   }
 
   qword::Shapes Shapes() { return app->ActiveDocument().Shapes(); }
@@ -58,13 +57,16 @@ class WriterTest : public coretest::CoreTest {
     return out;
   }
 
-  // Page point of a graph point in the examples' frame.
-  static qword::PointF Page(double x, double y) {
-    const auto& g = qgraphw::Geometry();
-    return {static_cast<float>(g.GraphOriginX + g.GraphUnit * x), static_cast<float>(g.GraphOriginY - g.GraphUnit * y)};
+  // Page point of a graph point in the test's frame.
+  qword::PointF Page(double x, double y) const {
+    return {static_cast<float>(frame.GraphOriginX + frame.GraphUnit * x),
+            static_cast<float>(frame.GraphOriginY - frame.GraphUnit * y)};
   }
 
   qword::Application* app = nullptr;
+  // The frame the writers draw in: that of the worked examples unless a test
+  // sets another.
+  qgraphw::WordGeometry frame{300, 400, 20};
 };
 
 inline void ExpectPoint(const qword::PointF& got, double x, double y, const std::string& what, double tol = 1e-3) {
