@@ -3,6 +3,7 @@
 #include "charts/frm_interval.h"
 #include "charts/frm_sector.h"
 #include "charts/frm_sxt.h"
+#include "charts/frm_zft.h"
 #include "charts/services.h"
 #include "core/dispatch.h"
 
@@ -13,6 +14,7 @@ void RegisterChartCommands() {
   qcore::SetCommandAction("sector", ShowSector);
   qcore::SetCommandAction("sxt", ShowSXT);
   qcore::SetCommandAction("fangge", ShowFangGe);
+  qcore::SetCommandAction("zft", ShowZFT);
 }
 
 }  // namespace qcharts
