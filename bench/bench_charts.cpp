@@ -12,6 +12,7 @@
 #include "bench/fresh_document_host.h"
 #include "charts/chart_drawer.h"
 #include "charts/grid.h"
+#include "charts/histogram.h"
 #include "charts/number_line.h"
 #include "charts/pie.h"
 #include "charts/sector.h"
@@ -90,6 +91,14 @@ void Grid(benchmark::State& state, int style, bool save) {
   Round(state, [&] { qcharts::DrawAndPlace(g.marks, "方格", true); }, save);
 }
 
+void Histogram(benchmark::State& state, bool save) {
+  qcharts::HistogramEntries e;  // the dialog's defaults, as the frequency-count kind sets them
+  e.axisBreak = true;
+  e.fill = qcharts::PieFill::RandomColor;
+  const qcharts::HistogramResult r = qcharts::ComputeHistogram(e, qcharts::PieRandom::Runtime());
+  Round(state, [&] { qcharts::DrawAndPlace(r.marks, "组合"); }, save);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(NumberLine, axis_and_interval, 1, false)->Unit(benchmark::kMillisecond);
@@ -101,5 +110,8 @@ BENCHMARK_CAPTURE(Pie, default_pie, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Pie, default_pie_saved, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Grid, squares_3x3_saved, qcharts::kGridSquares, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Grid, segments_3x3_saved, qcharts::kGridSegments, true)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(Histogram, default_histogram, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Histogram, default_histogram_saved, true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
