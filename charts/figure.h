@@ -64,4 +64,13 @@ struct Mark {
   std::string fieldCode;
 };
 
+// A line mark from (x1, y1) to (x2, y2).
+inline Mark LineMark(const std::string& role, double x1, double y1, double x2, double y2) {
+  Mark m;
+  m.kind = Mark::Kind::Line;
+  m.role = role;
+  m.points = {{x1, y1}, {x2, y2}};
+  return m;
+}
+
 }  // namespace qcharts

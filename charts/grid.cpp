@@ -22,14 +22,6 @@ std::optional<int> Whole16(const std::string& text, double factor = 1) {
   return std::nullopt;
 }
 
-Mark LineMark(const std::string& role, double x1, double y1, double x2, double y2) {
-  Mark m;
-  m.kind = Mark::Kind::Line;
-  m.role = role;
-  m.points = {{x1, y1}, {x2, y2}};
-  return m;
-}
-
 std::string D(int v) { return std::to_string(v); }
 
 }  // namespace

@@ -35,14 +35,6 @@ double Chars(const std::string& text) { return static_cast<double>(qrt::ToUtf32(
 
 std::string D(int v) { return std::to_string(v); }
 
-Mark LineMark(const std::string& role, double x1, double y1, double x2, double y2) {
-  Mark m;
-  m.kind = Mark::Kind::Line;
-  m.role = role;
-  m.points = {{x1, y1}, {x2, y2}};
-  return m;
-}
-
 Mark GridLine(const std::string& role, double x1, double y, double x2) {
   Mark m = LineMark(role, x1, y, x2, y);
   m.dash = qword::msoLineDash;
@@ -228,22 +220,7 @@ HistogramResult ComputeHistogram(const HistogramEntries& e, const PieRandom& ran
 
   auto boundary = [&](int i) { return qrt::FormatGeneral(Single(static_cast<float>(i - 1) * s.d + s.c)); };
   int lastPattern = -1;
-  auto fill = [&](Mark& bar) {
-    if (e.fill == PieFill::RandomColor) {
-      random.reseed();
-      const int r = static_cast<int>(std::floor(random.next() * 255));
-      const int g = static_cast<int>(std::floor(random.next() * 255));
-      const int b = static_cast<int>(std::floor(random.next() * 255));
-      bar.fillColor = RGB(r, g, b);
-    } else if (e.fill == PieFill::RandomPattern) {
-      // Neighbours never share a pattern.
-      int pattern = lastPattern;
-      while (pattern == lastPattern) pattern = static_cast<int>(std::floor(random.next() * 34 + 14));
-      lastPattern = pattern;
-      bar.fillColor = RGB(0, 0, 0);
-      bar.fillPattern = pattern;
-    }
-  };
+
 
   const bool bars = e.kind == HistogramKind::Bar;
   for (int i = 1; i <= n; ++i) {
@@ -256,7 +233,7 @@ HistogramResult ComputeHistogram(const HistogramEntries& e, const PieRandom& ran
     bar.top = yv;
     bar.width = bars ? W - U / 3 : W;
     bar.height = hv;
-    fill(bar);
+    ApplyRandomFill(bar, e.fill, random, lastPattern);
     marks.push_back(bar);
     if (bars) {
       marks.push_back(LineMark(D(i) + "条形图左竖线", left, OY, left, OY - 5));
