@@ -12,6 +12,7 @@
 #include "bench/fresh_document_host.h"
 #include "charts/chart_drawer.h"
 #include "charts/grid.h"
+#include "charts/histogram.h"
 #include "charts/number_line.h"
 #include "charts/pie.h"
 #include "charts/polygon.h"
@@ -103,6 +104,14 @@ void Polygon(benchmark::State& state, bool save) {
   Round(state, [&] { qcharts::DrawPolygonFigure(f); }, save);
 }
 
+void Histogram(benchmark::State& state, bool save) {
+  qcharts::HistogramEntries e;  // the dialog's defaults, as the frequency-count kind sets them
+  e.axisBreak = true;
+  e.fill = qcharts::PieFill::RandomColor;
+  const qcharts::HistogramResult r = qcharts::ComputeHistogram(e, qcharts::PieRandom::Runtime());
+  Round(state, [&] { qcharts::DrawAndPlace(r.marks, "组合"); }, save);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(NumberLine, axis_and_interval, 1, false)->Unit(benchmark::kMillisecond);
@@ -119,5 +128,8 @@ BENCHMARK_CAPTURE(SegmentDiagram, three_parts_saved, true, true)->Unit(benchmark
 BENCHMARK_CAPTURE(SegmentDiagram, ratio_2_1_1_saved, false, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Polygon, pentagon, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Polygon, pentagon_saved, true)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(Histogram, default_histogram, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Histogram, default_histogram_saved, true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

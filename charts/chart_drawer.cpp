@@ -27,6 +27,15 @@ void DefaultMargins(qword::ShapeItem& box) {
 // A centred label: the plain text, or an EQ field of the formula.
 qcore::LabelWriter LabelOf(const Mark& m) {
   return [m](qword::ShapeItem& box) {
+    if (m.tight) {
+      qword::Range text = box.TextFrame().TextRange();
+      if (!m.fieldCode.empty()) {
+        text.Fields().Add(text, qword::wdFieldEmpty, m.fieldCode, false);
+      } else {
+        text.SetText(m.text);
+      }
+      return;
+    }
     DefaultMargins(box);
     qword::Range text = box.TextFrame().TextRange();
     if (m.eq) {
@@ -56,6 +65,7 @@ qcore::Look LookOf(const Mark& m) {
     look.filled = true;
   }
   look.fillPattern = m.fillPattern;
+  look.dash = m.dash;
   return look;
 }
 
@@ -86,7 +96,7 @@ std::optional<qword::ShapeItem> Draw(const qcore::Drawing& d, const Mark& m) {
       return d.Oval(m.role, F(m.left), F(m.top), F(m.width), F(m.height), LookOf(m));
     case Mark::Kind::Label: {
       qcore::TextLook text;
-      text.size = 10.5f;  // the host's default size for new text
+      text.size = m.tight ? 10.0f : 10.5f;  // 10.5: the host's default size for new text
       if (m.italic) text.italic = -1;
       return d.TextBox(m.role, F(m.left), F(m.top), F(m.width), F(m.height), text, LabelOf(m));
     }

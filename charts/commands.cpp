@@ -5,6 +5,7 @@
 #include "charts/frm_sector.h"
 #include "charts/frm_sxt.h"
 #include "charts/frm_xdt.h"
+#include "charts/frm_zft.h"
 #include "charts/services.h"
 #include "core/dispatch.h"
 
@@ -17,6 +18,7 @@ void RegisterChartCommands() {
   qcore::SetCommandAction("fangge", ShowFangGe);
   qcore::SetCommandAction("xdt", ShowXDT);
   qcore::SetCommandAction("dot", ShowDot);
+  qcore::SetCommandAction("zft", ShowZFT);
 }
 
 }  // namespace qcharts

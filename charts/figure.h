@@ -52,10 +52,16 @@ struct Mark {
   std::optional<Rgb> lineColor;  // the host's default when unset
   std::optional<Rgb> fillColor;  // a solid, visible fill; the default when unset
   std::optional<int> fillPattern;  // an Office pattern drawn in fillColor
+  std::optional<int> dash;         // an msoLine... dash style; solid when unset
   // Label
   std::string text;
   bool eq = false;  // text is a formula in the quick-entry syntax, shown as an EQ field
   bool italic = false;
+  // Placed to the point: size 10, no inner margins, the text from the box's
+  // left edge (the default is a centred 10.5 label inside the host's margins).
+  bool tight = false;
+  // Set: the label is an EQ field of this code, as written.
+  std::string fieldCode;
 };
 
 // A plain line from (x1, y1) to (x2, y2) in the host's default line format.

@@ -69,6 +69,23 @@ PieRandom PieRandom::Runtime() {
   return {[] { qrt::Randomize(); }, [] { return qrt::Rnd(); }};
 }
 
+void ApplyRandomFill(Mark& mark, PieFill fill, const PieRandom& random, int& lastPattern) {
+  if (fill == PieFill::RandomColor) {
+    random.reseed();
+    const int r = static_cast<int>(std::floor(random.next() * 255));
+    const int g = static_cast<int>(std::floor(random.next() * 255));
+    const int b = static_cast<int>(std::floor(random.next() * 255));
+    mark.fillColor = RGB(r, g, b);
+  } else if (fill == PieFill::RandomPattern) {
+    // Neighbours never share a pattern.
+    int pattern = lastPattern;
+    while (pattern == lastPattern) pattern = static_cast<int>(std::floor(random.next() * 34 + 14));
+    lastPattern = pattern;
+    mark.fillColor = RGB(0, 0, 0);
+    mark.fillPattern = pattern;
+  }
+}
+
 PieResult ComputePie(const std::string& dataText, const std::string& radiusText, PieFill fill,
                      const PieRandom& random, double originX, double originY) {
   PieResult out;
@@ -128,20 +145,7 @@ PieResult ComputePie(const std::string& dataText, const std::string& radiusText,
     mark.points.assign(p.begin() + 1, p.end());
     // The outline ends where it starts: closed, the sector can show its fill.
     mark.closed = true;
-    if (fill == PieFill::RandomColor) {
-      random.reseed();
-      const int r = static_cast<int>(std::floor(random.next() * 255));
-      const int g = static_cast<int>(std::floor(random.next() * 255));
-      const int b = static_cast<int>(std::floor(random.next() * 255));
-      mark.fillColor = RGB(r, g, b);
-    } else if (fill == PieFill::RandomPattern) {
-      // Neighbours never share a pattern.
-      int pattern = lastPattern;
-      while (pattern == lastPattern) pattern = static_cast<int>(std::floor(random.next() * 34 + 14));
-      lastPattern = pattern;
-      mark.fillColor = RGB(0, 0, 0);
-      mark.fillPattern = pattern;
-    }
+    ApplyRandomFill(mark, fill, random, lastPattern);
     out.marks.push_back(mark);
     out.sectors.push_back({static_cast<double>(a0), static_cast<double>(a1), m});
     a0 = a1;

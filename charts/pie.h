@@ -34,6 +34,11 @@ struct PieRandom {
   static PieRandom Runtime();
 };
 
+// Gives a bar or sector its random fill: a colour drawn after a reseed, or
+// a black pattern from 14 to 47 that differs from the neighbour's (the last
+// pattern given, kept in lastPattern). PieFill::None leaves the mark as it is.
+void ApplyRandomFill(Mark& mark, PieFill fill, const PieRandom& random, int& lastPattern);
+
 // Refused: no value, a piece that is not a number, a negative value, or a
 // total of 0. originX/Y is where the centre stands before the chart is moved.
 PieResult ComputePie(const std::string& dataText, const std::string& radiusText, PieFill fill,

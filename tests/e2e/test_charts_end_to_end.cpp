@@ -293,6 +293,54 @@ TEST_F(ChartsEndToEnd, APointLabelLooksAlikeInBothReaders) {
   ASSERT_TRUE(doc);
   ASSERT_EQ(doc->shapes.size(), 1u);
   BothPicturesMatch(doc->shapes[0], "charts_point_label");
+TEST_F(ChartsEndToEnd, HistogramIsOneGroupAtTheInsertionPointAndLooksAlikeInBothReaders) {
+  // Unfilled, so the pictures stay the same from run to run.
+  Drive("zft", {"tick optZFT_0", "untick chkColor", "click cmdOK_0", "click cmdOK_1"}, "frmZFT");
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 1u);
+  const qword::Shape& g = doc->shapes[0];
+  EXPECT_EQ(g.type, qword::msoGroup);
+  EXPECT_EQ(RoleOf(g), "组合");
+  EXPECT_FALSE(g.behindText);
+  EXPECT_NEAR(g.left, insertion.x, 0.05);
+  EXPECT_NEAR(g.top, insertion.y, 0.05);
+  std::map<std::string, int> roles;
+  for (const qword::Shape& c : g.children) ++roles[RoleOf(c)];
+  EXPECT_EQ(roles["x轴折线部分"], 1);
+  EXPECT_EQ(roles["x轴"], 1);
+  EXPECT_EQ(roles["y轴"], 1);
+  for (int i = 1; i <= 7; ++i) EXPECT_EQ(roles[std::to_string(i) + "柱状图"], 1) << i;
+  EXPECT_EQ(roles["8样本文字x"], 1);
+  EXPECT_EQ(roles["频数文字标注"], 1);
+  EXPECT_EQ(roles["样本文字标注"], 1);
+  // A second run opens on the saved row and closes cleanly.
+  Answers("click cmdOK_1\n");
+  ASSERT_EQ(RunWithin({"quorblex", "zft"}, kLimit), 0);
+  BothPicturesMatch(g, "charts_histogram");
+}
+
+TEST_F(ChartsEndToEnd, BarChartOfFourValuesHasFourFills) {
+  Drive("zft", {"tick optZFT_2", "set txtData 4,7,2,5", "click cmdOK_0", "click cmdOK_1"}, "frmZFT");
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 1u);
+  const qword::Shape& g = doc->shapes[0];
+  EXPECT_EQ(RoleOf(g), "组合");
+  EXPECT_NEAR(g.left, insertion.x, 0.05);
+  EXPECT_NEAR(g.top, insertion.y, 0.05);
+  std::set<uint32_t> fills;
+  int bars = 0;
+  for (const qword::Shape& c : g.children) {
+    const std::string role = RoleOf(c);
+    if (role.size() > 9 && role.substr(role.size() - 9) == "条形图") {
+      ++bars;
+      EXPECT_TRUE(c.fill.visible) << c.name;
+      fills.insert(c.fill.foreColor);
+    }
+  }
+  EXPECT_EQ(bars, 4);
+  EXPECT_EQ(fills.size(), 4u);
 }
 
 }  // namespace
