@@ -1,6 +1,7 @@
 #include "algebra/presets.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
@@ -38,14 +39,26 @@ QPixmap EntryPicture(const qword::Document& templ, const std::string& entry, QSi
     if (e.name != entry) continue;
     const std::size_t begin = e.value.story.text.find(qword::kFieldBegin);
     if (begin == std::u32string::npos) return {};
-    const auto picture = qword::DrawFieldPicture(e.value.story, static_cast<int>(begin), 288);
-    QPixmap pixmap;
-    if (!picture || !pixmap.loadFromData(reinterpret_cast<const uchar*>(picture->png.data()),
-                                         static_cast<uint>(picture->png.size())))
+    constexpr double kDpi = 288;
+    const auto picture = qword::DrawFieldPicture(e.value.story, static_cast<int>(begin), kDpi);
+    QImage image;
+    if (!picture || !image.loadFromData(reinterpret_cast<const uchar*>(picture->png.data()),
+                                        static_cast<int>(picture->png.size())))
       return {};
-    // Never larger than the formula at its own size on screen.
-    const QSize natural(static_cast<int>(picture->width * 4 / 3), static_cast<int>(picture->height * 4 / 3));
-    return pixmap.scaled(natural.boundedTo(size), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // The picture holds the baseline in its middle: cut it to its ink so the
+    // formula fills its box.
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > 0) ink |= QRect(x, y, 1, 1);
+    if (ink.isEmpty()) return {};
+    image = image.copy(ink.adjusted(-2, -2, 2, 2));
+    // Somewhat larger than the formula at its own size on screen (96 dpi),
+    // to be aimed at easily, and never larger than its picture box.
+    const double scale = 96.0 * 1.25 / kDpi;
+    const QSize natural(static_cast<int>(image.width() * scale), static_cast<int>(image.height() * scale));
+    return QPixmap::fromImage(image.scaled(natural.boundedTo(size), Qt::KeepAspectRatio, Qt::SmoothTransformation));
   }
   return {};
 }

@@ -173,7 +173,7 @@ TEST_F(FractionRadicalEndToEnd, RadicalDialogInsertsTheSimplifiedRadicalAfterPre
   const std::vector<std::string> codes = Codes(doc->main);
   ASSERT_EQ(codes.size(), 2u);
   EXPECT_EQ(codes[0], "EQ \\R(,10)");
-  EXPECT_EQ(codes[1], "EQ \\R(3,9)");
+  EXPECT_EQ(codes[1], "EQ \\R(\\S\\DO(3),9)");
   PagesMatch("algebra/radical_dialog");
 }
 
