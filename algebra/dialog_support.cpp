@@ -5,6 +5,7 @@
 #include "core/word_connection.h"
 #include "platform/runtime/failure.h"
 #include "platform/ui/prompter.h"
+#include "platform/word/word.h"
 
 namespace qalgebra {
 
@@ -28,6 +29,11 @@ void TypeIntoDocument(const Ops& ops, const std::string& handler) {
   } catch (const qrt::RuntimeError& e) {
     qcore::ReportError(e, qcore::LineText(handler, 0));
   }
+}
+
+void SelectAfterInsertion() {
+  qword::Selection sel = qcore::WordApp().Selection();
+  sel.SetRange(sel.End(), sel.End());
 }
 
 }  // namespace qalgebra

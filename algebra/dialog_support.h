@@ -14,6 +14,10 @@ bool Solved(const std::function<void()>& solve);
 // Types the operations at the selection of the attached document; a failure
 // of the host is reported with the handler's name.
 void TypeIntoDocument(const Ops& ops, const std::string& handler);
+// Moves the selection of the attached document to its end, so that the next
+// insertion of a dialog that stays open follows the last one instead of
+// replacing it.
+void SelectAfterInsertion();
 // A message box with the program's title.
 void Say(const std::string& message);
 

@@ -9,7 +9,8 @@
 namespace qalgebra {
 
 // The command words "equation", "inequality" and "factoring", and the
-// permutation dialog the formula builders open for "a_c".
+// fraction, radical and permutation dialogs the formula builders open for
+// "fraction", "radicalexpression" and "a_c".
 void RegisterAlgebraCommands();
 
 // The command word "angle2radian".

@@ -2,7 +2,6 @@
 //   zentrivo_template SOURCE_FOLDER OUTPUT.dot
 // The sources are tab-separated lists: the toolbar's buttons, the macros and
 // the AutoText entries.
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -15,28 +14,6 @@
 #include "platform/word/story.h"
 
 namespace {
-
-// The lines of a list: fields split at tabs; blank lines and "#" comments skipped.
-std::vector<std::vector<std::string>> ReadList(const std::string& path, size_t fields) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> row;
-    size_t from = 0;
-    for (;;) {
-      size_t tab = line.find('\t', from);
-      row.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
-      if (tab == std::string::npos) break;
-      from = tab + 1;
-    }
-    if (row.size() != fields) throw std::runtime_error("bad line in " + path + ": " + line);
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 std::u32string Chars(const std::string& utf8) {
   std::u32string out;
@@ -65,17 +42,17 @@ int main(int argc, char** argv) {
     qword::CommandBar bar;
     bar.name = qcore::kToolbarName;
     bar.visible = true;
-    for (const auto& row : ReadList(source + "/toolbar.tsv", 2)) {
+    for (const auto& row : qcore::ReadTemplateList(source + "/toolbar.tsv", 2)) {
       const std::string macro = "Zentrivo_" + row[1];
       bar.controls.push_back({row[0], true, macro});
       c.macros.push_back({macro, row[1]});
     }
     c.bars.push_back(bar);
-    for (const auto& row : ReadList(source + "/macros.tsv", 2)) c.macros.push_back({row[0], row[1]});
+    for (const auto& row : qcore::ReadTemplateList(source + "/macros.tsv", 2)) c.macros.push_back({row[0], row[1]});
 
     qword::Document doc;
     doc.main = qword::NewStory();
-    for (const auto& row : ReadList(source + "/autotext.tsv", 3)) {
+    for (const auto& row : qcore::ReadTemplateList(source + "/autotext.tsv", 3)) {
       qword::AutoTextEntry entry;
       entry.name = row[0];
       qword::Story& story = entry.value.story;

@@ -1,5 +1,7 @@
 #include "core/template_parts.h"
 
+#include <fstream>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/runtime/failure.h"
@@ -31,6 +33,27 @@ void ShowAttachedTemplateBars(qword::Application& app) {
       // saved all the same.
     }
   }
+}
+
+std::vector<std::vector<std::string>> ReadTemplateList(const std::string& path, size_t fields) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> row;
+    size_t from = 0;
+    for (;;) {
+      size_t tab = line.find('\t', from);
+      row.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+      if (tab == std::string::npos) break;
+      from = tab + 1;
+    }
+    if (row.size() != fields) throw std::runtime_error("bad line in " + path + ": " + line);
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 }  // namespace qcore

@@ -55,6 +55,8 @@ bool HasWordApp() { return Conn().app != nullptr; }
 
 void ReleaseWordApp() { Conn().app = nullptr; }
 
+void AttachWordApp(qword::Application& app) { Conn().app = &app; }
+
 bool& WordStartedOrInstalled() { return Conn().startedOrInstalled; }
 
 std::string TemplatePath() {

@@ -35,6 +35,9 @@ qword::Application& WordApp();
 bool HasWordApp();
 // Drops the application reference (the host keeps running).
 void ReleaseWordApp();
+// Makes app the attached application without a host session: for build
+// tools that type into a document of their own.
+void AttachWordApp(qword::Application& app);
 
 // True once Document_init started the host or installed the template.
 bool& WordStartedOrInstalled();

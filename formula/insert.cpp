@@ -204,7 +204,7 @@ void RestoreGreek(qword::Doc doc, qword::Range& field) {
   }
 }
 
-void InsertField(const Text& givenCode) {
+bool InsertField(const Text& givenCode) {
   qword::Application& app = qcore::WordApp();
   const Text code = ToFullWidthOperators(MarkGreekLetters(givenCode));
   const std::vector<Text> groups = ScriptGroups(code);
@@ -218,7 +218,7 @@ void InsertField(const Text& givenCode) {
     all = field->All();
     field->SetShowCodes(true);
   });
-  if (!field) return;
+  if (!field) return false;
   qword::Doc doc = app.ActiveDocument();
 
   // Scripts one after the other, each searched only inside the new field's
@@ -252,6 +252,7 @@ void InsertField(const Text& givenCode) {
   }
   qcore::Step([&] { field->SetShowCodes(false); });
   qcore::Step([&] { all.Select(); });
+  return true;
 }
 
 }  // namespace
@@ -325,13 +326,13 @@ std::vector<std::u32string> ScriptGroups(std::u32string_view t) {
   return groups;
 }
 
-void InsertEqFormula(const std::string& text) {
+bool InsertEqFormula(const std::string& text) {
   const Text typed = qrt::ToUtf32(text);
   if (!scan::BracketsBalanced(typed)) {
     qui::CurrentPrompter().MsgBox("您输入的表达式括号不匹配，请检查您的输入", qui::kOKOnly);
-    return;
+    return false;
   }
-  InsertField(U"EQ " + FormulaToEqCode(typed, QuickEntryOptionsFromPrefs()));
+  return InsertField(U"EQ " + FormulaToEqCode(typed, QuickEntryOptionsFromPrefs()));
 }
 
 void InsertEqField(const std::string& code) { InsertField(qrt::ToUtf32(code)); }

@@ -32,9 +32,9 @@ std::string RestoreScriptMarks(std::string_view text);
 
 // ---- insertion ----------------------------------------------------------------
 // Quick-entry text in: with unbalanced brackets only the message; otherwise
-// the EQ field of the text replaces the selection. Word failures reach the
-// caller.
-void InsertEqFormula(const std::string& text);
+// the EQ field of the text replaces the selection. True when the field was
+// made. Word failures reach the caller.
+bool InsertEqFormula(const std::string& text);
 
 // A complete code ("EQ ..."): inserted as a field replacing the selection and
 // embellished; each failing step is skipped. Afterwards the new field is

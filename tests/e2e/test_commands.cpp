@@ -76,7 +76,13 @@ TEST_F(EndToEnd, FirstCommandStartsTheHostOnTheTemplate) {
   auto templ = qword::ReadDocx(Bin("Zentrivo.dot"));
   std::vector<std::string> entries;
   for (const auto& e : templ->autoTextEntries) entries.push_back(e.name);
-  EXPECT_EQ(entries, (std::vector<std::string>{"hu_top", "xiangliang"}));
+  // The formula commands' signs, then the 49 preset fractions and the 8
+  // preset radicals.
+  ASSERT_EQ(entries.size(), 59u);
+  EXPECT_EQ(std::vector<std::string>(entries.begin(), entries.begin() + 3),
+            (std::vector<std::string>{"hu_top", "xiangliang", "1_2"}));
+  EXPECT_EQ(entries[50], "63_65");
+  EXPECT_EQ(entries.back(), "g_13");
   // A second command attaches to the same host: still one document.
   ASSERT_EQ(Run({"quorblex", "test"}), 0);
   EXPECT_EQ(qword::Session::Attach().Snapshot().documents.size(), 1u);
