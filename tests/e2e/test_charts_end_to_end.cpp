@@ -293,6 +293,8 @@ TEST_F(ChartsEndToEnd, APointLabelLooksAlikeInBothReaders) {
   ASSERT_TRUE(doc);
   ASSERT_EQ(doc->shapes.size(), 1u);
   BothPicturesMatch(doc->shapes[0], "charts_point_label");
+}
+
 TEST_F(ChartsEndToEnd, HistogramIsOneGroupAtTheInsertionPointAndLooksAlikeInBothReaders) {
   // Unfilled, so the pictures stay the same from run to run.
   Drive("zft", {"tick optZFT_0", "untick chkColor", "click cmdOK_0", "click cmdOK_1"}, "frmZFT");
