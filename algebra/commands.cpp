@@ -3,6 +3,7 @@
 #include "algebra/frm_factoring.h"
 #include "algebra/frm_inequality.h"
 #include "algebra/services.h"
+#include "algebra/vertical_drawer.h"
 #include "core/dispatch.h"
 #include "formula/services.h"
 
@@ -12,6 +13,7 @@ void RegisterAlgebraCommands() {
   qcore::SetCommandAction("equation", [] { ShowFrmEquation(); });
   qcore::SetCommandAction("inequality", [] { ShowFrmInequality(); });
   qcore::SetCommandAction("factoring", [] { ShowFrmFactoring(); });
+  qcore::SetCommandAction("shushi", [] { ShuShi(); });
   qformula::Dialogs().showPermutation = [] { ShowFrmA_C(); };
 }
 

@@ -8,7 +8,7 @@
 
 namespace qalgebra {
 
-// The command words "equation", "inequality" and "factoring", and the
+// The command words "equation", "inequality", "factoring" and "shushi", and the
 // permutation dialog the formula builders open for "a_c".
 void RegisterAlgebraCommands();
 
