@@ -26,7 +26,7 @@ VerticalLayout Grid(int rows, int cols) {
   VerticalLayout l;
   l.rows = rows;
   l.cols = cols;
-  l.cells.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), "");
+  l.cells.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols));
   return l;
 }
 
@@ -156,9 +156,8 @@ VerticalLayout LayoutDivision(int64_t a, int64_t b) {
   const int width = Length(sa) + Length(sb);
   // The working rows: quotient, divisor and dividend, then per quotient digit
   // the product taken off and the next partial dividend, then the remainder.
-  std::vector<std::u32string> rows(static_cast<size_t>(2 * n + 2));
-  rows[0] = sq;
-  rows[1] = sb + sa;
+  std::vector<std::u32string> rows = {sq, sb + sa};
+  rows.resize(static_cast<size_t>(2 * n + 2));
   int64_t taken = 0;
   for (int i = 1; i <= n; ++i) {
     const int64_t digit = sq[static_cast<size_t>(i - 1)] - U'0';
