@@ -11,11 +11,13 @@
 #include "algebra/vertical_drawer.h"
 #include "platform/runtime/failure.h"
 #include "platform/runtime/utf8.h"
+#include "tests/algebra/vertical_cells.h"
 #include "tests/formula/formula_cmd_fixture.h"
 
 namespace {
 
-std::string Role(const std::string& name) { return name.substr(0, name.find("：")); }
+using verticaltest::RoleOf;
+std::string Role(const std::string& name) { return RoleOf(name); }
 
 class ShuShiTest : public formulatest::FormulaDocTest {
  protected:
@@ -39,25 +41,8 @@ class ShuShiTest : public formulatest::FormulaDocTest {
       if (d.name == s.Name()) return d;
     throw std::runtime_error("no data for " + s.Name());
   }
-  // The texts of a group's cells, row by row, a blank for an empty cell.
-  static std::vector<std::string> CellRows(const qword::ShapeItem& group, int cols) {
-    std::vector<std::string> rows;
-    const qword::Shapes items = group.GroupItems();
-    std::string row;
-    int col = 0;
-    for (int i = 1; i <= items.Count(); ++i) {
-      qword::ShapeItem item = items.Item(i);
-      if (Role(item.Name()).rfind("ss_(", 0) != 0) continue;
-      std::string text = item.TextFrame().TextRange().Text();
-      while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
-      row += text.empty() ? " " : text;
-      if (++col == cols) {
-        rows.push_back(row);
-        row.clear();
-        col = 0;
-      }
-    }
-    return rows;
+  std::vector<std::string> CellRows(const qword::ShapeItem& group, int cols) {
+    return verticaltest::CellRows(DataOf(group), cols);
   }
   static std::vector<std::string> Roles(const qword::ShapeItem& group) {
     std::vector<std::string> roles;

@@ -29,8 +29,9 @@ class PictureFixture : public HostFixture {
     const QImage ourPage(QString::fromStdString(ours.string()));
     ASSERT_FALSE(ourPage.isNull());
     const double px = kDpi / 72.0;
-    const QRect box(static_cast<int>(g.left * px) - margin, static_cast<int>(g.top * px) - margin,
-                    static_cast<int>(g.width * px) + 2 * margin, static_cast<int>(g.height * px) + 2 * margin);
+    auto pixels = [&](float points) { return static_cast<int>(static_cast<double>(points) * px); };
+    const QRect box(pixels(g.left) - margin, pixels(g.top) - margin, pixels(g.width) + 2 * margin,
+                    pixels(g.height) + 2 * margin);
     ASSERT_TRUE(ourPage.rect().contains(box));
     EXPECT_TRUE(golden::MatchesGolden(ourPage.copy(box), golden + "_ours", 0.01));
     if (!lotest::HaveProgram("soffice") || !lotest::HaveProgram("pdftoppm")) {

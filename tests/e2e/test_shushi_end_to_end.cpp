@@ -11,11 +11,13 @@
 #include "platform/word/session.h"
 #include "platform/word/story.h"
 #include "platform/word/word.h"
+#include "tests/algebra/vertical_cells.h"
 #include "tests/e2e/e2e_pictures.h"
 
 namespace {
 
-std::string RoleOf(const qword::Shape& s) { return s.name.substr(0, s.name.find("：")); }
+using verticaltest::CellRows;
+std::string RoleOf(const qword::Shape& s) { return verticaltest::RoleOf(s.name); }
 
 class ShuShiEndToEnd : public qtest::PictureFixture {
  protected:
@@ -34,24 +36,6 @@ class ShuShiEndToEnd : public qtest::PictureFixture {
     for (const qword::Shape& s : doc.shapes)
       if (s.type == qword::msoGroup && RoleOf(s) == "竖式") out.push_back(&s);
     return out;
-  }
-  // A layout's cells row by row, a blank for an empty cell.
-  static std::vector<std::string> CellRows(const qword::Shape& g, int cols) {
-    std::vector<std::string> rows;
-    std::string row;
-    int col = 0;
-    for (const qword::Shape& c : g.children) {
-      if (RoleOf(c).rfind("ss_(", 0) != 0) continue;
-      std::string text = qword::ToUtf8(c.textFrame.story.text);
-      while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
-      row += text.empty() ? " " : text;
-      if (++col == cols) {
-        rows.push_back(row);
-        row.clear();
-        col = 0;
-      }
-    }
-    return rows;
   }
   static int Count(const qword::Shape& g, const std::string& role) {
     int n = 0;
