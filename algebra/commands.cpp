@@ -5,6 +5,7 @@
 #include "algebra/frm_inequality.h"
 #include "algebra/frm_radical_expression.h"
 #include "algebra/services.h"
+#include "algebra/vertical_drawer.h"
 #include "core/dispatch.h"
 #include "formula/services.h"
 
@@ -14,6 +15,7 @@ void RegisterAlgebraCommands() {
   qcore::SetCommandAction("equation", [] { ShowFrmEquation(); });
   qcore::SetCommandAction("inequality", [] { ShowFrmInequality(); });
   qcore::SetCommandAction("factoring", [] { ShowFrmFactoring(); });
+  qcore::SetCommandAction("shushi", [] { ShuShi(); });
   qformula::Dialogs().showPermutation = [] { ShowFrmA_C(); };
   qformula::Dialogs().showFraction = [] { ShowFrmFraction(); };
   qformula::Dialogs().showRadical = [] { ShowFrmRadicalExpression(); };

@@ -7,9 +7,12 @@
 
 #include "algebra/dialog_support.h"
 #include "algebra/permutations.h"
+#include "core/doc_steps.h"
 #include "core/error_report.h"
+#include "core/word_connection.h"
 #include "platform/runtime/failure.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/utf8.h"
 #include "platform/ui/prompter.h"
 #include "ui_frm_a_c.h"
 
@@ -23,6 +26,36 @@ void SayDataError(const std::string& message) {
 }
 
 std::string Trimmed(const QLineEdit* box) { return qrt::Trim(box->text().toStdString()); }
+
+// The indices of the field that ends at the selection, 3 points smaller than
+// the text around them, as a symbol's indices are set.
+void ShrinkIndices() {
+  qword::Application& app = qcore::WordApp();
+  qword::Doc doc = app.ActiveDocument();
+  const int at = app.Selection().Start();
+  qword::Fields fields = doc.Fields();
+  for (int i = fields.Count(); i >= 1; --i) {
+    qword::Field field = fields.Item(i);
+    if (field.All().End() != at) continue;
+    const qword::Range code = field.Code();
+    const std::u32string text = qrt::ToUtf32(code.Text());
+    const std::u32string up = U"\\up 5(", down = U"),\\s\\do 3(";
+    const size_t m = text.find(up);
+    const size_t mEnd = m == std::u32string::npos ? m : text.find(down, m + up.size());
+    const size_t nEnd = text.rfind(U"))");
+    if (mEnd == std::u32string::npos || nEnd == std::u32string::npos || nEnd < mEnd + down.size()) return;
+    const float size = code.Characters(1).Font().Size();
+    auto shrink = [&](size_t from, size_t to) {
+      if (to <= from) return;
+      qcore::StoryRange(doc, code.Story(), code.Start() + static_cast<int>(from), code.Start() + static_cast<int>(to))
+          .Font()
+          .SetSize(size - 3);
+    };
+    shrink(m + up.size(), mEnd);
+    shrink(mEnd + down.size(), nEnd);
+    return;
+  }
+}
 
 }  // namespace
 
@@ -91,8 +124,13 @@ void FrmA_C::cmdInsert_Click() {
   Ops ops;
   ops.push_back(Op{Op::kText, ui_->Label1->text().toStdString()});
   ops.push_back(Op{Op::kField, IndicesFieldCode(m, n)});
-  if (value) ops.push_back(Op{Op::kText, "=" + *value});
   TypeIntoDocument(ops, "frmA_C.cmdInsert_Click");
+  try {
+    ShrinkIndices();
+  } catch (const qrt::RuntimeError& e) {
+    qcore::ReportError(e, qcore::LineText("frmA_C.cmdInsert_Click", 4));
+  }
+  if (value) TypeIntoDocument({Op{Op::kText, "=" + *value}}, "frmA_C.cmdInsert_Click");
   EndProgram();
 }
 

@@ -10,6 +10,8 @@ std::function<void(const NumberLineRequest&)> NumberLineTool() {
   return [](const NumberLineRequest& r) {
     using Kind = qcharts::IntervalDialog::OneEndpointKind;
     qcharts::IntervalDialog& dialog = qcharts::frmInterval();
+    // The remembered axis-only setting would draw the axis alone.
+    dialog.SetChkNumberAxisOnly(false);
     dialog.SetTxtXmin(r.xmin);
     dialog.SetTxtXmax(r.xmax);
     dialog.SetTxtA(r.a);

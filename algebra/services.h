@@ -8,9 +8,9 @@
 
 namespace qalgebra {
 
-// The command words "equation", "inequality" and "factoring", and the
-// fraction, radical and permutation dialogs the formula builders open for
-// "fraction", "radicalexpression" and "a_c".
+// The command words "equation", "inequality", "factoring" and "shushi", and
+// the fraction, radical and permutation dialogs the formula builders open
+// for "fraction", "radicalexpression" and "a_c".
 void RegisterAlgebraCommands();
 
 // The command word "angle2radian".

@@ -258,23 +258,22 @@ Ops InequalityOps(const InequalityResult& r, bool worked, bool withSet) {
     const bool brackets = r.Left.find('(') != std::string::npos || r.Right.find('(') != std::string::npos;
     ops = {Text(r.Left + rel + r.Right), Paragraph(), Text("解："), Paragraph(),
            Text(brackets ? "去括号、移项、合并同类项可得：" : "移项、合并同类项可得："), Paragraph()};
+    // With no x left the answer says so in words; "0x>…" is never written.
     const Coefficient& A = r.Linear.A;
-    if (A.value == 0) {
-      ops.push_back(Text("0x"));
-    } else {
+    if (A.value != 0) {
       AppendXTerm(ops, A);
+      ops.push_back(Text(rel));
+      const Coefficient& B = r.Linear.B;
+      if (B.value > 0) {
+        ops.push_back(Text("-"));
+        AppendMagnitude(ops, B);
+      } else if (B.value < 0) {
+        AppendMagnitude(ops, B);
+      } else {
+        ops.push_back(Text("0"));
+      }
+      ops.push_back(Paragraph());
     }
-    ops.push_back(Text(rel));
-    const Coefficient& B = r.Linear.B;
-    if (B.value > 0) {
-      ops.push_back(Text("-"));
-      AppendMagnitude(ops, B);
-    } else if (B.value < 0) {
-      AppendMagnitude(ops, B);
-    } else {
-      ops.push_back(Text("0"));
-    }
-    ops.push_back(Paragraph());
   }
   const bool fraction = r.SolutionText.find('/') != std::string::npos;
   if (r.SolutionText == "K") {

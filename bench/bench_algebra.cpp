@@ -1,18 +1,25 @@
 // A worked quadratic solution (the formula-root case, two EQ fields) solved,
 // typed into a fresh document and saved as .docx: the whole path of the
-// equation dialog's 插入Word after the click. The figure to read is the time
-// per solution.
+// equation dialog's 插入Word after the click. And the largest written column
+// multiplication, 123456789×987654321 (12 rows of 18 cells, two rules), laid
+// out, drawn as one group and saved. The figures to read are the times per
+// solution and per layout.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "algebra/vertical_drawer.h"
 #include "algebra/worked.h"
 #include "bench/fresh_document_host.h"
 #include "core/word_connection.h"
+#include "core/shape_names.h"
+#include "platform/system/system.h"
 #include "platform/word/docx.h"
 #include "platform/word/word.h"
 
@@ -24,18 +31,47 @@ const std::string& OutFile() {
   return out;
 }
 
+// A program folder of its own and a host that hands out a fresh document at
+// every attach; the command's start (Document_init) is left out of the time.
+class ProgramRound {
+ public:
+  ProgramRound() : dir_(std::filesystem::temp_directory_path() / ("bench-algebra-" + std::to_string(::getpid()))) {
+    namespace fs = std::filesystem;
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "prog" / "resources" / "db");
+    fs::copy_file(fs::path(QUORBLEX_SOURCE_DIR) / "resources" / "db" / "schema.sql",
+                  dir_ / "prog" / "resources" / "db" / "schema.sql");
+    std::ofstream(dir_ / "prog" / "Zentrivo.dot") << "template";
+    qsys::SetProgramFolder((dir_ / "prog").string());
+    setenv("QUORBLEX_DATA", (dir_ / "data").c_str(), 1);
+    setenv("QUORBLEX_WORD_HOME", (dir_ / "word").c_str(), 1);
+    qcore::SetWordHost(std::make_shared<benchhost::FreshDocumentHost>());
+  }
+  ~ProgramRound() {
+    qcore::SetWordHost(nullptr);
+    std::filesystem::remove(OutFile());
+    std::filesystem::remove_all(dir_);
+  }
+  // A fresh document attached, outside the timing.
+  static void Start(benchmark::State& state) {
+    state.PauseTiming();
+    qcore::Document_init();
+    state.ResumeTiming();
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
 void BM_WorkedQuadraticTypedAndSaved(benchmark::State& state) {
-  auto host = std::make_shared<benchhost::FreshDocumentHost>();
-  qcore::SetWordHost(host);
+  ProgramRound round;
   for (auto _ : state) {
-    qword::Application& app = host->Attach();
+    ProgramRound::Start(state);
     const char* equation = "2x^2-6x+3=0";
     const qalgebra::QuadraticResult q = qalgebra::SolveQuadratic(equation);
-    qalgebra::TypeOps(app, qalgebra::QuadraticOps(equation, q, true));
-    qword::WriteDocx(app.ActiveDocument().Data(), OutFile(), false);
+    qalgebra::TypeOps(qcore::WordApp(), qalgebra::QuadraticOps(equation, q, true));
+    qword::WriteDocx(qcore::WordApp().ActiveDocument().Data(), OutFile(), false);
   }
-  qcore::SetWordHost(nullptr);
-  std::filesystem::remove(OutFile());
 }
 BENCHMARK(BM_WorkedQuadraticTypedAndSaved)->Unit(benchmark::kMillisecond);
 
@@ -47,6 +83,20 @@ void BM_WorkedQuadraticOpsOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WorkedQuadraticOpsOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_VerticalMultiplicationDrawnAndSaved(benchmark::State& state) {
+  ProgramRound round;
+  int shapes = 0;
+  for (auto _ : state) {
+    ProgramRound::Start(state);
+    const qalgebra::VerticalLayout layout = qalgebra::LayoutOf(qalgebra::ParseArithmetic("123456789*987654321"));
+    qalgebra::DrawVerticalLayout(layout, qcore::InsertPos(), qalgebra::VerticalNames());
+    qword::WriteDocx(qcore::WordApp().ActiveDocument().Data(), OutFile(), false);
+    shapes = static_cast<int>(qcore::WordApp().ActiveDocument().Data().shapes.at(0).children.size());
+  }
+  state.counters["shapes_in_group"] = shapes;
+}
+BENCHMARK(BM_VerticalMultiplicationDrawnAndSaved)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

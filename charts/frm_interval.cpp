@@ -301,6 +301,11 @@ void FrmInterval::SetOption(OneEndpointKind kind) {
   }
 }
 
+void FrmInterval::SetChkNumberAxisOnly(bool axisOnly) {
+  ui_->chkNumberAxisOnly->setChecked(axisOnly);
+  chkNumberAxisOnly_Click();
+}
+
 FrmInterval& IntervalForm() {
   QPointer<FrmInterval>& form = Instance();
   if (form.isNull()) form = new FrmInterval();

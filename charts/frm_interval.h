@@ -37,6 +37,7 @@ class FrmInterval : public QWidget, public IntervalDialog {
   void SetTxtXmax(const std::string& text) override;
   void SetTxtA(const std::string& text) override;
   void SetOption(OneEndpointKind kind) override;
+  void SetChkNumberAxisOnly(bool axisOnly) override;
   void cmdOK_Click() override;
   void cmdCancel_Click() override;
 

@@ -7,7 +7,8 @@
 namespace qcharts {
 
 // The number-line dialog as the inequality tool drives it: the range, the
-// endpoint a, one of the four one-endpoint kinds, then "确定" and the close.
+// endpoint a, one of the four one-endpoint kinds, the axis-only box, then
+// "确定" and the close.
 // The close groups the drawing, places it, saves the settings and ends the
 // program.
 class IntervalDialog {
@@ -19,6 +20,9 @@ class IntervalDialog {
   virtual void SetTxtA(const std::string& text) = 0;
   // Sets the option as a click does (txtB disabled, colour back to random).
   virtual void SetOption(OneEndpointKind kind) = 0;
+  // Ticks or clears "仅画数轴" as a click does; a caller that draws an
+  // interval clears it, whatever the remembered settings say.
+  virtual void SetChkNumberAxisOnly(bool axisOnly) = 0;
   virtual void cmdOK_Click() = 0;
   virtual void cmdCancel_Click() = 0;
 };

@@ -91,7 +91,9 @@ std::string MakeShapeName(const std::string& prefix) { return MakeShapeName(Shap
 std::string MakeShapeName(ShapeNameState& target, const std::string& prefix) {
   std::string name;
   try {
-    const std::string digits = DateTimeDigits();
+    std::string digits = DateTimeDigits();
+    if (target.stampDigits > 0 && digits.size() > target.stampDigits)
+      digits.erase(0, digits.size() - target.stampDigits);
     // Re-seeded at every call, as callers that draw random numbers right
     // after rely on; equal draws within one clock tick are resolved below.
     qrt::Randomize();

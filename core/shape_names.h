@@ -23,6 +23,9 @@ struct ShapeNameState {
   // process's own list (ShapeNames()) keeps it; a list of its own that a
   // tool keeps shares that one.
   qrt::NameTable issued;
+  // The names of a list that keeps only the last this many date-time digits
+  // (0: all of them), for tools whose names must stay short.
+  size_t stampDigits = 0;
 
   // The entry at a 1-based index, "" beyond the list's end.
   std::string At(int index) const;

@@ -48,6 +48,21 @@ class FrmA_CTest : public formulatest::FormulaDocTest {
     return out;
   }
 
+  // The field's code character by character: "." in the letter's size, "s" 3
+  // points smaller, "?" in any other size.
+  std::string CodeSizes(int field) {
+    // The letter typed just before the field.
+    const int start = FieldAt(field).All().Start();
+    const float size = Doc().Range(start - 1, start).Font().Size();
+    const qword::Range code = FieldAt(field).Code();
+    std::string sizes;
+    for (int i = 1; i <= code.CharactersCount(); ++i) {
+      const float s = code.Characters(i).Font().Size();
+      sizes += s == size ? '.' : s == size - 3 ? 's' : '?';
+    }
+    return sizes;
+  }
+
   // Messages before this count are left out.
   void Forget() { seen = prompter->calls().size(); }
 
@@ -130,14 +145,21 @@ TEST_F(FrmA_CTest, InsertTypesTheLetterTheIndexFieldAndTheValue) {
   EXPECT_EQ(after.substr(0, 2), "A{");
   EXPECT_EQ(after.substr(after.rfind('}') + 1), "=20");
   EXPECT_EQ(Label("lbResult"), "20");
+
+  // The indices 3 points smaller than the letter, the code and the value.
+  //                     eq \o(\s\up 5(2),\s\do 3(5))
+  EXPECT_EQ(CodeSizes(1), "..............s..........s..");
+  EXPECT_EQ(FormatOf(U"=20").size, FormatOf(U"A").size);
 }
 
 TEST_F(FrmA_CTest, InsertWithoutTheValueTypesTheIndicesAsWritten) {
   struct Case {
-    const char *m, *n, *option, *code, *letter;
+    const char *m, *n, *option, *code, *letter, *sizes;
   } cases[] = {
-      {"k", "n", "optA_0", "eq \\o(\\s\\up 5(k),\\s\\do 3(n))", "A"},
-      {"0", "5", "optA_1", "eq \\o(\\s\\up 5(0),\\s\\do 3(5))", "C"},
+      {"k", "n", "optA_0", "eq \\o(\\s\\up 5(k),\\s\\do 3(n))", "A", "..............s..........s.."},
+      {"m+1", "n-1", "optA_0", "eq \\o(\\s\\up 5(m＋1),\\s\\do 3(n－1))", "A",
+       "..............sss..........sss.."},
+      {"0", "5", "optA_1", "eq \\o(\\s\\up 5(0),\\s\\do 3(5))", "C", "..............s..........s.."},
   };
   for (const Case& c : cases) {
     const std::string before = Text();
@@ -148,12 +170,13 @@ TEST_F(FrmA_CTest, InsertWithoutTheValueTypesTheIndicesAsWritten) {
     Click("cmdInsert");
     ASSERT_EQ(FieldCount(), fields + 1);
     EXPECT_EQ(Code(fields + 1), c.code);
+    EXPECT_EQ(CodeSizes(fields + 1), c.sizes) << c.m;
     const std::string after = Text().substr(before.size());
     EXPECT_EQ(after.substr(0, 2), std::string(c.letter) + "{");
     EXPECT_EQ(after.back(), '}') << after;  // no "=" follows
   }
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(ends, 2);
+  EXPECT_EQ(ends, 3);
 }
 
 // A refused input types nothing at all, in particular no value that an

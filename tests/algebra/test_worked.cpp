@@ -127,7 +127,9 @@ TEST(InequalityWorked, StepsAnswerAndSet) {
       {"-3x<2", false, true, "T: x>|F:EQ \\F(-2,3)|P|T:∴ 原不等式的解集为：|P|T: x∈ (|F:EQ \\F(-2,3)|T:，+∞)|"},
       {"x<>2", false, true, "T: x≠2|P|T:∴ 原不等式的解集为：|P|T: x∈ (-∞，2)∪(2，+∞)|"},
       {"x>=-1", false, true, "T: x≥-1|P|T:∴ 原不等式的解集为：|P|T: x∈ [-1，+∞)|"},
-      {"2x>2x+1", true, true, "T:2x>2x+1|" + head + "移项、合并同类项可得：|P|T:0x>1|P|T:∴ 原不等式无解|P|T:∴ 原不等式的解集为：|P|T: x∈ |S:Symbol:-3898|"},
+      // No x left: the answer in words right after the step's heading, never "0x>1".
+      {"2x>2x+1", true, true, "T:2x>2x+1|" + head + "移项、合并同类项可得：|P|T:∴ 原不等式无解|P|T:∴ 原不等式的解集为：|P|T: x∈ |S:Symbol:-3898|"},
+      {"x+1>=x", true, false, "T:x+1≥x|" + head + "移项、合并同类项可得：|P|T:∴ 原不等式的解为任意实数|"},
       {"x+1>x", false, true, "T:∴ 原不等式的解为任意实数|P|T:∴ 原不等式的解集为：|P|T: x∈ R|"},
       {"0.5x>1", true, false, "T:0.5x>1|" + head + "移项、合并同类项可得：|P|T:0.5x>1|P|T: x>2|"},
   };

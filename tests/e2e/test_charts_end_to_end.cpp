@@ -15,9 +15,7 @@
 #include "platform/word/session.h"
 #include "platform/word/story.h"
 #include "platform/word/word.h"
-#include "tests/e2e/e2e_host.h"
-#include "tests/libreoffice.h"
-#include "tests/platform/mathlayout/golden.h"
+#include "tests/e2e/e2e_pictures.h"
 
 namespace {
 
@@ -25,10 +23,10 @@ namespace fs = std::filesystem;
 
 std::string RoleOf(const qword::Shape& s) { return s.name.substr(0, s.name.find("：")); }
 
-class ChartsEndToEnd : public qtest::HostFixture {
+class ChartsEndToEnd : public qtest::PictureFixture {
  protected:
   void SetUp() override {
-    HostFixture::SetUp();
+    PictureFixture::SetUp();
     ASSERT_EQ(Run({"quorblex", "test"}), 0);  // starts the host on the template
     ASSERT_EQ(Run({"wordhost", "type", "第一段\\n\\n第二段"}), 0);
     const qword::Document typed = qword::Session::Attach().Snapshot().Active();
@@ -55,56 +53,6 @@ class ChartsEndToEnd : public qtest::HostFixture {
     EXPECT_EQ(Prompts(), expected);
   }
 
-  // The figure's box on page 1 of the saved file, drawn by our renderer and
-  // by LibreOffice, compared with the golden pictures; and LibreOffice's
-  // figure stands where ours does.
-  void BothPicturesMatch(const qword::Shape& g, const std::string& golden, int margin = 24) {
-    const fs::path docx = dir / "out.docx";
-    const fs::path ours = dir / "ours.png";
-    ASSERT_EQ(Run({"wordhost", "render", docx.string(), "1", ours.string(), "--dpi", std::to_string(kDpi)}), 0);
-    const QImage ourPage(QString::fromStdString(ours.string()));
-    ASSERT_FALSE(ourPage.isNull());
-    const double px = kDpi / 72.0;
-    const QRect box(static_cast<int>(g.left * px) - margin, static_cast<int>(g.top * px) - margin,
-                    static_cast<int>(g.width * px) + 2 * margin, static_cast<int>(g.height * px) + 2 * margin);
-    ASSERT_TRUE(ourPage.rect().contains(box));
-    EXPECT_TRUE(golden::MatchesGolden(ourPage.copy(box), golden + "_ours", 0.01));
-    if (!lotest::HaveProgram("soffice") || !lotest::HaveProgram("pdftoppm")) {
-      std::fprintf(stderr, "\n*** LibreOffice (soffice) or pdftoppm is missing: SKIPPING the LibreOffice page ***\n\n");
-      GTEST_SKIP() << "soffice or pdftoppm not installed";
-    }
-    QImage lo;
-    ASSERT_TRUE(lotest::LibreOfficePage(dir, docx, kDpi, &lo, 300));
-    // Both pages are the same page at the same resolution, to a pixel of rounding.
-    ASSERT_LE(std::abs(lo.width() - ourPage.width()), 2);
-    ASSERT_LE(std::abs(lo.height() - ourPage.height()), 2);
-    // The ink of the figure's box, row by row, stands at the same place in both.
-    auto inkRows = [&](const QImage& page) {
-      std::vector<int> rows;
-      for (int y = box.top(); y <= box.bottom(); ++y) {
-        int ink = 0;
-        for (int x = box.left(); x <= box.right(); ++x) ink += qGray(page.pixel(x, y)) < 160;
-        rows.push_back(ink);
-      }
-      return rows;
-    };
-    auto firstInk = [](const std::vector<int>& rows) {
-      for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i] > 0) return static_cast<int>(i);
-      return -1;
-    };
-    const std::vector<int> ourRows = inkRows(ourPage), loRows = inkRows(lo);
-    ASSERT_GE(firstInk(ourRows), 0);
-    EXPECT_NEAR(firstInk(loRows), firstInk(ourRows), 4);
-    // Nothing of it lands outside its box in LibreOffice's page.
-    int outside = 0;
-    for (int y = box.bottom() + 8; y < lo.height(); ++y)
-      for (int x = 0; x < lo.width(); ++x) outside += qGray(lo.pixel(x, y)) < 160;
-    EXPECT_EQ(outside, 0);
-    EXPECT_TRUE(golden::MatchesGolden(lo.copy(box), golden + "_libreoffice", 0.05));
-  }
-
-  static constexpr int kDpi = 192;
   static constexpr int kLimit = 120;
   int paragraph = 0;
   struct {
