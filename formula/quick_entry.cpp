@@ -1,5 +1,6 @@
 #include "formula/quick_entry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -28,13 +29,104 @@ enum Keyword { kSqr, kG, kPower, kIndex, kFraction, kA, kP, kC, kHu, kXl, kFcz, 
 
 using Accept = std::function<bool(std::size_t)>;
 
+// The stretch of the text one rewrite changed: from at, removed characters
+// gave way to inserted ones; the text before and after is as it was.
+struct Edit {
+  std::size_t at = 0;
+  std::size_t removed = 0;
+  std::size_t inserted = 0;
+};
+
+// The edit that turns before into after, bounded by their common ends.
+Edit Difference(View before, View after) {
+  const std::size_t shorter = std::min(before.size(), after.size());
+  std::size_t head = 0;
+  while (head < shorter && before[head] == after[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
+  return {head, before.size() - head - tail, after.size() - head - tail};
+}
+
+// Where every keyword occurs in the text, kept up to date edit by edit, so
+// that a rewrite costs a look at what it changed rather than a walk over the
+// whole text.
+//
+// Whether an occurrence at q can be rewritten depends only on the text up to
+// q + 3 (what stands before it, and the bracket two or three places after
+// "hu", "xl", "fcz"). So an occurrence found unwritable stays so while every
+// edit starts past q + 3: clean[k] is the position below which the keyword's
+// occurrences are known to stay as they are.
+class Occurrences {
+ public:
+  static constexpr std::size_t kCount = 12;
+  static constexpr std::size_t kReach = 3;  // how far past its start an occurrence's fate is read
+
+  explicit Occurrences(View t) {
+    Collect(t, 0, t.size(), [this](std::size_t k, std::size_t q) { at_[k].push_back(q); });
+  }
+
+  const std::vector<std::size_t>& At(std::size_t k) const { return at_[k]; }
+  std::size_t Clean(std::size_t k) const { return clean_[k]; }
+  void SetClean(std::size_t k, std::size_t q) { clean_[k] = q; }
+
+  // t is the text after the edit.
+  void Edited(View t, const Edit& e) {
+    const auto& keywords = FormulaKeywords();
+    std::array<std::vector<std::size_t>, kCount> found;
+    const std::size_t from = e.at >= 2 ? e.at - 2 : 0;
+    const std::size_t to = std::min(e.at + e.inserted, t.size());
+    Collect(t, from, to, [&found](std::size_t k, std::size_t q) { found[k].push_back(q); });
+    const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(e.inserted) - static_cast<std::ptrdiff_t>(e.removed);
+    for (std::size_t k = 0; k < kCount; ++k) {
+      const std::size_t len = keywords[k].size();
+      // An occurrence that started before the edit but reached into it is gone
+      // or found anew among those the changed stretch holds.
+      const std::size_t first = e.at + 1 >= len ? e.at + 1 - len : 0;
+      std::vector<std::size_t>& v = at_[k];
+      const auto lo = std::lower_bound(v.begin(), v.end(), first);
+      const auto hi = std::lower_bound(lo, v.end(), e.at + e.removed);
+      for (auto it = hi; it != v.end(); ++it) *it = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*it) + shift);
+      std::vector<std::size_t>& added = found[k];
+      added.erase(added.begin(), std::lower_bound(added.begin(), added.end(), first));
+      const auto at = v.erase(lo, hi);
+      v.insert(at, added.begin(), added.end());
+      clean_[k] = std::min(clean_[k], e.at > kReach ? e.at - kReach : 0);
+    }
+  }
+
+ private:
+  // Calls add(keyword, position) for every occurrence that starts in
+  // [from, to), in text order.
+  template <class Add>
+  static void Collect(View t, std::size_t from, std::size_t to, Add add) {
+    const auto& keywords = FormulaKeywords();
+    // A table of first characters keeps it to one look per character.
+    static const std::array<uint16_t, 128> kStarts = [&keywords] {
+      std::array<uint16_t, 128> starts{};
+      for (std::size_t k = 0; k < keywords.size(); ++k) starts[keywords[k][0] & 0x7F] |= static_cast<uint16_t>(1u << k);
+      return starts;
+    }();
+    for (std::size_t i = from; i < to; ++i) {
+      if (t[i] >= 128) continue;
+      unsigned candidates = kStarts[t[i]];
+      for (std::size_t k = 0; candidates != 0; ++k, candidates >>= 1) {
+        if ((candidates & 1u) && t.substr(i, keywords[k].size()) == keywords[k]) add(k, i);
+      }
+    }
+  }
+
+  std::array<std::vector<std::size_t>, kCount> at_;
+  std::array<std::size_t, kCount> clean_{};
+};
+
 class Rewriter {
  public:
   Rewriter(const QuickEntryOptions& options, Emitter& emitter) : options_(options), emitter_(emitter) {}
 
   Text Run(Text t) {
     emitter_.Prepare(t);
-    while (RewriteFirstKeyword(t)) {
+    Occurrences occurrences(t);
+    while (RewriteFirstKeyword(t, occurrences)) {
     }
     emitter_.Finish(t);
     return t;
@@ -45,50 +137,35 @@ class Rewriter {
 
   // One pass: for the keywords in list order, the first occurrence that counts
   // and that the emitter writes. False when nothing was rewritten.
-  bool RewriteFirstKeyword(Text& t) {
-    // One walk over the text finds the first counting occurrence of every
-    // keyword (a table of first characters keeps it to one look per character).
-    const auto& keywords = FormulaKeywords();
-    static const std::array<uint16_t, 128> kStarts = [&keywords] {
-      std::array<uint16_t, 128> starts{};
-      for (std::size_t k = 0; k < keywords.size(); ++k) starts[keywords[k][0] & 0x7F] |= static_cast<uint16_t>(1u << k);
-      return starts;
-    }();
-    std::array<std::size_t, 12> first;
-    first.fill(Text::npos);
-    unsigned missing = (1u << keywords.size()) - 1;
-    const View v(t);
-    for (std::size_t i = 0; i < v.size() && missing != 0; ++i) {
-      if (v[i] >= 128) continue;
-      unsigned candidates = kStarts[v[i]] & missing;
-      for (std::size_t k = 0; candidates != 0; ++k, candidates >>= 1) {
-        if ((candidates & 1u) && v.substr(i, keywords[k].size()) == keywords[k] && Counts(k, v, i)) {
-          first[k] = i;
-          missing &= ~(1u << k);
+  bool RewriteFirstKeyword(Text& t, Occurrences& occurrences) {
+    for (std::size_t k = 0; k < Occurrences::kCount; ++k) {
+      const std::vector<std::size_t>& at = occurrences.At(k);
+      for (auto it = std::lower_bound(at.begin(), at.end(), occurrences.Clean(k)); it != at.end(); ++it) {
+        const std::size_t pos = *it;
+        if (Counts(k, t, pos) && Rewrite(static_cast<Keyword>(k), t, pos)) {
+          occurrences.Edited(t, edit_);
+          return true;
         }
+        occurrences.SetClean(k, pos + 1);
       }
-    }
-    for (std::size_t k = 0; k < keywords.size(); ++k) {
-      for (std::size_t pos = first[k]; pos != Text::npos; pos = t.find(keywords[k], pos + 1)) {
-        if (!Counts(k, t, pos)) continue;
-        if (Rewrite(static_cast<Keyword>(k), t, pos)) return true;
-      }
+      occurrences.SetClean(k, Text::npos);
     }
     return false;
   }
 
   // Puts the emission in place of the piece at pos and, where it says so, of
   // the piece's other occurrences that accept takes.
-  static bool Apply(Text& t, std::size_t pos, const Text& piece, const std::optional<Emission>& e,
-                    const Accept& accept = nullptr) {
+  bool Apply(Text& t, std::size_t pos, const Text& piece, const std::optional<Emission>& e,
+             const Accept& accept = nullptr) {
     if (!e) return false;
     if (!e->everyOccurrence) {
       t.replace(pos, piece.size(), e->with);
-    } else if (accept) {
-      t = scan::ReplaceWhere(t, piece, e->with, accept);
-    } else {
-      t = scan::ReplaceAll(t, piece, e->with);
+      edit_ = {pos, piece.size(), e->with.size()};
+      return true;
     }
+    Text next = accept ? scan::ReplaceWhere(t, piece, e->with, accept) : scan::ReplaceAll(t, piece, e->with);
+    edit_ = Difference(t, next);
+    t = std::move(next);
     return true;
   }
 
@@ -146,8 +223,11 @@ class Rewriter {
     if (pos + 1 < t.size() && t[pos + 1] == U'(') {
       const Text group = *scan::GroupForward(t, pos + 1);
       const auto e = emitter_.ScriptOfGroup(sign, group);
-      if (!Apply(t, pos, sign + group, e)) return false;
-      if (e->operandEverywhere) scan::ReplaceAllIn(t, group, *e->operandEverywhere);
+      if (!e || !e->operandEverywhere) return Apply(t, pos, sign + group, e);
+      const Text before = t;
+      Apply(t, pos, sign + group, e);
+      scan::ReplaceAllIn(t, group, *e->operandEverywhere);
+      edit_ = Difference(before, t);
       return true;
     }
     Text operand = sign == U'_' ? scan::ScanDigits(t, static_cast<std::ptrdiff_t>(pos + 1), false) : Text{};
@@ -229,6 +309,9 @@ class Rewriter {
 
   const QuickEntryOptions& options_;
   Emitter& emitter_;
+  // What the last rewrite changed (a nested conversion's rewrites come before
+  // the one around it, so this is always the outer one's when it returns).
+  Edit edit_;
 };
 
 }  // namespace

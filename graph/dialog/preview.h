@@ -74,8 +74,9 @@ void PreviewHyperbola(const GraphModel& m, qui::PictureBox& pic, const Hyperbola
 // that would sit on others in the document (at labelPointsPerUnit, 0 for an
 // A4 page), and draws them beside the axes: plain labels as text, formula
 // labels as pictures made by the LaTeX renderer in the user's temporary
-// folder, each deleted once drawn, their white ground left transparent. A
-// label that cannot be made is left out. Nothing happens when both tick
+// folder, each deleted once read, their white ground left transparent; a
+// label's picture is made once per process and renderer. A label that cannot
+// be made is left out. Nothing happens when both tick
 // lists are empty.
 void PreviewTickLabels(GraphModel& m, qui::PictureBox& pic, double labelPointsPerUnit = 0);
 

@@ -1,12 +1,15 @@
 // The tick labels of the preview: plain labels printed beside their ticks,
 // formula labels typeset by the LaTeX renderer into a picture file that is
-// drawn and deleted at once.
+// read and deleted at once, the picture kept for the redraws that follow.
 #include <QImage>
 #include <algorithm>
 #include <QString>
 #include <cstdio>
 #include <exception>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/preferences.h"
 #include "formula/services.h"
@@ -43,39 +46,80 @@ QImage WithoutGround(const QImage& picture) {
   return out;
 }
 
-// Writes the picture of one formula label and returns its path; "" when it
-// could not be made (no renderer, no temporary folder, a text the renderer
-// cannot take).
-std::string MakeLabelPicture(const std::string& label) {
+// The picture of one formula label as the renderer made it, and the same
+// with its white ground see-through, ready to draw.
+struct LabelPicture {
+  int width = 0;
+  int height = 0;
+  QImage groundless;
+};
+
+// Typesets one formula label through a picture file that is deleted at once;
+// nullopt when it could not be made (no renderer, no temporary folder, a text
+// the renderer cannot take).
+std::optional<LabelPicture> MakeLabelPicture(const std::string& latex) {
   const std::string folder = qsys::GetTempFolder();
-  if (folder.empty()) return {};
+  if (folder.empty()) return std::nullopt;
   const std::string path = folder + MakeTempGifName();
   try {
     qformula::cLTeX renderer;
-    qformula::ResetLatexMarks();
-    const std::string latex = "$" + qformula::RestoreScriptMarks(qformula::FormulaToLatex(label)) + "$";
     renderer.CreateGifFromEq(latex, path);
   } catch (const std::exception&) {
     std::remove(path.c_str());
-    return {};
+    return std::nullopt;
   }
-  return path;
+  const QImage picture = LoadPicture(path);
+  std::remove(path.c_str());
+  if (picture.isNull()) return std::nullopt;
+  return LabelPicture{picture.width(), picture.height(), WithoutGround(picture)};
+}
+
+// The label pictures of this process by the renderer that made them and the
+// LaTeX they typeset: a redraw follows every change in the dialog, and
+// typesetting the labels anew was most of it. What could not be made is
+// tried again next time.
+const LabelPicture* LabelPictureOf(const std::string& label) {
+  static std::map<std::pair<std::string, std::string>, LabelPicture> made;
+  constexpr std::size_t kKept = 256;  // a few graphs' worth; a dialog shows one
+  std::string latex;
+  try {
+    qformula::ResetLatexMarks();
+    latex = "$" + qformula::RestoreScriptMarks(qformula::FormulaToLatex(label)) + "$";
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  std::pair<std::string, std::string> key{qsys::ProgramFolder(), std::move(latex)};
+  if (const auto it = made.find(key); it != made.end()) return &it->second;
+  std::optional<LabelPicture> picture = MakeLabelPicture(key.second);
+  if (!picture) return nullptr;
+  if (made.size() >= kKept) made.clear();
+  return &made.emplace(std::move(key), std::move(*picture)).first->second;
+}
+
+// Draws a picture without its ground scaled into width x height pixels with
+// its top-left corner at pixel (left, top).
+void DrawGroundless(const QImage& picture, qui::PictureBox& pic, int left, int top, int height, int width) {
+  if (picture.isNull()) return;
+  if (height == 0) height = picture.height();
+  if (width == 0) width = picture.width();
+  const double ppx = pic.PixelsPerUnitX(), ppy = pic.PixelsPerUnitY();
+  if (ppx <= 0 || ppy <= 0) return;
+  pic.PaintPicture(picture, pic.UserX(left), pic.UserY(top), width / ppx, height / ppy);
 }
 
 // Draws one formula label at 85 % of its picture's size; left and top place
 // the picture by its pixel size (w, h).
 template <class Place>
 void DrawFormulaLabel(qui::PictureBox& pic, const std::string& label, Place place) {
-  const std::string path = MakeLabelPicture(label);
-  if (path.empty()) return;
-  const int w = ImageWidth(path);
-  const int h = ImageHeight(path);
+  const LabelPicture* made = LabelPictureOf(label);
+  if (made == nullptr) return;
+  const int w = made->width;
+  const int h = made->height;
   if (w > 0 && h > 0) {
     const auto [left, top] = place(w, h);
-    DrawImageFile(path, pic, left, top, static_cast<int>(qrt::RoundHalfEven(0.85 * h)),
-                  static_cast<int>(qrt::RoundHalfEven(0.85 * w)));
+    DrawGroundless(made->groundless, pic, left, top, static_cast<int>(qrt::RoundHalfEven(0.85 * h)),
+                   static_cast<int>(qrt::RoundHalfEven(0.85 * w)));
   }
-  std::remove(path.c_str());
 }
 
 void PrintAt(qui::PictureBox& pic, double x, double y, const std::string& text) {
@@ -104,13 +148,7 @@ int ImageWidth(const std::string& path) { return LoadPicture(path).width(); }
 int ImageHeight(const std::string& path) { return LoadPicture(path).height(); }
 
 void DrawImageFile(const std::string& path, qui::PictureBox& pic, int left, int top, int height, int width) {
-  const QImage picture = WithoutGround(LoadPicture(path));
-  if (picture.isNull()) return;
-  if (height == 0) height = picture.height();
-  if (width == 0) width = picture.width();
-  const double ppx = pic.PixelsPerUnitX(), ppy = pic.PixelsPerUnitY();
-  if (ppx <= 0 || ppy <= 0) return;
-  pic.PaintPicture(picture, pic.UserX(left), pic.UserY(top), width / ppx, height / ppy);
+  DrawGroundless(WithoutGround(LoadPicture(path)), pic, left, top, height, width);
 }
 
 void PreviewTickLabels(GraphModel& m, qui::PictureBox& pic, double labelPointsPerUnit) {

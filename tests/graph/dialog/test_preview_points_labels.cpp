@@ -247,6 +247,32 @@ TEST_F(TickLabelTest, WithoutTheRendererOnlyPlainLabelsShow) {
   EXPECT_EQ(GifsLeft(), 0);
 }
 
+TEST_F(TickLabelTest, AFormulaLabelIsTypesetOncePerRenderer) {
+  qgraph::AddTick(m.XTickList, 2, "3pi/4", "sj_x0");
+  pic.Cls();
+  qgraph::PreviewTickLabels(m, pic);
+  const auto first = Calls(Call::kPaintPicture);
+  ASSERT_EQ(first.size(), 1u);
+  const QImage drawn = pic.Image().copy();
+  // Without a temporary folder no picture could be made now: the redraw shows
+  // the one made before, in the same place and the same pixels.
+  setenv("TMPDIR", (tmp / "gone" / "deeper").c_str(), 1);
+  pic.Cls();
+  pic.ClearCalls();
+  qgraph::PreviewTickLabels(m, pic);
+  const auto again = Calls(Call::kPaintPicture);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].args, first[0].args);
+  EXPECT_EQ(pic.Image(), drawn);
+  // A renderer elsewhere (here none) is asked anew.
+  setenv("TMPDIR", tmp.c_str(), 1);
+  qsys::SetProgramFolder(tmp.string());
+  pic.ClearCalls();
+  qgraph::PreviewTickLabels(m, pic);
+  EXPECT_TRUE(Calls(Call::kPaintPicture).empty());
+  EXPECT_EQ(GifsLeft(), 0);
+}
+
 TEST_F(TickLabelTest, TemporaryNamesAndPictureFiles) {
   const std::regex name("[1-9][0-9]{0,5}_quorblex\\.gif");
   for (int i = 0; i < 20; ++i) {
