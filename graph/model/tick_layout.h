@@ -58,8 +58,9 @@ std::vector<LabelRect> LabelInk(const std::string& label, bool formula);
 // The text box the document makes for a label (a tick label, an axis letter,
 // a point's letter), relative to the corner where its text starts: as wide
 // as its ink reaches and as deep as its line or its formula's rows, with the
-// room the readers need so that the text neither wraps nor is cut. The box
-// does not move the text: it starts at the box's top left in every reader.
+// room the readers need so that the text never wraps and its ink is never
+// cut. The box does not move the text: it starts at the box's top left in
+// every reader.
 LabelRect LabelBox(const std::string& label, bool formula);
 
 // The letters the coordinate system and the points print in the document,
@@ -72,9 +73,10 @@ std::vector<LabelRect> LetterBoxes(const GraphModel& m, const TickLabelFrame& f)
 // them): a point's label is kept before a key point's, a key point's before
 // an integer tick's; of two of one kind the one nearer the low end of its
 // axis. A label whose box would overlap a box already kept (a letter's
-// included), or stand less than a point beside one on its line, moves to the other side of its axis when it is not an integer
-// tick's and is free there; otherwise it is left out of its list. Labels
-// moved get OtherSide set. A frame without a scale changes nothing.
+// included), or stand less than a point beside one on its line, moves to
+// the other side of its axis when it is not an integer tick's and is free
+// there; otherwise it is left out of its list. Labels moved get OtherSide
+// set. A frame without a scale changes nothing.
 void ResolveLabelCollisions(GraphModel& m, const TickLabelFrame& f);
 
 }  // namespace qgraph
