@@ -9,11 +9,21 @@
 namespace qgraph {
 namespace {
 
-// Sizes of the document's boxes and the letters' places, in points.
-constexpr double kBoxWidth = 15;
-constexpr double kPlainBoxHeight = 15;
-// Two labels closer than this read as one text ("−1" and "O" as "−10").
-constexpr double kGap = 1;
+// How far over the x axis a plain label starts, and how wide a plain label
+// may grow, in points.
+constexpr double kLineRoom = 15;
+constexpr double kMaxPlainWidth = 60;
+// The room a formula's box keeps past its estimated ink, to the right, so
+// that its picture, up to a few tenths wider than the estimate, never wraps;
+// a fraction's bar reaches its right end, and a point keeps two fractions'
+// bars from reading as one. Plain text needs none: its estimated advances
+// are the widest of the readers' faces.
+constexpr double kFormulaRightRoom = 0.5, kFractionRightRoom = 1;
+// How deep a box reaches below where its text starts: a line of 10-point
+// text stands on its baseline 10 points down in the reader that sets it
+// lowest; letters with a tail, a radical's foot and Chinese characters go
+// below it; a fraction's denominator ends near 24 points down.
+constexpr double kLineToBaseline = 10, kLineWithTails = 12.5, kFractionDepth = 24.5;
 // A line of 10-point text: the ink of digits and capitals lies between these
 // depths below the top of its box; a fraction takes two lines and its bar.
 constexpr double kInkTop = 2.5, kInkBottom = 11;
@@ -30,7 +40,8 @@ double CharWidth(char32_t c) {
   if (c == '.' || c == ',' || c == ' ') return 3.2;
   if (c == '(' || c == ')') return 3.9;
   if (c == '+' || c == '=' || c == '<' || c == '>') return 8.4;
-  if (c >= 'A' && c <= 'Z') return 7.2;
+  if (c == 'M' || c == 'W') return 9.5;
+  if (c >= 'A' && c <= 'Z') return 7.3;
   if (c >= 'a' && c <= 'z') return 6;
   if (c < 0x80) return 6;
   if (c >= 0x2E80) return 10;  // Chinese and full-width forms
@@ -136,19 +147,20 @@ int Rank(const TickEntry& e) {
   return 1;  // a key point's, or any other item's
 }
 
-bool Touch(const LabelRect& a, const LabelRect& b) {
-  return a.left < b.right() + kGap && b.left < a.right() + kGap && a.top < b.bottom() + kGap &&
-         b.top < a.bottom() + kGap;
+// Two boxes clash when they overlap (meeting on an edge is not overlapping),
+// or when they start on one line and stand closer than a point side by side:
+// "2" just before "5π/6" reads "25π/6".
+constexpr double kGap = 1, kSameLine = 5;
+bool Clash(const LabelRect& a, const LabelRect& b) {
+  const bool down = a.top < b.bottom() && b.top < a.bottom();
+  const double gap = std::abs(a.top - b.top) < kSameLine ? kGap : 0;
+  return down && a.left < b.right() + gap && b.left < a.right() + gap;
 }
 
-using Ink = std::vector<LabelRect>;
-
-Ink Shifted(Ink ink, LabelCorner c) {
-  for (LabelRect& r : ink) {
-    r.left += c.left;
-    r.top += c.top;
-  }
-  return ink;
+LabelRect Shifted(LabelRect r, LabelCorner c) {
+  r.left += c.left;
+  r.top += c.top;
+  return r;
 }
 
 }  // namespace
@@ -164,9 +176,9 @@ double DefaultLabelPointsPerUnit(int32_t span, int16_t intK) { return LabelPoint
 
 LabelCorner TickLabelCorner(char axis, double value, bool formula, bool otherSide, const TickLabelFrame& f) {
   if (axis == 'x') {
-    // Above the axis a box stands on it: a formula's box is twice as high.
+    // Above the axis a label starts a line's room over it, a formula twice that.
     const bool up = f.xUp != otherSide;
-    return {f.pointsPerUnit * value - 4, up ? -(formula ? 2 : 1) * kPlainBoxHeight : 0};
+    return {f.pointsPerUnit * value - 4, up ? -(formula ? 2 : 1) * kLineRoom : 0};
   }
   const bool left = f.yLeft != otherSide;
   return {left ? -8.0 : 2.0, -f.pointsPerUnit * value - 6};
@@ -174,11 +186,11 @@ LabelCorner TickLabelCorner(char axis, double value, bool formula, bool otherSid
 
 std::vector<LabelRect> LabelInk(const std::string& label, bool formula) {
   const double rowHeight = kInkBottom - kInkTop;
-  if (!formula) return {{0, kInkTop, std::min(PlainWidth(label), 4 * kBoxWidth), rowHeight}};
+  if (!formula) return {{0, kInkTop, std::min(PlainWidth(label), kMaxPlainWidth), rowHeight}};
   const size_t bar = FractionBar(label);
   if (bar == std::string::npos) return {{0, kInkTop, FormulaRowWidth(label), rowHeight}};
   std::string top = label.substr(0, bar);
-  Ink ink;
+  std::vector<LabelRect> ink;
   double left = 0;
   const double middle = (kFractionInkTop + kFractionInkBottom) / 2;
   // A leading minus stands before the fraction, at the height of its bar.
@@ -197,25 +209,42 @@ std::vector<LabelRect> LabelInk(const std::string& label, bool formula) {
   return ink;
 }
 
-std::vector<LabelRect> LetterInks(const GraphModel& m, const TickLabelFrame& f) {
+namespace {
+
+// Whether a plain label's ink stays above its baseline: digits, capitals
+// but Q and J, lower-case letters without a tail, and the signs of numbers.
+bool AboveBaseline(const std::string& label) {
+  static const std::string kept = "0123456789ABCDEFGHIKLMNOPRSTUVWXYZabcdehiklmnorstuvwxz.+-=<> ";
+  return std::all_of(label.begin(), label.end(), [](char c) { return kept.find(c) != std::string::npos; });
+}
+
+}  // namespace
+
+LabelRect LabelBox(const std::string& label, bool formula) {
+  double right = 0;
+  for (const LabelRect& r : LabelInk(label, formula)) right = std::max(right, r.right());
+  if (!formula) return {0, 0, right, AboveBaseline(label) ? kLineToBaseline : kLineWithTails};
+  if (FractionBar(label) != std::string::npos) return {0, 0, right + kFractionRightRoom, kFractionDepth};
+  return {0, 0, right + kFormulaRightRoom, kLineWithTails};
+}
+
+std::vector<LabelRect> LetterBoxes(const GraphModel& m, const TickLabelFrame& f) {
   std::vector<LabelRect> out;
   const double u = f.pointsPerUnit;
   for (const GraphItem& item : m.GraphList) {
     if (item.kind == &kAxesKind) {
       const CoordSystemRecord& c = m.CoordSystemItem;
-      // The boxes of the coordinate system's letters: "x" at (X(XMax) − 4,
-      // −4), "y" at (−6, Y(YMax) − 7), "O" at (−8, −2); lower-case letters
-      // ink from the x-height down, "y" with its tail.
-      out.push_back({u * c.XMax - 3.5, -4 + 5, 5.5, 6});
-      out.push_back({-5.5, -u * c.YMax - 7 + 5, 5.5, 8});
-      out.push_back({-7.5, -2 + 3, 7.3, 7.5});
+      // The coordinate system's letters start at (X(XMax) − 4, −4),
+      // (−6, Y(YMax) − 7) and (−8, −2).
+      out.push_back(Shifted(LabelBox("x", false), {u * c.XMax - 4, -4}));
+      out.push_back(Shifted(LabelBox("y", false), {-6, -u * c.YMax - 7}));
+      out.push_back(Shifted(LabelBox("O", false), {-8, -2}));
     } else if (item.kind == &KindTraits<PointRecord>::Kind && item.n >= 0 &&
                static_cast<size_t>(item.n) < m.PointRecords.size()) {
       const PointRecord& p = m.PointRecords[static_cast<size_t>(item.n)];
       if (p.Label.empty()) continue;
-      // The letter's box stands 1.2 right of the point, its top 10 above.
-      const Ink letter = Shifted(LabelInk(p.Label, false), {u * p.X + 1.2, -u * p.Y - 10});
-      out.insert(out.end(), letter.begin(), letter.end());
+      // A point's letter starts 1.2 right of the point, 10 above it.
+      out.push_back(Shifted(LabelBox(p.Label, false), {u * p.X + 1.2, -u * p.Y - 10}));
     }
   }
   return out;
@@ -246,26 +275,24 @@ void ResolveLabelCollisions(GraphModel& m, const TickLabelFrame& f) {
     return entry(a).Value < entry(b).Value;
   });
 
-  std::vector<LabelRect> taken = LetterInks(m, f);
-  auto isFree = [&](const Ink& ink) {
-    return std::none_of(ink.begin(), ink.end(), [&](const LabelRect& r) {
-      return std::any_of(taken.begin(), taken.end(), [&](const LabelRect& t) { return Touch(r, t); });
-    });
+  std::vector<LabelRect> taken = LetterBoxes(m, f);
+  auto isFree = [&](const LabelRect& box) {
+    return std::none_of(taken.begin(), taken.end(), [&](const LabelRect& t) { return Clash(box, t); });
   };
 
   for (const Candidate& c : all) {
     TickEntry& e = entry(c);
-    const Ink ink = LabelInk(e.Label, c.formula);
-    const Ink here = Shifted(ink, TickLabelCorner(c.axis, e.Value, c.formula, false, f));
+    const LabelRect box = LabelBox(e.Label, c.formula);
+    const LabelRect here = Shifted(box, TickLabelCorner(c.axis, e.Value, c.formula, false, f));
     if (isFree(here)) {
-      taken.insert(taken.end(), here.begin(), here.end());
+      taken.push_back(here);
       keep[c.list][c.index] = 1;
       continue;
     }
     if (Rank(e) == 2) continue;  // an integer is plainly read without its label
-    const Ink there = Shifted(ink, TickLabelCorner(c.axis, e.Value, c.formula, true, f));
+    const LabelRect there = Shifted(box, TickLabelCorner(c.axis, e.Value, c.formula, true, f));
     if (isFree(there)) {
-      taken.insert(taken.end(), there.begin(), there.end());
+      taken.push_back(there);
       e.OtherSide = true;
       keep[c.list][c.index] = 1;
     }

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "graph/model/tick_layout.h"
 #include "graph/writer/emission.h"
 #include "graph/writer/services.h"
 #include "platform/runtime/runtime.h"
@@ -17,14 +18,17 @@ int StepOf(double span) {
   return s >= 1 && s <= 32767 ? static_cast<int>(s) : 1;
 }
 
-// "x" and "y" in Times New Roman; "O" keeps the text box's own font.
+// "x" and "y" in Times New Roman; "O" keeps the text box's own font. Each
+// box as large as its letter, as the label rule counts it.
 void Letter(const WordGeometry& frame, const std::string& prefix, float left, float top, const std::string& text,
             bool timesFont) {
   qcore::TextLook look;
   look.size = 10;
   if (timesFont) look.font = "Times New Roman";
   look.italic = -1;
-  detail::Kit(frame).TextBox(prefix, left, top, 15, 15, look, qcore::PlainText(text));
+  const qgraph::LabelRect box = qgraph::LabelBox(text, false);
+  detail::Kit(frame).TextBox(prefix, left, top, static_cast<float>(box.width), static_cast<float>(box.height), look,
+                             qcore::PlainText(text));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/expression.h"
+#include "graph/model/tick_layout.h"
 #include "graph/writer/emission.h"
 #include "graph/writer/services.h"
 
@@ -27,7 +28,10 @@ void DrawGraphPoint(const WordGeometry& frame, const qgraph::PointRecord& rec) {
   look.size = 10;
   // Numbers stand upright, letters are italic.
   look.italic = qcore::IsDigit(rec.Label) ? 0 : -1;
-  detail::Kit(frame).TextBox("点标注" + rec.Label, p.x + 1.2f, p.y - 10, 15, 15, look, qcore::PlainText(rec.Label));
+  // The box as large as the letter, as the label rule counts it.
+  const qgraph::LabelRect box = qgraph::LabelBox(rec.Label, false);
+  detail::Kit(frame).TextBox("点标注" + rec.Label, p.x + 1.2f, p.y - 10, static_cast<float>(box.width),
+                             static_cast<float>(box.height), look, qcore::PlainText(rec.Label));
 }
 
 void DrawLine(const WordGeometry& frame, const qgraph::LineRecord& rec) {

@@ -31,7 +31,6 @@ void Unframed(qword::ShapeItem& s) {
 // full-width; the insertion point is put back afterwards.
 void FormulaLabel(qword::ShapeItem& s, const std::string& label, const qword::Range& caret) {
   const std::string code = qformula::FormulaToEqCode(label);
-  Try([&] { s.SetHeight(s.Height() * 2); });
   Try([&] {
     qword::Range text = s.TextFrame().TextRange();
     text.SetText("{EQ " + code + "}");
@@ -51,9 +50,13 @@ void DrawTickLabels(const WordGeometry& frame, const qgraph::GraphModel& model, 
   const auto ox = static_cast<float>(frame.GraphOriginX);
   const auto oy = static_cast<float>(frame.GraphOriginY);
 
-  auto box = [&](const char* axis, const qgraph::TickEntry& e, float left, float top) {
+  // Each box as large as what it shows, so that no two boxes of the graph
+  // overlap where the label rule kept their labels apart.
+  auto box = [&](const char* axis, const qgraph::TickEntry& e, bool formula, float left, float top) {
+    const qgraph::LabelRect size = qgraph::LabelBox(e.Label, formula);
     return detail::AddNamed(frame, std::string(axis) + "轴上刻度标注" + qrt::Trim(e.Label), [&] {
-      return detail::DocShapes().AddTextbox(qword::msoTextOrientationHorizontal, left, top, 15, 15);
+      return detail::DocShapes().AddTextbox(qword::msoTextOrientationHorizontal, left, top,
+                                            static_cast<float>(size.width), static_cast<float>(size.height));
     });
   };
   auto size10 = [](qword::ShapeItem& s) { Try([&] { s.TextFrame().TextRange().Font().SetSize(10); }); };
@@ -68,7 +71,7 @@ void DrawTickLabels(const WordGeometry& frame, const qgraph::GraphModel& model, 
   };
   for (const qgraph::TickEntry& e : model.XPlainLabels) {
     const auto [left, top] = corner('x', false, e);
-    auto s = box("x", e, left, top);
+    auto s = box("x", e, false, left, top);
     if (!s) continue;
     size10(*s);
     Unframed(*s);
@@ -76,7 +79,7 @@ void DrawTickLabels(const WordGeometry& frame, const qgraph::GraphModel& model, 
   }
   for (const qgraph::TickEntry& e : model.XFormulaLabels) {
     const auto [left, top] = corner('x', true, e);
-    auto s = box("x", e, left, top);
+    auto s = box("x", e, true, left, top);
     if (!s) continue;
     size10(*s);
     Unframed(*s);
@@ -84,7 +87,7 @@ void DrawTickLabels(const WordGeometry& frame, const qgraph::GraphModel& model, 
   }
   for (const qgraph::TickEntry& e : model.YPlainLabels) {
     const auto [left, top] = corner('y', false, e);
-    auto s = box("y", e, left, top);
+    auto s = box("y", e, false, left, top);
     if (!s) continue;
     size10(*s);
     setText(*s, e.Label);
@@ -92,7 +95,7 @@ void DrawTickLabels(const WordGeometry& frame, const qgraph::GraphModel& model, 
   }
   for (const qgraph::TickEntry& e : model.YFormulaLabels) {
     const auto [left, top] = corner('y', true, e);
-    auto s = box("y", e, left, top);
+    auto s = box("y", e, true, left, top);
     if (!s) continue;
     size10(*s);
     FormulaLabel(*s, e.Label, *caret);

@@ -199,14 +199,16 @@ TEST_F(GraphEndToEnd, TheDialogsItemsBecomeOneGroupPerPressAtTheInsertionPoint) 
     // The labels of the ticks, at 9.9 points a unit: of two that would run
     // into each other one is left out. √2 under the point is kept and the 1
     // and 2 beside it go; the negative x labels, wider by their signs, every
-    // other one. On the y axis (labels left) only -1 beside the origin's "O"
-    // and 5 under the letter "y" go; the point's y, 1, is the axis' own label.
+    // other one. On the y axis (labels left) a label's line is 10 points
+    // deep, a little more than a unit: every other one goes, from -5 up, and
+    // -1 beside the origin's "O" and 5 under the letter "y"; the point's y,
+    // 1, is the axis' own label.
     EXPECT_EQ(count("x轴上刻度标注sqr(2)"), 1);
     EXPECT_EQ(count("x轴上刻度标注1") + count("x轴上刻度标注2") + count("x轴上刻度标注-1"), 0);
     EXPECT_EQ(count("x轴上刻度标注-5") + count("x轴上刻度标注-3") + count("x轴上刻度标注3") + count("x轴上刻度标注5"), 4);
     EXPECT_EQ(countStarting("x轴上刻度标注"), 6);
-    EXPECT_EQ(countStarting("y轴上刻度标注"), 8);
-    EXPECT_EQ(count("y轴上刻度标注-1") + count("y轴上刻度标注5"), 0);
+    EXPECT_EQ(countStarting("y轴上刻度标注"), 4);
+    EXPECT_EQ(count("y轴上刻度标注-5") + count("y轴上刻度标注-3") + count("y轴上刻度标注1") + count("y轴上刻度标注3"), 4);
 
     const qword::Shape* xAxis = nullptr;
     const qword::Shape* circle = nullptr;

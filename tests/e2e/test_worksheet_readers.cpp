@@ -181,13 +181,35 @@ TEST_F(WorksheetReaders, OtherReadersShowEachFormulaOnItsLineAndEachLabelAlone) 
   EXPECT_TRUE(doc->main.inlines.empty());  // no formula picture came back as a picture
   const fs::path sheet = dir / "out.docx";
 
+  // No two label boxes of one graph overlap: the tick labels', the axes'
+  // letters' and the points' letters', each as large as the file makes it.
+  for (const qword::Shape& graph : doc->shapes) {
+    SCOPED_TRACE(graph.name);
+    std::vector<const qword::Shape*> boxes;
+    for (const qword::Shape& c : graph.children)
+      if (c.hasTextFrame) boxes.push_back(&c);
+    EXPECT_GE(boxes.size(), 3u);  // x, y and O at least
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const qword::Shape &a = *boxes[i], &b = *boxes[j];
+        // Edges that meet are apart; a hundredth of a point is the file's rounding.
+        const double across = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+        const double down = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+        EXPECT_FALSE(across > 0.01 && down > 0.01)
+            << a.name << " (" << a.left << ", " << a.top << ", " << a.width << " x " << a.height << ") overlaps "
+            << b.name << " (" << b.left << ", " << b.top << ", " << b.width << " x " << b.height << ")";
+      }
+  }
+  EXPECT_GE(labels.size(), 5u);  // the sine's five π labels, all kept
+
   // In the file, each label's formula holds its π as a symbol character, not
-  // as a field other readers would execute, and its picture fits its box.
+  // as a field other readers would execute, and its picture fits the width
+  // of its box, so that no reader wraps it.
   {
     pugi::xml_document x;
     const std::string xml = qword::Package::Open(sheet.string()).Part("word/document.xml");
     ASSERT_TRUE(x.load_buffer(xml.data(), xml.size()));
-    size_t boxes = 0;
+    size_t boxes = 0, measured = 0;
     for (pugi::xpath_node n : x.select_nodes("//w:txbxContent[.//w:instrText]")) {
       ++boxes;
       pugi::xml_node content = n.node();
@@ -196,9 +218,15 @@ TEST_F(WorksheetReaders, OtherReadersShowEachFormulaOnItsLineAndEachLabelAlone) 
       pugi::xml_node shape = content.select_node(".//v:rect[starts-with(@id,'QuorblexEQ')]").node();
       ASSERT_TRUE(shape);
       const std::string style = shape.attribute("style").as_string();
-      const double height = std::stod(style.substr(style.find("height:") + 7));
-      EXPECT_LE(height, 30.0) << style;  // the label box is 30 pt high
+      const double width = std::stod(style.substr(style.find("width:") + 6));
+      pugi::xml_node box = content.parent().parent();  // w:txbxContent in wps:txbx in wps:wsp
+      if (std::string(box.name()) == "wps:wsp") {
+        const double boxWidth = box.select_node(".//a:ext").node().attribute("cx").as_double() / 12700;
+        EXPECT_LE(width, boxWidth) << style;
+        ++measured;
+      }
     }
+    EXPECT_EQ(measured, labels.size());  // every label's drawing, beside its fallback
     EXPECT_EQ(boxes, 2 * labels.size());  // each in the drawing and in its fallback
   }
 

@@ -72,18 +72,17 @@ LabelRect Ink(const std::string& label, bool formula) { return Bounds(qgraph::La
 
 bool Has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
 
-// Every printed label's ink where the document puts it, with the letters.
-std::vector<std::pair<std::string, LabelRect>> Inks(const GraphModel& m, const TickLabelFrame& f) {
+// Every printed label's box where the document puts it, with the letters'.
+std::vector<std::pair<std::string, LabelRect>> Boxes(const GraphModel& m, const TickLabelFrame& f) {
   std::vector<std::pair<std::string, LabelRect>> out;
-  for (const LabelRect& r : qgraph::LetterInks(m, f)) out.push_back({"letter", r});
+  for (const LabelRect& r : qgraph::LetterBoxes(m, f)) out.push_back({"letter", r});
   auto add = [&](const std::vector<TickEntry>& list, char axis, bool formula) {
     for (const TickEntry& e : list) {
       const qgraph::LabelCorner c = qgraph::TickLabelCorner(axis, e.Value, formula, e.OtherSide, f);
-      for (LabelRect r : qgraph::LabelInk(e.Label, formula)) {
-        r.left += c.left;
-        r.top += c.top;
-        out.push_back({e.Label, r});
-      }
+      LabelRect r = qgraph::LabelBox(e.Label, formula);
+      r.left += c.left;
+      r.top += c.top;
+      out.push_back({e.Label, r});
     }
   };
   add(m.XPlainLabels, 'x', false);
@@ -141,6 +140,44 @@ TEST(TickLabelRule, InkOfPlainAndFormulaLabels) {
   EXPECT_EQ(qgraph::LabelInk("-(@p)/6", true).size(), 4u);
 }
 
+// A label's box holds what the readers draw of it, and little more: as wide
+// as a formula's picture (the widths our formula pictures have) or a plain
+// label's text in Times New Roman, so that no reader wraps it; as deep as
+// the ink reaches where it is set lowest (a baseline 10 points down, a
+// fraction's denominator ending 23.8 down); and narrow and shallow enough
+// that the labels of the default size stand side by side.
+TEST(TickLabelRule, BoxesHoldWhatTheLabelShows) {
+  struct Case {
+    const char* label;
+    bool formula;
+    double drawnWidth, inkDepth;  // what a reader draws, from the box's corner
+    double widest, deepest;       // what the box may take
+  } cases[] = {
+      {"-(@p)/3", true, 18.24, 23.8, 20, 25},
+      {"(@p)/6", true, 8.64, 23.8, 10, 25},
+      {"(2@p)/3", true, 14.16, 23.8, 16, 25},
+      {"-4", false, 8.33, 10, 11.92, 10},
+      {"O", false, 7.22, 10, 9, 10},
+      {"MW", false, 18.33, 10, 20, 10},
+      {"y", false, 4.44, 12.17, 8, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const LabelRect box = qgraph::LabelBox(c.label, c.formula);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_GE(box.width, c.drawnWidth);
+    EXPECT_LE(box.width, c.widest);
+    EXPECT_GE(box.height, c.inkDepth);
+    EXPECT_LE(box.height, c.deepest);
+    // Its estimated ink lies inside it.
+    for (const LabelRect& r : qgraph::LabelInk(c.label, c.formula)) {
+      EXPECT_GE(r.left, 0);
+      EXPECT_LE(r.right(), box.width);
+    }
+  }
+}
+
 // The cases a teacher meets. Each lists labels that must be printed (with
 // "^" when on the other side of the axis) and labels that must not be.
 TEST(TickLabelRule, CasesOfTheDefaultSize) {
@@ -172,21 +209,23 @@ TEST(TickLabelRule, CasesOfTheDefaultSize) {
               {'x', 5 * pi / 6, "(5@p)/6", "sj_x0"},
               {'y', 2, "2", "sj_y0"},
               {'y', -2, "-2", "sj_y0"}}),
-       // -pi/6 would cover the origin's "O": it goes over the axis, and so
-       // does 5pi/6, which 7pi/12 leaves no room; pi/3 finds room on neither
-       // side, nor does 2 on the y axis beside -pi/6.
-       {"x:-(@p)/6^", "x:(@p)/12", "x:(7@p)/12", "x:(5@p)/6^", "x:-4", "x:-2", "x:4", "y:3", "y:-3"},
-       // Integers under the pi labels: pi/12 over 1, 7pi/12 over 2 and 3.
-       {"x:1", "x:2", "x:3", "x:-1", "x:(@p)/3", "y:2"}},
+       // -pi/6 would cover the origin's "O": it goes over the axis; pi/12's
+       // bar would begin under the "O" and finds no room over the axis
+       // beside -pi/6 either; 7pi/12 goes over the axis, clear of pi/3 and
+       // 5pi/6; 2 on the y axis has no room beside -pi/6.
+       {"x:-(@p)/6^", "x:(@p)/3", "x:(7@p)/12^", "x:(5@p)/6", "x:-4", "x:-2", "y:3", "y:-3"},
+       // Integers under the pi labels: pi/3 over 1, 5pi/6 over 3; 2 and 4
+       // would stand right against 5pi/6 and read as one number with it.
+       {"x:1", "x:2", "x:3", "x:4", "x:-1", "x:(@p)/12", "y:2"}},
       {"the same sine with tick marks off",
        Graph(false,
              {{'x', -pi / 6, "-(@p)/6", "sj_x0"},
               {'x', pi / 12, "(@p)/12", "sj_x0"},
               {'x', pi / 3, "(@p)/3", "sj_x0"}}),
-       // -pi/6 and pi/12 cannot stand side by side: one goes over the axis;
-       // three labels in 1.6 units is one too many at this size.
-       {"x:-(@p)/6^", "x:(@p)/12"},
-       {"x:(@p)/3"}},
+       // -pi/6 goes over the axis, clear of the "O"; pi/12 finds room on
+       // neither side: three labels in 1.6 units is one too many at this size.
+       {"x:-(@p)/6^", "x:(@p)/3"},
+       {"x:(@p)/12"}},
       {"sin 2x and cos 2x with pi labels",
        Graph(true,
              {{'x', pi / 4, "(@p)/4", "sj_x0"},
@@ -220,11 +259,11 @@ TEST(TickLabelRule, CasesOfTheDefaultSize) {
       EXPECT_FALSE(Has(printed, p)) << p << " printed in " << all;
       EXPECT_FALSE(Has(printed, p + "^")) << p << "^ printed in " << all;
     }
-    // Never two inks over each other, letters included.
-    const auto inks = Inks(c.m, f);
-    for (size_t i = 0; i < inks.size(); ++i)
-      for (size_t j = i + 1; j < inks.size(); ++j)
-        EXPECT_FALSE(Overlap(inks[i].second, inks[j].second)) << inks[i].first << " on " << inks[j].first;
+    // Never two boxes over each other, letters' included.
+    const auto boxes = Boxes(c.m, f);
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j)
+        EXPECT_FALSE(Overlap(boxes[i].second, boxes[j].second)) << boxes[i].first << " on " << boxes[j].first;
   }
 }
 
@@ -276,9 +315,9 @@ TEST(TickLabelRule, LettersOfPointsAndAxesTakeTheirPlace) {
   EXPECT_TRUE(Has(printed, "y:1"));
   EXPECT_TRUE(Has(printed, "x:3"));
   // The letters: x, y and O with the coordinate system, and A.
-  EXPECT_EQ(qgraph::LetterInks(m, DefaultFrame()).size(), 4u);
+  EXPECT_EQ(qgraph::LetterBoxes(m, DefaultFrame()).size(), 4u);
   m.GraphList.erase(m.GraphList.begin());
-  EXPECT_EQ(qgraph::LetterInks(m, DefaultFrame()).size(), 1u);
+  EXPECT_EQ(qgraph::LetterBoxes(m, DefaultFrame()).size(), 1u);
 }
 
 }  // namespace

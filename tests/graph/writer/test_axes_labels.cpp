@@ -56,9 +56,11 @@ TEST_F(AxesWriter, AxesLettersAndTicks) {
     EXPECT_EQ(all[i].shape.Line().BeginArrowheadStyle(), qword::msoArrowheadNone);
     EXPECT_EQ(all[i].shape.Line().ForeColor(), qword::MakeRgb(10, 20, 30));
   }
-  ExpectBox(all[1].shape, 363.2, 392, 15, 15, "x letter");
-  ExpectBox(all[3].shape, 300, 396 - 61.2 - 7, 15, 15, "y letter");
-  ExpectBox(all[4].shape, 298, 394, 15, 15, "O letter");
+  // Each letter's box as large as the letter: "x" and "y" 6 wide, "O" 7.3;
+  // down to the baseline, "y" with its tail.
+  ExpectBox(all[1].shape, 363.2, 392, 6, 10, "x letter");
+  ExpectBox(all[3].shape, 300, 396 - 61.2 - 7, 6, 12.5, "y letter");
+  ExpectBox(all[4].shape, 298, 394, 7.3, 10, "O letter");
   qword::Range x = all[1].shape.TextFrame().TextRange();
   EXPECT_EQ(x.Text(), "x\r");
   EXPECT_EQ(x.Characters(1).Font().Name(), "Times New Roman");
@@ -139,7 +141,7 @@ TEST_F(TickLabels, PlainLabelsBySide) {
   auto all = Listed();
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0].role, "x轴上刻度标注2");
-  ExpectBox(all[0].shape, 326.48, 396, 15, 15, "x label");
+  ExpectBox(all[0].shape, 326.48, 396, 6.4, 10, "x label");
   EXPECT_EQ(all[0].shape.TextFrame().TextRange().Text(), "2\r");
   EXPECT_FLOAT_EQ(all[0].shape.TextFrame().TextRange().Characters(1).Font().Size(), 10);
   EXPECT_FALSE(all[0].shape.Fill().Visible());
@@ -148,7 +150,7 @@ TEST_F(TickLabels, PlainLabelsBySide) {
   EXPECT_EQ(all[1].role, "x轴上刻度标注3");
   EXPECT_EQ(all[1].shape.TextFrame().TextRange().Text(), " 3 \r");
   EXPECT_EQ(all[2].role, "y轴上刻度标注1");
-  ExpectBox(all[2].shape, 308, 396 - 12.24 - 6, 15, 15, "y label right");
+  ExpectBox(all[2].shape, 308, 396 - 12.24 - 6, 6.4, 10, "y label right");
 
   qcore::ResetShapeNameList();
   opt.blXtxtUp = opt.blYtxtLeft = true;
@@ -167,10 +169,12 @@ TEST_F(TickLabels, FormulaLabelsOnBothAxesBecomeFields) {
   auto all = Listed();
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(Roles(), (std::vector<std::string>{"x轴上刻度标注pi/2", "y轴上刻度标注2", "y轴上刻度标注-pi/2"}));
+  // A fraction's box holds its two rows; "-pi/2" is wider by its minus.
+  EXPECT_NEAR(all[0].shape.Width(), 9.5, 1e-3);
+  EXPECT_NEAR(all[2].shape.Width(), 19.1, 1e-3);
   for (int i : {0, 2}) {
     const std::string text = all[i].shape.TextFrame().TextRange().Text();
-    EXPECT_NEAR(all[i].shape.Height(), 30, 1e-3);
-    EXPECT_NEAR(all[i].shape.Width(), 15, 1e-3);
+    EXPECT_NEAR(all[i].shape.Height(), 24.5, 1e-3);
     EXPECT_GE(all[i].shape.TextFrame().TextRange().Fields().Count(), 1) << text;
     // π is a symbol field on both axes, and the operators are full-width.
     EXPECT_EQ(text.find("@p"), std::string::npos) << text;

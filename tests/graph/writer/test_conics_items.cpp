@@ -232,7 +232,7 @@ TEST_F(ItemWriters, PointWithLinesAndLabel) {
   ExpectShapes(all, {{"点", false, 338.8, 338.8, 2.4, 2.4},
                      {"标示横坐标的虚线", true, 340, 400, 340, 340},
                      {"标示纵坐标的虚线", true, 300, 340, 340, 340},
-                     {"点标注A", false, 341.2, 330, 15, 15}});
+                     {"点标注A", false, 341.2, 330, 7.3, 10}});
   EXPECT_EQ(all[1].shape.Line().DashStyle(), qword::msoLineDash);
   EXPECT_EQ(all[1].shape.Line().ForeColor(), qword::MakeRgb(0, 128, 0));
   qword::Range text = all[3].shape.TextFrame().TextRange();

@@ -40,10 +40,12 @@ TEST_F(GraphMetafile, GraphGroupReadByLibwmfMatchesOurRenderer) {
   EXPECT_GT(wmftest::Count(svg, "<text"), 10);
 
   // Our drawing of the same shapes on white, at 144 dpi, cut to its ink.
-  // (with room for labels that run past their boxes, which libwmf draws too)
+  // (with room for labels that run past their boxes, which libwmf draws too:
+  // below the graph, the formula labels' codes, which this host shows as
+  // text, run down their narrow boxes a character a line)
   QRectF frame;
   for (const qword::Shape& s : doc.shapes) frame |= QRectF(s.left, s.top, std::max(s.width, 0.01F), std::max(s.height, 0.01F));
-  frame.adjust(-100, -100, 100, 100);
+  frame.adjust(-100, -100, 100, 600);
   QImage ours(static_cast<int>(frame.width() * 2), static_cast<int>(frame.height() * 2), QImage::Format_RGB32);
   ours.fill(Qt::white);
   {
