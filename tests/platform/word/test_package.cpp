@@ -273,9 +273,9 @@ TEST_F(PackageTest, CapsTotalSizeAndEntriesThatInflateBeyondTheirHeaders) {
 }
 
 // A long worksheet's text is far larger than any part the limits were first
-// set for: a document.xml of 160 MB (a document of 100 MB of text has one of
-// some 140 MB) opens with the default limits and comes back whole. Stored,
-// not packed: the limit is on what the part holds.
+// set for: a document.xml of 160 MB, what a document of 100 MB of text has,
+// opens with the default limits and comes back whole. Stored, not packed:
+// the limit is on what the part holds.
 TEST_F(PackageTest, OpensADocumentOfWellOverAHundredMegabytes) {
   const char* words[] = {"已知", "函数", "求", "图像", "交点", "坐标轴", "方程", "三角形", "面积", "x", "=", "+", "2", "，"};
   std::mt19937 rng(11);
