@@ -52,7 +52,8 @@ function(quorblex_test name)
   endif()
   quorblex_warnings(${name})
   # LABELS and TIMEOUT mark tests that run long (a timeout of their own
-  # overrides the run's --timeout).
+  # overrides the run's --timeout); they come before ENVIRONMENT, whose list
+  # would swallow them.
   set(extra)
   if(ARG_LABELS)
     list(APPEND extra LABELS "${ARG_LABELS}")
@@ -62,7 +63,7 @@ function(quorblex_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORBLEX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${extra})
+    PROPERTIES ${extra} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORBLEX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
 # quorblex_test_folder(DEPS ...): one test executable per test_*.cpp of the
