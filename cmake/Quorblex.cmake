@@ -39,7 +39,7 @@ endfunction()
 # Every test runs on Qt's offscreen platform with its own data, state and
 # temporary folders, so tests never touch the user's files nor each other's.
 function(quorblex_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
@@ -51,9 +51,19 @@ function(quorblex_test name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
   quorblex_warnings(${name})
+  # LABELS and TIMEOUT mark tests that run long (a timeout of their own
+  # overrides the run's --timeout); they come before ENVIRONMENT, whose list
+  # would swallow them.
+  set(extra)
+  if(ARG_LABELS)
+    list(APPEND extra LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_TIMEOUT)
+    list(APPEND extra TIMEOUT ${ARG_TIMEOUT})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORBLEX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    PROPERTIES ${extra} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORBLEX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
 # quorblex_test_folder(DEPS ...): one test executable per test_*.cpp of the

@@ -318,9 +318,42 @@ void Reader::ReadStory(pugi::xml_node container, Story& story, StoryId sid, std:
   droppedAt_ = outer_dropped;
 }
 
+namespace {
+
+// An upper bound of the characters a story's XML holds: every character of
+// its text, and one for each element (a paragraph mark, tab, break or field
+// character is one). Reserving it spares a long document the copies and the
+// fresh pages of growing its text and formats step by step.
+size_t CharactersAtMost(pugi::xml_node container, size_t* paragraphs) {
+  size_t count = 0;
+  pugi::xml_node n = container.first_child();
+  while (n) {
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+      for (const char* c = n.value(); *c; ++c) count += (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
+    } else if (n.type() == pugi::node_element) {
+      ++count;
+      if (n.parent() == container) ++*paragraphs;
+    }
+    if (n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n && n != container && !n.next_sibling()) n = n.parent();
+    n = n && n != container ? n.next_sibling() : pugi::xml_node();
+  }
+  return count;
+}
+
+}  // namespace
+
 void Reader::ReadStoryBody(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes) {
   story = Story{};
   story.formats[0] = defaults;
+  size_t paragraphs = 0;
+  const size_t characters = CharactersAtMost(container, &paragraphs);
+  story.text.reserve(characters);
+  story.format.reserve(characters);
+  story.paragraphs.reserve(paragraphs);
   std::string before;
   for (pugi::xml_node k : container.children()) {
     const std::string n = k.name();

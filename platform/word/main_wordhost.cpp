@@ -452,6 +452,7 @@ int main(int argc, char** argv) {
     std::cerr << "wordhost: " << e.description() << " (" << e.number() << ")"
               << (e.number() == kErrCannotCreateObject ? ": Word is not running; start it with new or open" : "")
               << "\n";
+    if (qword::IsBusyFailure(e.description())) return qword::kBusyExitStatus;
   } catch (const std::exception& e) {
     std::cerr << "wordhost: " << e.what() << "\n";
   }

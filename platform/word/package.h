@@ -19,10 +19,13 @@ inline constexpr int kErrCorruptFile = 5792;
 // A save refused because the reader could not open the result.
 inline constexpr int kErrTooLargeToSave = 7;
 
+// Far above any real worksheet (a document of 100 MB of text has a
+// document.xml of some 170 MB), yet a bound on what a hostile file can make
+// the reader allocate; the ratio check stops small bombs well before these.
 struct PackageLimits {
-  uint64_t max_file_bytes = 256ull << 20;          // the .docx itself
-  uint64_t max_total_uncompressed = 256ull << 20;  // all parts together
-  uint64_t max_part_bytes = 128ull << 20;          // one part
+  uint64_t max_file_bytes = 512ull << 20;         // the .docx itself
+  uint64_t max_total_uncompressed = 1ull << 30;   // all parts together
+  uint64_t max_part_bytes = 768ull << 20;         // one part
   uint64_t ratio_floor = 1ull << 20;  // parts below this size are not ratio-checked
   uint64_t max_ratio = 200;           // uncompressed / compressed beyond the floor
   size_t max_entries = 20000;

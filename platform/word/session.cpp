@@ -1076,8 +1076,10 @@ void Session::TransactWord(const std::function<void(Application&)>& action) {
     app.SetTemplateLoader([](const std::string& path) { return std::move(*ReadDocx(path)); });
     // Documents are told apart by where the application keeps them.
     std::map<const Document*, size_t> index;
+    // The documents move into the application and back out: a copy of a
+    // long document costs as much as a good part of its parse.
     for (size_t i = 0; i < h.documents.size(); ++i) {
-      Doc d = app.OpenDocumentData(h.documents[i]);
+      Doc d = app.OpenDocumentData(std::move(h.documents[i]));
       index[&d.Data()] = i;
     }
     h.files.resize(h.documents.size());
@@ -1095,12 +1097,12 @@ void Session::TransactWord(const std::function<void(Application&)>& action) {
     for (int i = 1; i <= app.DocumentsCount(); ++i) {
       Doc doc = app.Documents(i);
       Document& data = doc.Data();
-      out.documents.push_back(data);
       auto it = index.find(&data);
       out.files.push_back(it != index.end() ? h.files[it->second] : std::string());
       out.histories.push_back(it != index.end() ? h.histories[it->second] : DocHistory{});
       out.edits.emplace_back(app.TakeEdits(doc));
       if (&data == active) out.active = i - 1;
+      out.documents.push_back(std::move(data));  // the application ends here
     }
     h = std::move(out);
   });

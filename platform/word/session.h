@@ -54,6 +54,9 @@ inline constexpr int kErrCannotCreateObject = 429;
 // may wait starts with this text (error 70); nothing was changed.
 inline constexpr const char* kBusyText = "The Word host is busy";
 inline bool IsBusyFailure(const std::string& description) { return description.rfind(kBusyText, 0) == 0; }
+// The exit status of a program that gave up on a busy host: nothing was
+// changed, and the same command may simply be run again (EX_TEMPFAIL).
+inline constexpr int kBusyExitStatus = 75;
 
 // The host as one transaction sees it.
 struct HostData {

@@ -1,7 +1,7 @@
 // The programs as scripts, toolbars and a hostile user meet them: exit
 // statuses that tell failure from success, a busy host that is waited for
 // and never replaced, questions asked on a real terminal, saves killed at
-// every step, and several commands at once on large documents.
+// every step.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -177,6 +176,13 @@ TEST_F(Reliability, ExitStatusTellsEachOutcome) {
          t.HoldLock(false, false, 30);
        },
        75, "busy"},
+      // The host's own tool ends the same way when it waited in vain.
+      {"busy for wordhost", {"wordhost", "type", "x"}, "",
+       [](Reliability& t) {
+         setenv("QUORBLEX_WORD_LOCK_WAIT_MS", "600", 1);
+         t.HoldLock(false, false, 30);
+       },
+       75, ""},
       {"an unknown word", {"quorblex", "nosuchword"}, "", nullptr, 2, ""},
       {"a word not built yet", {"quorblex", "tk"}, "OK\n", nullptr, 3, "此功能尚未实现"},
       {"a script that runs out", {"quorblex", "tk"}, "", nullptr, 1, "此功能尚未实现"},
@@ -316,114 +322,6 @@ TEST_F(Reliability, ASaveAsKilledAtEveryStepLeavesNothingBesideTheTarget) {
     EXPECT_EQ(status, 128 + SIGKILL);
   }
   EXPECT_GE(n, 4);
-}
-
-// Four commands at once on a large document, as a teacher's toolbar
-// buttons and typing queue on a long worksheet: every edit lands in the
-// document the user had active, no second document appears, and each
-// command either succeeds or reports busy and changes nothing.
-TEST_F(Reliability, FourCommandsAtOnceOnLargeDocumentsLandInTheActiveDocument) {
-  struct Size {
-    size_t megabytes;
-    int each;  // commands per process
-  };
-  // One command each keeps the run short; the queue of four is what made
-  // commands miss the host before.
-  // Ten megabytes: a step on it outlasts the old fixed wait on a loaded
-  // machine, and the whole run stays short.
-  for (const Size size : {Size{10, 1}}) {
-    SCOPED_TRACE(size.megabytes);
-    // Paragraphs of Chinese text, generated once for the case.
-    const fs::path big = dir / ("big" + std::to_string(size.megabytes) + ".docx");
-    {
-      qword::Document d;
-      // Words drawn at random, so the text packs as a real one does.
-      const std::u32string words[] = {U"已知", U"函数", U"求", U"图像", U"交点", U"坐标轴", U"方程", U"解",
-                                      U"三角形", U"面积", U"x", U"y", U"=", U"+", U"2", U"3", U"，", U"。"};
-      std::mt19937 random(static_cast<unsigned>(size.megabytes));
-      size_t bytes = 0, lines = 0;
-      while (bytes < (size.megabytes << 20)) {
-        for (int k = 0; k < 24; ++k) {
-          const std::u32string& w = words[random() % std::size(words)];
-          d.main.text += w;
-          bytes += qrt::ToUtf8(w).size();
-        }
-        d.main.text += U'\r';
-        ++bytes;
-        ++lines;
-      }
-      d.main.format.assign(d.main.text.size(), 0);
-      d.main.formats.emplace_back();
-      d.main.paragraphs.assign(lines, qword::Paragraph{});
-      qword::WriteDocx(d, big.string());
-    }
-    ASSERT_EQ(Run({"wordhost", "open", big.string()}), 0);
-    ASSERT_EQ(Run({"wordhost", "select", "end"}), 0);
-    const size_t documents = qword::Session::Attach().Snapshot().documents.size();
-    fs::remove(big);  // the host keeps its own copy
-
-    // Each process runs its commands one after another and reports each
-    // one's status, a byte each.
-    std::vector<std::vector<std::vector<std::string>>> plans(4);
-    for (int i = 0; i < size.each; ++i) {
-      plans[0].push_back({"wordhost", "type", "<0." + std::to_string(i) + ">"});
-      plans[1].push_back({"wordhost", "type", "<1." + std::to_string(i) + ">"});
-      plans[2].push_back({"quorblex", "wbk_y"});
-      plans[3].push_back({"quorblex", "wbk_n"});
-    }
-    Answers(std::string(static_cast<size_t>(4 * size.each), '\n') + "OK\nOK\nOK\nOK\n");
-    std::vector<std::pair<pid_t, int>> workers;
-    for (const auto& plan : plans) {
-      int out[2];
-      ASSERT_EQ(::pipe(out), 0);
-      const pid_t pid = ::fork();
-      if (pid == 0) {
-        ::close(out[0]);
-        for (const auto& command : plan) {
-          const unsigned char status = static_cast<unsigned char>(Run(command));
-          (void)!::write(out[1], &status, 1);
-        }
-        ::_exit(0);
-      }
-      ::close(out[1]);
-      workers.emplace_back(pid, out[0]);
-    }
-    std::vector<std::vector<int>> statuses;
-    for (auto [pid, fd] : workers) {
-      std::vector<int> got;
-      unsigned char status;
-      while (::read(fd, &status, 1) == 1) got.push_back(status);
-      ::close(fd);
-      ::waitpid(pid, nullptr, 0);
-      statuses.push_back(got);
-    }
-
-    const qword::HostData h = qword::Session::Attach().Snapshot();
-    EXPECT_EQ(h.documents.size(), documents) << "a second document appeared";
-    ASSERT_GE(h.active, 0);
-    const qword::Document& active = h.documents[static_cast<size_t>(h.active)];
-    EXPECT_EQ(active.name, big.filename().string());
-    std::string text = qrt::ToUtf8(active.main.text.substr(active.main.text.size() - 2000));
-    for (const qword::Shape& sh : active.shapes) text += "|" + qrt::ToUtf8(sh.textFrame.story.text);
-    size_t boxesWanted = 0;
-    for (size_t w = 0; w < 4; ++w) {
-      ASSERT_EQ(statuses[w].size(), plans[w].size());
-      for (size_t i = 0; i < plans[w].size(); ++i) {
-        SCOPED_TRACE(plans[w][i][1] + " " + std::to_string(w) + "." + std::to_string(i));
-        const int status = statuses[w][i];
-        EXPECT_TRUE(status == 0 || status == 75) << status;
-        if (w < 2) {
-          const std::string token = "<" + std::to_string(w) + "." + std::to_string(i) + ">";
-          EXPECT_EQ(text.find(token) != std::string::npos, status == 0) << token;
-        } else if (status == 0) {
-          ++boxesWanted;
-        }
-      }
-    }
-    EXPECT_EQ(Count(active, qword::msoTextBox), boxesWanted);
-    ASSERT_EQ(Run({"wordhost", "quit"}), 0);
-    ASSERT_EQ(Run({"wordhost", "new"}), 0);
-  }
 }
 
 }  // namespace

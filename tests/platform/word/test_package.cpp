@@ -70,6 +70,18 @@ std::string MinimalPackage(const std::string& extra_name = {}, const std::string
   return MakeZip(e);
 }
 
+// The zip with the uncompressed size of entry `name` claimed as `size` in
+// both its headers, as a crafted file does; the data stays what it was.
+std::string ClaimSize(std::string zip, const std::string& name, uint32_t size) {
+  auto patch = [&](const char* signature, size_t name_at, size_t size_at) {
+    for (size_t at = zip.find(signature, 0, 4); at != std::string::npos; at = zip.find(signature, at + 4, 4))
+      if (zip.compare(at + name_at, name.size(), name) == 0) std::memcpy(&zip[at + size_at], &size, 4);
+  };
+  patch("PK\3\4", 30, 22);
+  patch("PK\1\2", 46, 24);
+  return zip;
+}
+
 class PackageTest : public wordtest::ScratchTest {
  protected:
   PackageTest() : ScratchTest("package") {}
@@ -213,6 +225,9 @@ TEST_F(PackageTest, RefusesBadFilesWithAClearErrorAndWritesNothing) {
       {"deep-types-xml", MakeZip({{"[Content_Types].xml", deep}}), "nested too deeply"},
       // A run of zeros inflates a thousandfold: a bomb, whatever its total.
       {"ratio-bomb", MinimalPackage("word/media/zeros.bin", std::string(8u << 20, '\0')), "ratio"},
+      // A part that claims a size far beyond any document is refused before
+      // anything is inflated, whatever it really holds.
+      {"claims-3GB", ClaimSize(MinimalPackage(), "word/document.xml", 3u << 30), "\"word/document.xml\" too large"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,6 +270,29 @@ TEST_F(PackageTest, CapsTotalSizeAndEntriesThatInflateBeyondTheirHeaders) {
   patch32(local + 22, 1000);
   patch32(central + 24, 1000);
   EXPECT_EQ(ErrorOf([&] { Package::FromBytes(lying); }, &what), qword::kErrCorruptFile);
+}
+
+// A long worksheet's text is far larger than any part the limits were first
+// set for: a document.xml of 160 MB, what a document of 100 MB of text has,
+// opens with the default limits and comes back whole. Stored, not packed:
+// the limit is on what the part holds.
+TEST_F(PackageTest, OpensADocumentOfWellOverAHundredMegabytes) {
+  const char* words[] = {"已知", "函数", "求", "图像", "交点", "坐标轴", "方程", "三角形", "面积", "x", "=", "+", "2", "，"};
+  std::mt19937 rng(11);
+  std::string xml = "<w:document xmlns:w=\"urn:w\"><w:body>";
+  while (xml.size() < (160u << 20)) {
+    xml += "<w:p><w:r><w:t>";
+    for (int k = 0; k < 24; ++k) xml += words[rng() % std::size(words)];
+    xml += "</w:t></w:r></w:p>";
+  }
+  xml += "</w:body></w:document>";
+  const std::string bytes = MakeZip({{"[Content_Types].xml", kTypes}, {"word/document.xml", xml}}, true);
+  const std::string path = Write("long.docx", bytes);
+  Package back;
+  std::string what;
+  ASSERT_EQ(ErrorOf([&] { back = Package::Open(path); }, &what), 0) << what;
+  EXPECT_TRUE(back.Part("word/document.xml") == xml);
+  EXPECT_NO_THROW(Package::CheckReadable(bytes, path));
 }
 
 TEST_F(PackageTest, ParseXmlCapsDepthButTakesOrdinaryNesting) {
