@@ -2,7 +2,10 @@
 // drawcenter (a dot on the selected rectangle) on a host holding an empty
 // worksheet and on one holding 200 pages with 500 formulas. Beside them, in
 // process, what the large document may cost on top: one parse of its working
-// copy and one save of it, warm and as a process of its own.
+// copy and one save of it, warm and as a process of its own. Then quorblex gs
+// (a formula typed into its box and confirmed, put at the end of the text) on
+// the same two documents, timed, and once each under callgrind for the
+// instructions it executes, a figure the neighbours cannot shake.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +126,63 @@ void BM_CommandAndParseSaveRounds(benchmark::State& state) {
 }
 BENCHMARK(BM_CommandAndParseSaveRounds)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
+// A fresh copy of the prepared host with the insertion point at the end of
+// the text, where gs puts its formula; the dialog script types one in.
+void FreshGsHost(int pages) {
+  const fs::path run = WorkDir() / "run";
+  fs::remove_all(run);
+  fs::copy(PreparedHost(pages), run, fs::copy_options::recursive);
+  UseHost(run / "word");
+  std::ofstream(WorkDir() / "gs-answers.txt") << "set txtGS x^2+1/2\nclick cmdOK\n";
+  setenv("QUORBLEX_PROMPT_SCRIPT", (WorkDir() / "gs-answers.txt").c_str(), 1);
+  if (Run({"wordhost", "select", "end"}) != 0) std::abort();
+}
+
+struct GsRound {
+  Timing gs[2];
+};
+std::vector<GsRound>& GsRounds() {
+  static std::vector<GsRound> rounds;
+  return rounds;
+}
+
+void BM_GsRounds(benchmark::State& state) {
+  const int sizes[2] = {0, 200};
+  for (auto _ : state) {
+    GsRound r{};
+    for (int i = 0; i < 2; ++i) {
+      state.PauseTiming();
+      FreshGsHost(sizes[i]);
+      state.ResumeTiming();
+      r.gs[i] = TimedRun({"quorblex", "gs"}, state);
+    }
+    GsRounds().push_back(r);
+    state.SetIterationTime((r.gs[0].wall + r.gs[1].wall) / 1000);
+  }
+  unsetenv("QUORBLEX_PROMPT_SCRIPT");
+}
+BENCHMARK(BM_GsRounds)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
+
+// Instructions quorblex gs executes on a document of `pages` pages, counted
+// by callgrind; < 0 when valgrind is missing or the run failed.
+double GsInstructions(int pages) {
+  if (std::system("valgrind --version > /dev/null 2>&1") != 0) return -1;
+  FreshGsHost(pages);
+  const fs::path log = WorkDir() / "callgrind.log";
+  const std::string cmd = "valgrind --tool=callgrind --callgrind-out-file=/dev/null " + std::string(QUORBLEX_BIN_DIR) +
+                          "/quorblex gs 2> " + log.string();
+  const int rc = std::system(cmd.c_str());
+  unsetenv("QUORBLEX_PROMPT_SCRIPT");
+  if (rc != 0) return -1;
+  std::ifstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto at = line.find("Collected :");
+    if (at != std::string::npos) return std::stod(line.substr(at + 11));
+  }
+  return -1;
+}
+
 void BM_InProcess_Parse(benchmark::State& state) {
   const std::string file = WorkingCopy(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(qword::ReadDocx(file)->main.text.size());
@@ -169,6 +230,28 @@ int main(int argc, char** argv) {
     std::printf("the same parse + save warm in this process: %.1f + %.1f = %.1f ms "
                 "(aim: the command's difference within one parse and one save)\n",
                 parse, save, parse + save);
+    std::vector<GsRound>& gs = GsRounds();
+    if (!gs.empty()) {
+      auto median = [&](auto figure) {
+        std::vector<double> v;
+        for (const GsRound& r : gs) v.push_back(figure(r));
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+      };
+      std::printf("quorblex gs, median of %zu rounds:\n", gs.size());
+      for (const bool cpu : {false, true}) {
+        auto t = [cpu](const Timing& x) { return cpu ? x.cpu : x.wall; };
+        std::printf("  %s: empty document %.1f ms, 200 pages %.1f ms; difference %.1f ms\n",
+                    cpu ? "processor time" : "time from start to end", median([&](const GsRound& r) { return t(r.gs[0]); }),
+                    median([&](const GsRound& r) { return t(r.gs[1]); }),
+                    median([&](const GsRound& r) { return t(r.gs[1]) - t(r.gs[0]); }));
+      }
+      const double i0 = GsInstructions(0);
+      const double i200 = GsInstructions(200);
+      if (i0 > 0 && i200 > 0)
+        std::printf("  instructions (callgrind, one run each): empty document %.0f M, 200 pages %.0f M; x%.1f\n", i0 / 1e6,
+                    i200 / 1e6, i200 / i0);
+    }
   });
   fs::remove_all(WorkDir());
   return rc;

@@ -2,6 +2,7 @@
 # Builds the benchmarks (installing what they and their peers need when it is
 # missing) and runs the one named: bash scripts/bench.sh bench_evaluators [args].
 # Without a name it only builds. The test run never needs any of this.
+# graph_vs_gnuplot is a script of bench/ run on the programs built here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh" bench
@@ -16,5 +17,9 @@ if [ $# -eq 0 ]; then
 fi
 target=$1
 shift
+if [ "$target" = graph_vs_gnuplot ]; then
+  cmake --build "$build" --target quorblex wordhost
+  exec bash "$root/bench/graph_vs_gnuplot.sh" "$build/bin" "$@"
+fi
 cmake --build "$build" --target "$target"
 exec "$build/bin/$target" "$@"

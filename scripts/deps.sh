@@ -11,7 +11,7 @@ if [ "${1:-}" = test ]; then
          libreoffice-writer-nogui libreoffice-math-nogui python3-docx poppler-utils locales)
 fi
 if [ "${1:-}" = bench ]; then
-  pkgs+=(libbenchmark-dev libmuparser-dev)
+  pkgs+=(libbenchmark-dev libmuparser-dev gnuplot-nox)
 fi
 missing=()
 for p in "${pkgs[@]}"; do
