@@ -203,6 +203,28 @@ int main(int argc, char** argv) {
   // set up for themselves.
   qsys::TuneHeapForShortRun();
   const int rc = benchfig::Main(argc, argv, [](const benchfig::Keeper& k) {
+    std::vector<GsRound>& gs = GsRounds();
+    if (!gs.empty()) {
+      auto gsMedian = [&](auto figure) {
+        std::vector<double> v;
+        for (const GsRound& r : gs) v.push_back(figure(r));
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+      };
+      std::printf("quorblex gs, median of %zu rounds:\n", gs.size());
+      for (const bool cpu : {false, true}) {
+        auto t = [cpu](const Timing& x) { return cpu ? x.cpu : x.wall; };
+        std::printf("  %s: empty document %.1f ms, 200 pages %.1f ms; difference %.1f ms\n",
+                    cpu ? "processor time" : "time from start to end", gsMedian([&](const GsRound& r) { return t(r.gs[0]); }),
+                    gsMedian([&](const GsRound& r) { return t(r.gs[1]); }),
+                    gsMedian([&](const GsRound& r) { return t(r.gs[1]) - t(r.gs[0]); }));
+      }
+      const double i0 = GsInstructions(0);
+      const double i200 = GsInstructions(200);
+      if (i0 > 0 && i200 > 0)
+        std::printf("  instructions (callgrind, one run each): empty document %.0f M, 200 pages %.0f M; x%.1f\n", i0 / 1e6,
+                    i200 / 1e6, i200 / i0);
+    }
     const double parse = k.Ms("BM_InProcess_Parse", 200);
     const double save = k.Ms("BM_InProcess_Save", 200);
     std::vector<Round>& rounds = Rounds();
@@ -230,28 +252,6 @@ int main(int argc, char** argv) {
     std::printf("the same parse + save warm in this process: %.1f + %.1f = %.1f ms "
                 "(aim: the command's difference within one parse and one save)\n",
                 parse, save, parse + save);
-    std::vector<GsRound>& gs = GsRounds();
-    if (!gs.empty()) {
-      auto median = [&](auto figure) {
-        std::vector<double> v;
-        for (const GsRound& r : gs) v.push_back(figure(r));
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-      };
-      std::printf("quorblex gs, median of %zu rounds:\n", gs.size());
-      for (const bool cpu : {false, true}) {
-        auto t = [cpu](const Timing& x) { return cpu ? x.cpu : x.wall; };
-        std::printf("  %s: empty document %.1f ms, 200 pages %.1f ms; difference %.1f ms\n",
-                    cpu ? "processor time" : "time from start to end", median([&](const GsRound& r) { return t(r.gs[0]); }),
-                    median([&](const GsRound& r) { return t(r.gs[1]); }),
-                    median([&](const GsRound& r) { return t(r.gs[1]) - t(r.gs[0]); }));
-      }
-      const double i0 = GsInstructions(0);
-      const double i200 = GsInstructions(200);
-      if (i0 > 0 && i200 > 0)
-        std::printf("  instructions (callgrind, one run each): empty document %.0f M, 200 pages %.0f M; x%.1f\n", i0 / 1e6,
-                    i200 / 1e6, i200 / i0);
-    }
   });
   fs::remove_all(WorkDir());
   return rc;
