@@ -4,6 +4,8 @@
 // and EQ fields, and a refused input typed nothing.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "platform/word/model.h"
 #include "platform/word/story.h"
 #include "tests/e2e/e2e_host.h"
+#include "tests/libreoffice.h"
+#include "tests/platform/mathlayout/golden.h"
 
 namespace {
 
@@ -49,6 +53,47 @@ class AlgebraEndToEnd : public qtest::HostFixture {
       }
     }
     return qword::ToUtf8(out);
+  }
+  // The written part of page 1 of the saved file, from the top margin down to
+  // below its last ink, drawn by our renderer and by LibreOffice: each kept as
+  // a golden picture, and the two pages' lines of text standing alike.
+  void PageMatches(const std::string& golden) {
+    constexpr int kDpi = 144;
+    const std::filesystem::path docx = dir / "out.docx", ours = dir / "ours.png";
+    ASSERT_EQ(Run({"wordhost", "render", docx.string(), "1", ours.string(), "--dpi", std::to_string(kDpi)}), 0);
+    const QImage page(QString::fromStdString(ours.string()));
+    ASSERT_FALSE(page.isNull());
+    auto inkRows = [](const QImage& img) {
+      std::vector<int> rows;
+      for (int y = 0; y < img.height(); ++y) {
+        int ink = 0;
+        for (int x = 0; x < img.width(); ++x) ink += qGray(img.pixel(x, y)) < 160;
+        rows.push_back(ink);
+      }
+      return rows;
+    };
+    const std::vector<int> ourRows = inkRows(page);
+    int last = static_cast<int>(ourRows.size()) - 1;
+    while (last > 0 && ourRows[static_cast<size_t>(last)] == 0) --last;
+    ASSERT_GT(last, 0);
+    const QRect written(0, 0, page.width(), std::min(page.height(), last + 24));
+    EXPECT_TRUE(golden::MatchesGolden(page.copy(written), "algebra/" + golden + "_ours", 0.01));
+    if (!lotest::HaveProgram("soffice") || !lotest::HaveProgram("pdftoppm")) {
+      std::fprintf(stderr, "\n*** LibreOffice (soffice) or pdftoppm is missing: SKIPPING the LibreOffice page ***\n\n");
+      GTEST_SKIP() << "soffice or pdftoppm not installed";
+    }
+    QImage lo;
+    ASSERT_TRUE(lotest::LibreOfficePage(dir, docx, kDpi, &lo, 300));
+    ASSERT_LE(std::abs(lo.width() - page.width()), 2);
+    EXPECT_TRUE(golden::MatchesGolden(lo.copy(written), "algebra/" + golden + "_libreoffice", 0.05));
+    // The first line of text starts at the same height in both.
+    const std::vector<int> loRows = inkRows(lo);
+    auto first = [](const std::vector<int>& rows) {
+      for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] > 0) return static_cast<int>(i);
+      return -1;
+    };
+    EXPECT_NEAR(first(loRows), first(ourRows), 6);
   }
   // Where `part` stands in the story's text (UTF-32 positions), -1 if nowhere.
   static int Find(const qword::Story& s, const std::u32string& part, int from = 0) {
@@ -108,6 +153,7 @@ TEST_F(AlgebraEndToEnd, EquationWorkedSolutionsAreSavedWithScriptsSymbolsAndFiel
   const int element = Find(s, U"即 x∈");
   ASSERT_GE(element, 0);
   EXPECT_EQ(qword::FormatAt(s, element + 4).symbolFont, "Symbol");
+  PageMatches("equation_page");
 }
 
 TEST_F(AlgebraEndToEnd, InequalityWorkedSolutionAndSetAreSaved) {
@@ -127,6 +173,7 @@ TEST_F(AlgebraEndToEnd, InequalityWorkedSolutionAndSetAreSaved) {
   EXPECT_EQ(flat.find("3x≤1\n解：\n移项、合并同类项可得：\n3x≤1\n x≤{EQ \\F(1,3)}\n∴ 原不等式的解集为：\n x∈ (-∞，{EQ \\F(1,3)}]"), 0u)
       << flat;
   EXPECT_EQ(flat.find("1<x"), std::string::npos);
+  PageMatches("inequality_page");
 }
 
 TEST_F(AlgebraEndToEnd, FactoringTypesExponentsAsSuperscripts) {
@@ -151,6 +198,7 @@ TEST_F(AlgebraEndToEnd, FactoringTypesExponentsAsSuperscripts) {
   ASSERT_EQ(at, 0);
   const bool raised[] = {false, false, false, false, false, false, true, false, false, true, false, false};
   for (int i = 0; i < 12; ++i) EXPECT_EQ(qword::FormatAt(s, i).superscript, raised[i]) << i;
+  PageMatches("factoring_page");
 }
 
 TEST_F(AlgebraEndToEnd, PermutationDialogOpensWithNothingSelectedAndTypesTheField) {
@@ -167,6 +215,7 @@ TEST_F(AlgebraEndToEnd, PermutationDialogOpensWithNothingSelectedAndTypesTheFiel
   auto doc = Saved();
   ASSERT_TRUE(doc);
   EXPECT_EQ(Flat(doc->main), "C{eq \\o(\\s\\up 5(2),\\s\\do 3(5))}=10\n");
+  PageMatches("permutation_page");
 }
 
 }  // namespace
