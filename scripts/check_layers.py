@@ -55,9 +55,13 @@ FEATURES = {
 }
 
 # What every feature may include of another beyond its services header: the
-# shared plain graph model, and the tab registration the graph tabs build on.
+# shared plain graph model, and the tab and kind registration the graph tabs
+# build on.
 SHARED_ANYWHERE = ("graph/model/",)
-SHARED_HEADERS = {"graph/dialog/graph_tab.h", "graph/dialog/tab_support.h", "graph/dialog/tab_store.h"}
+SHARED_HEADERS = {
+    "graph/dialog/graph_tab.h", "graph/dialog/tab_support.h", "graph/dialog/tab_store.h",
+    "graph/dialog/item_kinds.h",
+}
 
 # Folders that may include anything, and folders that hold no product code.
 UNCHECKED = ("tests/", "bench/", "fuzz/", "build", "cmake/", "scripts/", "resources/")

@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -144,12 +145,25 @@ FrmGraph::FrmGraph(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::
   EndProgram = [] { qcore::exitQuorblex(); };
 
   for (const GraphTabRegistration& reg : RegisteredGraphTabs()) {
-    if (reg.index < 0 || reg.index > 11 || reg.index == 3 || !reg.make) continue;
+    if (reg.index < 0 || reg.index == 3 || !reg.make) continue;
+    // A kind of item the form has no page for gets the next page of its
+    // own, laid out as the form's; an index leaving a gap is not placed.
+    if (reg.index == ui_->SSTab1->count()) {
+      auto* added = new QWidget;
+      added->setObjectName(QString("SSTab1_%1").arg(reg.index));
+      (new QVBoxLayout(added))->setContentsMargins(0, 0, 0, 0);
+      ui_->SSTab1->addTab(added, Q(reg.caption));
+    }
+    if (reg.index >= ui_->SSTab1->count()) continue;
     QWidget* page = ui_->SSTab1->widget(reg.index);
     std::unique_ptr<GraphTab> tab = reg.make(*this, page);
     if (!tab) continue;
     page->layout()->addWidget(tab->Page());
     if (!reg.caption.empty()) ui_->SSTab1->setTabText(reg.index, Q(reg.caption));
+    if (tabs_.size() <= static_cast<size_t>(reg.index)) {
+      tabs_.resize(static_cast<size_t>(reg.index) + 1);
+      tabKinds_.resize(static_cast<size_t>(reg.index) + 1, nullptr);
+    }
     tabs_[static_cast<size_t>(reg.index)] = std::move(tab);
     tabKinds_[static_cast<size_t>(reg.index)] = reg.kind;
   }
@@ -187,7 +201,7 @@ FrmGraph::FrmGraph(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::
 FrmGraph::~FrmGraph() = default;
 
 GraphTab* FrmGraph::Tab(int index) const {
-  if (index < 0 || index > 11) return nullptr;
+  if (index < 0 || static_cast<size_t>(index) >= tabs_.size()) return nullptr;
   return tabs_[static_cast<size_t>(index)].get();
 }
 

@@ -129,8 +129,9 @@ class FrmGraph : public QWidget, public GraphDialogServices {
 
   std::unique_ptr<Ui::frmGraph> ui_;
   GraphModel model_;
-  std::array<std::unique_ptr<GraphTab>, 12> tabs_;
-  std::array<const ItemKind*, 12> tabKinds_{};  // the kind each tab writes and re-opens
+  // By page index: the tab made there and the kind it writes and re-opens.
+  std::vector<std::unique_ptr<GraphTab>> tabs_;
+  std::vector<const ItemKind*> tabKinds_;
   Rgb swatch_ = 0;
   int16_t savedCurveStyle_ = 0;
   float savedCurveWidth_ = 0;

@@ -1,7 +1,5 @@
 #include "graph/dialog/item_kinds.h"
 
-#include <type_traits>
-
 #include "graph/dialog/preview.h"
 
 namespace qgraph {
@@ -10,33 +8,6 @@ namespace {
 
 using qgraphw::WordGeometry;
 using qgraphw::WriterOptions;
-
-// The entry of a record kind from its preview drawer and its writer. The
-// preview drawers take what they need of (model, picture, record, number).
-template <class R, class Preview>
-KindDrawers Of(Preview preview, void (*write)(const WordGeometry&, const R&)) {
-  KindDrawers d;
-  d.kind = &KindTraits<R>::Kind;
-  d.preview = [preview](GraphModel& m, qui::PictureBox& pic, int16_t n) {
-    const R* rec = RecordOf<R>(m, n);
-    if (rec == nullptr) return;
-    if constexpr (std::is_invocable_v<Preview, GraphModel&, qui::PictureBox&, const R&, int16_t>)
-      preview(m, pic, *rec, n);
-    else if constexpr (std::is_invocable_v<Preview, const GraphModel&, qui::PictureBox&, const R&>)
-      preview(m, pic, *rec);
-    else
-      preview(pic, *rec);
-  };
-  d.write = [write](const WordGeometry& frame, const GraphModel& m, int16_t n, const WriterOptions&) {
-    if (const R* rec = RecordOf<R>(m, n)) write(frame, *rec);
-  };
-  d.style = [](const GraphModel& m, int16_t n) -> std::optional<LineStyleFields> {
-    const R* rec = RecordOf<R>(m, n);
-    if (rec == nullptr || n >= KindTraits<R>::Count(m)) return std::nullopt;
-    return static_cast<const LineStyleFields&>(*rec);
-  };
-  return d;
-}
 
 std::vector<KindDrawers> MakeKinds() {
   KindDrawers axes;
@@ -54,26 +25,38 @@ std::vector<KindDrawers> MakeKinds() {
   return {
       axes,
       grid,
-      Of(PreviewPoint, qgraphw::DrawGraphPoint),
-      Of(PreviewTrigFunction, qgraphw::DrawTrigFunction),
-      Of(PreviewLine, qgraphw::DrawLine),
-      Of(PreviewInverseProportion, qgraphw::DrawInverseProportion),
-      Of(PreviewPowerFunction, qgraphw::DrawPowerFunction),
-      Of(PreviewExponentialFunction, qgraphw::DrawExponentialFunction),
-      Of(PreviewLogFunction, qgraphw::DrawLogFunction),
-      Of(PreviewAnyFunction, qgraphw::DrawAnyFunction),
-      Of(PreviewCircle, qgraphw::DrawCircle),
-      Of(PreviewEllipse, qgraphw::DrawEllipse),
-      Of(PreviewHyperbola, qgraphw::DrawHyperbola),
-      Of(PreviewParabola, qgraphw::DrawParabola),
+      DrawersFor(PreviewPoint, qgraphw::DrawGraphPoint),
+      DrawersFor(PreviewTrigFunction, qgraphw::DrawTrigFunction),
+      DrawersFor(PreviewLine, qgraphw::DrawLine),
+      DrawersFor(PreviewInverseProportion, qgraphw::DrawInverseProportion),
+      DrawersFor(PreviewPowerFunction, qgraphw::DrawPowerFunction),
+      DrawersFor(PreviewExponentialFunction, qgraphw::DrawExponentialFunction),
+      DrawersFor(PreviewLogFunction, qgraphw::DrawLogFunction),
+      DrawersFor(PreviewAnyFunction, qgraphw::DrawAnyFunction),
+      DrawersFor(PreviewCircle, qgraphw::DrawCircle),
+      DrawersFor(PreviewEllipse, qgraphw::DrawEllipse),
+      DrawersFor(PreviewHyperbola, qgraphw::DrawHyperbola),
+      DrawersFor(PreviewParabola, qgraphw::DrawParabola),
   };
+}
+
+std::vector<KindDrawers>& Registry() {
+  static std::vector<KindDrawers> kinds = MakeKinds();
+  return kinds;
 }
 
 }  // namespace
 
-const std::vector<KindDrawers>& ItemKinds() {
-  static const std::vector<KindDrawers> kinds = MakeKinds();
-  return kinds;
+const std::vector<KindDrawers>& ItemKinds() { return Registry(); }
+
+void RegisterItemKind(KindDrawers drawers) {
+  std::vector<KindDrawers>& kinds = Registry();
+  for (KindDrawers& d : kinds)
+    if (d.kind == drawers.kind) {
+      d = std::move(drawers);
+      return;
+    }
+  kinds.push_back(std::move(drawers));
 }
 
 const KindDrawers* DrawersOf(const ItemKind* kind) {

@@ -3,7 +3,9 @@
 // one record array per kind, the two single records, the view range, the
 // add/modify state and the tick and label lists. Plain values, no widgets:
 // the tabs write it, the preview and the document writer read it.
+#include <any>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,16 @@ struct GraphModel {
           LogCount = 0, AnyFuncCount = 0, CircleCount = 0, EllipseCount = 0, HyperbolaCount = 0,
           ParabolaCount = 0;
 
+  // The records of every other kind, each declared whole in its own
+  // registration: per kind its array (a std::vector of its record, kept in a
+  // std::any so a copy of the model copies them) and its count, with the
+  // same rules as the arrays above. Reached through KindTraits.
+  struct KindRecords {
+    std::any array;
+    int16_t count = 0;
+  };
+  std::map<const ItemKind*, KindRecords> OtherKinds;
+
   // The part of the plane the preview shows. ViewYMax is whole (every
   // assignment rounds half to even).
   double ViewXMin = -5, ViewXMax = 5, ViewYMin = -5;
@@ -87,9 +99,30 @@ struct GraphModel {
 };
 
 // What the store operation needs to know of each record kind: its kind
-// (code and list caption), its array and its count.
+// (code and list caption), its array and its count. A kind declared outside
+// this header names itself in its record (a static constexpr ItemKind kKind)
+// and keeps its records in GraphModel::OtherKinds; nothing here changes
+// when such a kind is added.
 template <class R>
-struct KindTraits;
+struct KindTraits {
+  static constexpr const ItemKind& Kind = R::kKind;
+  static std::vector<R>& Array(GraphModel& m) {
+    std::any& array = m.OtherKinds[&Kind].array;
+    if (!array.has_value()) array = std::vector<R>{};
+    return *std::any_cast<std::vector<R>>(&array);
+  }
+  static const std::vector<R>& Array(const GraphModel& m) {
+    static const std::vector<R> none;
+    const auto it = m.OtherKinds.find(&Kind);
+    if (it == m.OtherKinds.end() || !it->second.array.has_value()) return none;
+    return *std::any_cast<std::vector<R>>(&it->second.array);
+  }
+  static int16_t& Count(GraphModel& m) { return m.OtherKinds[&Kind].count; }
+  static int16_t Count(const GraphModel& m) {
+    const auto it = m.OtherKinds.find(&Kind);
+    return it == m.OtherKinds.end() ? 0 : it->second.count;
+  }
+};
 #define QGRAPH_KIND(Rec, code, caption, array, count)                            \
   template <>                                                                   \
   struct KindTraits<Rec> {                                                      \

@@ -57,6 +57,8 @@ class IncludeCases(unittest.TestCase):
         ("graph/conics/a.cpp", "graph/dialog/graph_tab.h", True),
         ("graph/conics/a.cpp", "graph/dialog/tab_support.h", True),
         ("graph/conics/a.cpp", "graph/dialog/frm_graph.h", False),
+        ("graph/functions/a.cpp", "graph/dialog/item_kinds.h", True),
+        ("graph/functions/a.cpp", "graph/dialog/preview.h", False),
         ("graph/conics/a.cpp", "graph/functions/services.h", False),
         ("graph/functions/a.cpp", "graph/conics/conic.h", False),
         ("charts/a.cpp", "graph/model/model.h", True),
