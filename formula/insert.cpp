@@ -1,5 +1,6 @@
 #include "formula/insert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -100,14 +101,25 @@ Embellishment PlanEmbellishment(View all, const std::vector<Text>& marks) {
   return plan;
 }
 
-// The text of one character replaced; the new text keeps that character's
-// formatting (typed text would take the formatting of the character before).
-void ReplaceCharacter(qword::Doc doc, qword::StoryId story, int at, const Text& text) {
-  qcore::StoryRange(doc, story, at + 1, at + 1).InsertAfter(qrt::ToUtf8(text));
-  qcore::StoryRange(doc, story, at, at + 1).Delete();
-}
+// Where characters stand once the characters of `edits` (sorted by
+// position, each one character that its text replaces) are replaced; asked
+// in text order.
+class MovedPositions {
+ public:
+  explicit MovedPositions(const std::vector<std::pair<int, std::string>>& edits) : edits_(edits) {}
+  int operator()(int old) {
+    for (; next_ < edits_.size() && edits_[next_].first < old; ++next_)
+      shift_ += static_cast<int>(qrt::ToUtf32(edits_[next_].second).size()) - 1;
+    return old + shift_;
+  }
 
-void Apply(qword::Doc doc, const qword::Range& field, const Embellishment& plan) {
+ private:
+  const std::vector<std::pair<int, std::string>>& edits_;
+  std::size_t next_ = 0;
+  int shift_ = 0;
+};
+
+void Apply(qword::Doc doc, qword::Range& field, const Embellishment& plan) {
   using Change = Embellishment::Change;
   using Look = Embellishment::Look;
   const qword::StoryId story = field.Story();
@@ -134,34 +146,55 @@ void Apply(qword::Doc doc, const qword::Range& field, const Embellishment& plan)
     }
     a = b;
   }
-  // The other changes from the end backwards, so that a character that goes
-  // moves none of those still to be made.
-  for (auto c = plan.changes.rbegin(); c != plan.changes.rend(); ++c) {
-    const int at = base + static_cast<int>(c->at);
+  // The text changes in one edit of the story, then the fonts of what they
+  // left, found where the edit moved it.
+  std::vector<std::pair<int, std::string>> edits;
+  for (const Change& c : plan.changes) {
+    const int at = base + static_cast<int>(c.at);
+    switch (c.kind) {
+      case Change::kGreek:
+      case Change::kGreekUnstyled:
+        edits.emplace_back(at, qrt::ToUtf8(c.text));
+        break;
+      case Change::kSign:
+        break;
+      case Change::kMerge:
+      case Change::kPi:
+        edits.emplace_back(at, qrt::ToUtf8(c.text));
+        edits.emplace_back(at + 1, std::string());
+        break;
+    }
+  }
+  std::sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  bool edited = edits.empty();
+  qcore::Step([&] {
+    if (!edits.empty()) field.ReplaceCharacters(edits);
+    edited = true;
+  });
+  if (!edited) edits.clear();  // nothing moved
+  MovedPositions moved(edits);
+  for (const Change& c : plan.changes) {
+    const int at = moved(base + static_cast<int>(c.at)) - base;
+    const auto chars = [&](std::size_t n) { return range(static_cast<std::size_t>(at), static_cast<std::size_t>(at) + n); };
     qcore::Step([&] {
-      switch (c->kind) {
+      switch (c.kind) {
         case Change::kGreek:
         case Change::kGreekUnstyled:
-          if (c->text.empty()) {
-            range(c->at, c->at + 1).Delete();
-            return;
-          }
-          ReplaceCharacter(doc, story, at, c->text);
-          range(c->at, c->at + c->text.size()).Font().SetName("Symbol");
-          if (c->kind == Change::kGreek) range(c->at, c->at + c->text.size()).Font().SetItalic(-1);
+          if (c.text.empty() || !edited) return;
+          chars(c.text.size()).Font().SetName("Symbol");
+          if (c.kind == Change::kGreek) chars(c.text.size()).Font().SetItalic(-1);
           return;
         case Change::kSign: {
-          qword::Font f = range(c->at, c->at + 1).Font();
+          qword::Font f = chars(1).Font();
           f.SetSize(10);
-          if (c->scaling != 0) f.SetScaling(c->scaling);
+          if (c.scaling != 0) f.SetScaling(c.scaling);
           return;
         }
         case Change::kMerge:
         case Change::kPi:
-          range(c->at + 1, c->at + 2).Delete();
-          ReplaceCharacter(doc, story, at, c->text);
-          range(c->at, c->at + 1).Font().SetName(c->font);
-          range(c->at, c->at + 1).Font().SetItalic(c->kind == Change::kPi ? -1 : 0);
+          if (!edited) return;
+          chars(1).Font().SetName(c.font);
+          chars(1).Font().SetItalic(c.kind == Change::kPi ? -1 : 0);
           return;
       }
     });
@@ -188,18 +221,24 @@ void RestoreGreek(qword::Doc doc, qword::Range& field) {
   if (marks.empty()) return;
   Text all;
   qcore::Step([&] { all = qrt::ToUtf32(field.Text()); });
-  std::vector<std::pair<int, const Text*>> letters;
+  std::vector<std::pair<int, std::string>> letters;
   std::size_t marker = 0;
   for (std::size_t p = 0; p < all.size() && marker < marks.size(); ++p) {
     if (all[p] != kGreekPlaceholder) continue;
     const Text& letter = marks[marker++];
-    if (!letter.empty()) letters.emplace_back(field.Start() + static_cast<int>(p), &letter);
+    if (!letter.empty()) letters.emplace_back(field.Start() + static_cast<int>(p), qrt::ToUtf8(letter));
   }
-  for (auto l = letters.rbegin(); l != letters.rend(); ++l) {
-    qcore::Step([&] {
-      ReplaceCharacter(doc, field.Story(), l->first, *l->second);
-      const int end = l->first + static_cast<int>(l->second->size());
-      qcore::StoryRange(doc, field.Story(), l->first, end).Font().SetName("Symbol");
+  bool edited = false;
+  qcore::Step([&] {
+    field.ReplaceCharacters(letters);
+    edited = true;
+  });
+  if (!edited) return;
+  MovedPositions moved(letters);
+  for (const auto& [at, letter] : letters) {
+    const int from = moved(at);
+    qcore::Step([&, from, n = static_cast<int>(qrt::ToUtf32(letter).size())] {
+      qcore::StoryRange(doc, field.Story(), from, from + n).Font().SetName("Symbol");
     });
   }
 }

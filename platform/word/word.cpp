@@ -488,6 +488,64 @@ void Range::InsertAfter(const std::string& text) {
   span_->start = start;
   span_->end = end + n;
 }
+void Range::ReplaceCharacters(std::vector<std::pair<int, std::string>> changes) {
+  Require(doc_);
+  OpenDocument& doc = *doc_;
+  const StoryId id = span_->story;
+  qword::Story& s = StoryOf(doc, id);
+  const int len = static_cast<int>(s.text.size());
+  std::sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::u32string> texts;
+  texts.reserve(changes.size());
+  const auto special = [](char32_t c) { return c == kParagraphMark || c == kInlineObject || HoldsFieldMark(std::u32string_view(&c, 1)); };
+  bool plain = true;
+  for (size_t k = 0; k < changes.size(); ++k) {
+    const int at = changes[k].first;
+    if (at < 0 || at >= len || (k > 0 && changes[k - 1].first == at)) qrt::Raise(qrt::kErrInvalidCall);
+    texts.push_back(FromUtf8(changes[k].second));
+    plain = plain && !special(s.text[Idx(at)]) && std::none_of(texts.back().begin(), texts.back().end(), special);
+  }
+  if (changes.empty()) return;
+  if (!plain) {
+    // Marks and objects change the story's structure: one edit each, as typed.
+    for (size_t k = changes.size(); k-- > 0;) {
+      const int at = changes[k].first;
+      const int after = InsertionPoint(doc, id, at + 1);
+      InsertAt(doc, id, after, texts[k], InheritedFormat(StoryOf(doc, id), after));
+      EraseAt(doc, id, at, at + 1);
+    }
+    return;
+  }
+  // The stretch from the first to the last character replaced, made anew.
+  const int first = changes.front().first, last = changes.back().first;
+  std::u32string mid;
+  std::vector<uint32_t> format;
+  int from = first;
+  for (size_t k = 0; k < changes.size(); ++k) {
+    const int at = changes[k].first;
+    mid.append(s.text, Idx(from), Idx(at - from));
+    format.insert(format.end(), s.format.begin() + from, s.format.begin() + at);
+    mid += texts[k];
+    format.insert(format.end(), texts[k].size(), s.format[Idx(at)]);
+    from = at + 1;
+  }
+  std::u32string gone;
+  for (const auto& c : changes) gone += s.text[Idx(c.first)];
+  s.text.replace(Idx(first), Idx(last + 1 - first), mid);
+  if (format.size() == Idx(last + 1 - first)) {
+    std::copy(format.begin(), format.end(), s.format.begin() + first);
+  } else {
+    s.format.erase(s.format.begin() + first, s.format.begin() + last + 1);
+    s.format.insert(s.format.begin() + first, format.begin(), format.end());
+  }
+  for (size_t k = changes.size(); k-- > 0;) {
+    const int at = changes[k].first;
+    MoveFields(doc, id, at + 1, texts[k], false);
+    AfterInsert(doc, id, at + 1, static_cast<int>(texts[k].size()));
+    MoveFields(doc, id, at, std::u32string_view(&gone[k], 1), true);
+    AfterErase(doc, id, at, 1);
+  }
+}
 void Range::InsertBefore(const std::string& text) {
   Require(doc_);
   const int start = InsertionPoint(*doc_, span_->story, span_->start);

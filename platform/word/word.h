@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/word/model.h"
@@ -216,6 +217,12 @@ class Range {
   void Collapse(int direction = wdCollapseStart);
   void InsertAfter(const std::string& text);
   void InsertBefore(const std::string& text);
+  // Replaces single characters of the range's story in one edit: each entry
+  // takes out the character at its story position and puts its text (UTF-8;
+  // empty: nothing) in its place, with that character's formatting. Held
+  // ranges move as if each were replaced on its own, the last first. The
+  // rest of the story moves once, not once per character.
+  void ReplaceCharacters(std::vector<std::pair<int, std::string>> changes);
   double Information(int type) const;
   bool IsValid() const { return doc_ != nullptr; }
 

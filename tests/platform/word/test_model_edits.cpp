@@ -243,5 +243,72 @@ TEST(ModelEdits, FormattingAfterEditsLeavesTheNestedCodeAlone) {
   }
 }
 
+// Characters replaced in one edit leave the document as replacing them one
+// by one from the last does: text, formats, fields, held ranges and anchors.
+TEST(ModelEdits, CharactersReplacedTogetherMatchOneByOne) {
+  std::mt19937 rng(1718);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const std::vector<std::string> texts = {"", "x", "αβ", "q", "", "\r"};
+  for (int round = 0; round < 200; ++round) {
+    Application app;
+    Doc one = app.AddDocument(), together = app.AddDocument();
+    std::vector<Range> keptOne, keptTogether;
+    // The same document twice: formatted text, a field, held ranges.
+    for (Doc d : {one, together}) {
+      d.Content().SetText("abcdefghij\rklmnopqrstuvwxyz");
+      d.Range(3, 9).Font().SetBold(-1);
+      d.Range(5, 14).Font().SetItalic(-1);
+      d.Fields().Add(d.Range(16, 18), wdFieldEmpty, std::string("EQ x"));
+    }
+    const int len = one.Content().End() - 1;
+    std::vector<std::pair<int, std::string>> changes;
+    const bool marks = round % 4 == 0;  // a paragraph mark replaced or put in
+    for (int at = pick(0, 3); at < len; at += pick(1, 6)) {
+      const char32_t c = one.Data().main.text[static_cast<size_t>(at)];
+      if (!marks && (c == kParagraphMark || HoldsFieldMark(std::u32string_view(&c, 1)))) continue;
+      changes.emplace_back(at, texts[static_cast<size_t>(pick(0, marks ? 5 : 4))]);
+    }
+    for (int k = 0; k < 4; ++k) {
+      const int a = pick(0, len), b = pick(a, len);
+      keptOne.push_back(one.Range(a, b));
+      keptTogether.push_back(together.Range(a, b));
+    }
+    for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+      one.Range(c->first + 1, c->first + 1).InsertAfter(c->second);
+      one.Range(c->first, c->first + 1).Delete();
+    }
+    std::vector<std::pair<int, std::string>> shuffled = changes;
+    std::shuffle(shuffled.begin(), shuffled.end(), rng);
+    Range whole = together.Content();
+    whole.ReplaceCharacters(shuffled);
+    const std::string where = "round " + std::to_string(round);
+    ASSERT_EQ(ToUtf8(together.Data().main.text), ToUtf8(one.Data().main.text)) << where;
+    ExpectWhole(together.Data().main, where);
+    std::vector<CharFormat> a, b;
+    for (size_t i = 0; i < one.Data().main.text.size(); ++i) {
+      a.push_back(FormatAt(one.Data().main, static_cast<int>(i)));
+      b.push_back(FormatAt(together.Data().main, static_cast<int>(i)));
+    }
+    EXPECT_TRUE(a == b) << where;
+    ASSERT_EQ(together.Fields().Count(), one.Fields().Count()) << where;
+    for (int f = 1; f <= one.Fields().Count(); ++f)
+      EXPECT_EQ(together.Fields().Item(f).Code().Start(), one.Fields().Item(f).Code().Start()) << where;
+    for (size_t k = 0; k < keptOne.size(); ++k) {
+      EXPECT_EQ(keptTogether[k].Start(), keptOne[k].Start()) << where << " range " << k;
+      EXPECT_EQ(keptTogether[k].End(), keptOne[k].End()) << where << " range " << k;
+    }
+  }
+}
+
+TEST(ModelEdits, CharactersReplacedTogetherRefuseTwiceOrOutside) {
+  Application app;
+  Doc doc = app.AddDocument();
+  doc.Content().SetText("abc");
+  Range r = doc.Content();
+  EXPECT_THROW(r.ReplaceCharacters({{1, "x"}, {1, "y"}}), qrt::RuntimeError);
+  EXPECT_THROW(r.ReplaceCharacters({{7, "x"}}), qrt::RuntimeError);
+  EXPECT_EQ(doc.Content().Text(), "abc\r");
+}
+
 }  // namespace
 }  // namespace qword
