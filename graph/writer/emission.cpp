@@ -31,6 +31,20 @@ std::optional<double> Round3(double v) {
   if (!std::isfinite(v)) return std::nullopt;
   // Beyond 15 digits there are no decimals left to round.
   if (std::fabs(v) >= 1e15) return v;
+  // Sampling rounds every row, and the text round trip is most of its cost.
+  // Below 1000 the 15-digit form lies within 1e-12 of v, so away from a
+  // half the thousandths are v * 1000 rounded, and k / 1000 is the double
+  // the text of k thousandths reads as. Near a half, the text decides.
+  const double x = std::fabs(v) * 1000.0;
+  if (x < 1e6) {
+    const double whole = std::floor(x);
+    const double rest = x - whole;
+    if (std::fabs(rest - 0.5) > 1e-6) {
+      const double k = rest > 0.5 ? whole + 1 : whole;
+      if (k == 0) return 0.0;  // rounded to zero: no sign, as the text has none
+      return std::copysign(k / 1000.0, v);
+    }
+  }
   return qrt::Val(qrt::Format(v, "#.###"));
 }
 

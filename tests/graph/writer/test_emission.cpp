@@ -1,8 +1,12 @@
 // The sampling rules every sampled curve shares: rounding to three decimals,
 // the rows a full array ends on, the tail, and gaps where a value is missing.
 #include <cmath>
+#include <iomanip>
+#include <random>
+#include <vector>
 
 #include "graph/writer/emission.h"
+#include "platform/runtime/runtime.h"
 #include "writer_fixture.h"
 
 namespace writertest {
@@ -19,6 +23,33 @@ TEST(Round3, HalfAwayFromZeroAtFifteenDigits) {
   for (size_t i = 0; i < std::size(in); ++i) EXPECT_EQ(Round3(in[i]).value(), out[i]) << in[i];
   EXPECT_FALSE(Round3(std::nan("")));
   EXPECT_FALSE(Round3(INFINITY));
+}
+
+// Whatever shortcut it takes, the rounding is the text round trip's, with
+// its sign: random values of every size, and values a hair either side of
+// a half thousandth, where a shortcut through v * 1000 would go astray.
+TEST(Round3, AgreesWithTheTextRoundTrip) {
+  std::mt19937_64 rng(3);
+  std::vector<double> values = {0.0, -0.0, 0.0005, -0.0005, 0.0004999, 2.0005, 999.9995, 1000.0005, -0.00049999};
+  for (int i = 0; i < 200000; ++i) {
+    const double scale = std::pow(10.0, std::uniform_int_distribution<int>(-5, 7)(rng));
+    values.push_back(std::uniform_real_distribution<double>(-1, 1)(rng) * scale);
+  }
+  for (int k = -3000; k <= 3000; ++k) {
+    const double half = (k + 0.5) / 1000.0;
+    for (double v = half, step = 0; step < 8; ++step) {
+      values.push_back(v);
+      values.push_back(std::nextafter(half, 0.0) - step * 1e-16);
+      values.push_back(std::nextafter(half, 1e9) + step * 1e-16);
+      v = std::nextafter(v, -1e9);
+    }
+  }
+  for (double v : values) {
+    const double text = qrt::Val(qrt::Format(v, "#.###"));
+    const double got = Round3(v).value();
+    ASSERT_EQ(got, text) << std::setprecision(17) << v;
+    ASSERT_EQ(std::signbit(got), std::signbit(text)) << std::setprecision(17) << v;
+  }
 }
 
 class Emission : public WriterTest {};
