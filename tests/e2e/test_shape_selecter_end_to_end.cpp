@@ -93,8 +93,8 @@ class ShapeSelecterEndToEnd : public qtest::PictureFixture {
 TEST_F(ShapeSelecterEndToEnd, PicksSelectANudgeMovesThemAndTheFractionBoxIsRelabelled) {
   const qword::Document before = qword::Session::Attach().Snapshot().Active();
   // Listed by short name (a choice names an entry by its text; one that is
-  // not listed fails the run): the graph and the plain box picked, the
-  // plain box picked twice over is out again and back in.
+  // not listed fails the run): the graph and the plain box picked, then
+  // one press of "↓".
   Drive({"choose List1 组合", "choose List1 " + plain, "click Command1_1", "close frmShapeSelecter"});
   {
     const qword::Document after = qword::Session::Attach().Snapshot().Active();
