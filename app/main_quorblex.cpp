@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   qcore::InstallProgramPrompter(haveDisplay && qsys::Environ("QT_QPA_PLATFORM") != "offscreen");
   qcore::InstallSessionHost();
+  qcore::MarkProgramInstance();
   qformula::RegisterFormulaCommands();
   qgraph::RegisterConicTabs();
   qgraph::RegisterFunctionTabs();
