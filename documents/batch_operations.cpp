@@ -111,11 +111,14 @@ Problems DelBlankLine(qword::Doc doc) {
   return problems;
 }
 
-Problems DelLinkInTxt(qword::Doc doc) {
+namespace {
+
+// Deletes, from the last to the first, the hyperlinks whose type passes.
+Problems DeleteLinks(qword::Doc doc, const std::function<bool(int type)>& wanted) {
   Problems problems;
   for (int i = doc.HyperlinksCount(); i >= 1; --i) {
     try {
-      if (doc.HyperlinkType(i) == qword::msoHyperlinkRange) doc.DeleteHyperlink(i);
+      if (wanted(doc.HyperlinkType(i))) doc.DeleteHyperlink(i);
     } catch (const qrt::RuntimeError& e) {
       problems.push_back("超级链接" + std::to_string(i) + ": " + Why(e));
     }
@@ -123,16 +126,14 @@ Problems DelLinkInTxt(qword::Doc doc) {
   return problems;
 }
 
+}  // namespace
+
+Problems DelLinkInTxt(qword::Doc doc) {
+  return DeleteLinks(doc, [](int type) { return type == qword::msoHyperlinkRange; });
+}
+
 Problems DelLinkInShape(qword::Doc doc) {
-  Problems problems;
-  for (int i = doc.HyperlinksCount(); i >= 1; --i) {
-    try {
-      if (doc.HyperlinkType(i) != qword::msoHyperlinkRange) doc.DeleteHyperlink(i);
-    } catch (const qrt::RuntimeError& e) {
-      problems.push_back("超级链接" + std::to_string(i) + ": " + Why(e));
-    }
-  }
-  return problems;
+  return DeleteLinks(doc, [](int type) { return type != qword::msoHyperlinkRange; });
 }
 
 Problems DelPageHeaderFooter(qword::Doc doc) {

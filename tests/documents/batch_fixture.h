@@ -3,6 +3,8 @@
 // writes them: a body of WordprocessingML, with headers, footers, custom
 // properties and links where a test needs them.
 #include <gtest/gtest.h>
+#include <QBuffer>
+#include <QImage>
 #include <unistd.h>
 
 #include <filesystem>
@@ -80,6 +82,17 @@ inline std::string OleObject(const std::string& progId, double widthPt, double h
          "style=\"width:" + std::to_string(widthPt) + "pt;height:" + std::to_string(heightPt) +
          "pt\" o:ole=\"\"><v:imagedata r:id=\"rIdImg\" o:title=\"\"/></v:shape><o:OLEObject Type=\"Embed\" ProgID=\"" +
          progId + "\" ShapeID=\"_x0000_i1025\" DrawAspect=\"Content\" ObjectID=\"_1\" r:id=\"rIdOle\"/></w:object></w:r>";
+}
+
+// A picture file of one colour.
+inline std::string PngBytes(int width, int height, Qt::GlobalColor color) {
+  QImage img(width, height, QImage::Format_RGB32);
+  img.fill(color);
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 // A folder of its own for one test.

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <QBuffer>
-#include <QImage>
 
 #include <filesystem>
 #include <functional>
@@ -123,16 +121,6 @@ TEST_F(BatchOperations, PropertiesAreReplacedAsTextAndOtherKindsOnlyWhenTheyStil
   EXPECT_EQ(values["考试日"], "2009-06-20T00:00:00Z");
 }
 
-std::string Png() {
-  QImage img(20, 10, QImage::Format_RGB32);
-  img.fill(Qt::blue);
-  QByteArray bytes;
-  QBuffer buf(&bytes);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
 std::string Links() {
   const std::string picture =
       R"(<w:r><w:pict><v:shape id="p1" style="width:20pt;height:20pt"><v:imagedata o:title=""/></v:shape></w:pict></w:r>)";
@@ -213,7 +201,7 @@ TEST_F(BatchOperations, PicturesAndShapesScaleOnceEquationsOnlyByTheirOwnRatio) 
   {
     qword::Application app;
     qword::Doc doc = app.Open(Path("s.docx"));
-    qword::Picture pic{Png(), "png", ""};
+    qword::Picture pic{PngBytes(20, 10, Qt::blue), "png", ""};
     doc.InlineShapes().AddPictureData(pic, doc.Paragraph(2).Characters(1), 100, 50);
     doc.Shapes().AddTextbox(1, 100, 100, 80, 40);
     doc.Save();

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <QBuffer>
-#include <QImage>
 
 #include <algorithm>
 #include <filesystem>
@@ -65,13 +63,7 @@ class BatchEndToEnd : public qtest::HostFixture {
   }
   static qword::Picture Picture() {
     qword::Picture p;
-    QImage img(40, 20, QImage::Format_RGB32);
-    img.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    p.bytes.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+    p.bytes = batchfix::PngBytes(40, 20, Qt::darkGreen);
     p.format = "png";
     return p;
   }
