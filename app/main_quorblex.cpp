@@ -13,6 +13,7 @@
 #include "core/error_report.h"
 #include "core/prompt_script.h"
 #include "core/session_host.h"
+#include "documents/services.h"
 #include "formula/commands.h"
 #include "graph/conics/services.h"
 #include "graph/functions/services.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   qcharts::RegisterChartCommands();
   qalgebra::RegisterAlgebraCommands();
   qalgebra::RegisterAngleCommands();
+  qdocs::RegisterDocumentCommands();
 
   qcore::SubMain(word);
   // A modeless dialog keeps the process alive; it ends the program itself.
