@@ -217,6 +217,14 @@ QJsonObject HostJson(const HostState& h) {
       {"clipboardFilled", h.clipboardFilled},
       {"normalTemplate", Q(h.normalTemplate)},
       {"startupPath", Q(h.startupPath)},
+      {"view", QJsonObject{{"open", h.view.open},
+                           {"screenLeft", h.view.screenLeft},
+                           {"screenTop", h.view.screenTop},
+                           {"width", h.view.width},
+                           {"height", h.view.height},
+                           {"scrollX", h.view.scrollX},
+                           {"scrollY", h.view.scrollY},
+                           {"pixelsPerInch", h.view.pixelsPerInch}}},
   };
 }
 
@@ -259,6 +267,16 @@ HostState HostFrom(const QJsonObject& o) {
   h.clipboardFilled = o["clipboardFilled"].toBool();
   h.normalTemplate = S(o["normalTemplate"]);
   h.startupPath = S(o["startupPath"]);
+  const QJsonObject view = o["view"].toObject();
+  h.view.open = view["open"].toBool(false);
+  h.view.screenLeft = view["screenLeft"].toInt();
+  h.view.screenTop = view["screenTop"].toInt();
+  h.view.width = view["width"].toInt();
+  h.view.height = view["height"].toInt();
+  h.view.scrollX = view["scrollX"].toInt();
+  h.view.scrollY = view["scrollY"].toInt();
+  h.view.pixelsPerInch = view["pixelsPerInch"].toDouble(96);
+  if (!(h.view.pixelsPerInch > 0)) h.view.pixelsPerInch = 96;
   return h;
 }
 
