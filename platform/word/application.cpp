@@ -1,6 +1,5 @@
 // The application: documents, templates and AutoText, the clipboard,
 // AutoCorrect, key bindings, command bars, add-ins and macros.
-#include <cmath>
 #include <algorithm>
 #include <utility>
 
@@ -647,55 +646,6 @@ int Application::Zoom() { return Active()->data.window.zoom; }
 void Application::SetZoom(int percent) {
   if (percent < 10 || percent > 500) qrt::Raise(qrt::kErrInvalidCall, "The zoom must be between 10 and 500.");
   Active()->data.window.zoom = percent;
-}
-
-namespace {
-
-// The stored geometry, or a window at the screen's origin when none is open.
-ViewGeometry GeometryOf(const ViewGeometry& stored, const Document& doc) {
-  if (stored.open) return stored;
-  ViewGeometry g;
-  g.pixelsPerInch = stored.pixelsPerInch > 0 ? stored.pixelsPerInch : 96;
-  g.width = static_cast<int>(ArrangePages(doc, doc.window.zoom, g.pixelsPerInch, 0).ContentSize().width());
-  return g;
-}
-
-Application::ScreenRect RectFrom(QPointF a, QPointF b) {
-  const int left = static_cast<int>(std::lround(std::min(a.x(), b.x())));
-  const int top = static_cast<int>(std::lround(std::min(a.y(), b.y())));
-  return {left, top, static_cast<int>(std::lround(std::max(a.x(), b.x()))) - left,
-          static_cast<int>(std::lround(std::max(a.y(), b.y()))) - top};
-}
-
-}  // namespace
-
-Application::ScreenRect Application::GetPoint(const ShapeItem& shape) {
-  const Document& doc = Active()->data;
-  const ViewGeometry g = GeometryOf(state_.view, doc);
-  const Range anchor = shape.Anchor();
-  const LayoutLine* line = LineAt(*SharedLayout(doc), anchor.Start());
-  const int page = line ? line->page : 1;
-  const PointF a{shape.Left(), shape.Top()};
-  const PointF b{shape.Left() + shape.Width(), shape.Top() + shape.Height()};
-  return RectFrom(DocumentToScreen(doc, g, {page, a}), DocumentToScreen(doc, g, {page, b}));
-}
-
-Application::ScreenRect Application::GetPoint(const qword::Range& range) {
-  const Document& doc = Active()->data;
-  if (range.Story() != kMainStory) qrt::Raise(qrt::kErrInvalidCall, "Only a range of the main text has a place on the screen.");
-  const ViewGeometry g = GeometryOf(state_.view, doc);
-  const std::shared_ptr<const StoryLayout> layout = SharedLayout(doc);
-  const LayoutLine* line = LineAt(*layout, range.Start());
-  if (line == nullptr) return {};
-  const PointF start = PositionOf(*layout, range.Start());
-  const PointF end = LineAt(*layout, range.End()) == line ? PositionOf(*layout, range.End()) : PointF{line->x.back(), line->top};
-  return RectFrom(DocumentToScreen(doc, g, {line->page, start}),
-                  DocumentToScreen(doc, g, {line->page, {end.x, line->top + line->height}}));
-}
-
-std::optional<PagePoint> Application::ScreenToDocument(int x, int y) {
-  const Document& doc = Active()->data;
-  return qword::ScreenToDocument(doc, GeometryOf(state_.view, doc), x, y);
 }
 
 }  // namespace qword

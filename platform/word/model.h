@@ -567,24 +567,6 @@ struct AutoCorrectState {
 };
 
 // Application-level state the session persists between processes.
-// Where the document window shows the active document: the screen
-// position and size of its page area, how far that area is scrolled, and the
-// screen's pixels per inch. The zoom is the document's own (WindowState).
-// Screen points and document positions are mapped through it, so a tool
-// needs no shape of its own to find where the page is.
-struct ViewGeometry {
-  bool open = false;  // a window shows the active document
-  int screenLeft = 0;
-  int screenTop = 0;
-  int width = 0;
-  int height = 0;
-  int scrollX = 0;
-  int scrollY = 0;
-  double pixelsPerInch = 96;
-
-  bool operator==(const ViewGeometry&) const = default;
-};
-
 struct HostState {
   bool visible = true;
   std::string version = "11.0";
@@ -599,7 +581,6 @@ struct HostState {
   RichText clipboard;
   std::string normalTemplate;  // full path of the host's Normal template
   std::string startupPath;     // Word's start-up folder
-  ViewGeometry view;
 
   bool operator==(const HostState&) const = default;
 };

@@ -15,6 +15,23 @@
 
 namespace qword {
 
+// Where the document window shows the active document: the screen
+// position and size of its page area, how far that area is scrolled, and the
+// screen's pixels per inch. The zoom is the document's own (its window
+// state), so View.Zoom answers as before.
+struct ViewGeometry {
+  bool open = false;  // a window shows the active document
+  int screenLeft = 0;
+  int screenTop = 0;
+  int width = 0;
+  int height = 0;
+  int scrollX = 0;
+  int scrollY = 0;
+  double pixelsPerInch = 96;
+
+  bool operator==(const ViewGeometry&) const = default;
+};
+
 // The room around and between pages, in screen pixels at every zoom.
 inline constexpr double kPageGap = 16;
 

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "platform/word/model.h"
-#include "platform/word/viewport.h"
 
 namespace qword {
 
@@ -813,21 +812,6 @@ class Application {
   void SetViewType(int type);
   int Zoom();  // View.Zoom.Percentage
   void SetZoom(int percent);
-  // Where the document window shows the pages (the session keeps it while
-  // `wordhost view` runs; without a window, a window at the screen's origin
-  // as wide as a page, not scrolled).
-  const ViewGeometry& View() const { return state_.view; }
-  // Window.GetPoint: the screen rectangle, in pixels, of a floating shape
-  // (of the document or of a group) or of a range of the main text (the
-  // part on its first line).
-  struct ScreenRect {
-    int left = 0, top = 0, width = 0, height = 0;
-  };
-  ScreenRect GetPoint(const ShapeItem& shape);
-  ScreenRect GetPoint(const qword::Range& range);
-  // The page and the point of it (in points from its top left corner) under
-  // a screen pixel; nothing outside every page.
-  std::optional<PagePoint> ScreenToDocument(int x, int y);
 
  private:
   friend class Doc;

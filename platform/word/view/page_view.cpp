@@ -98,7 +98,7 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent), session_(Sess
 PageView::~PageView() {
   // The window is gone: screen points no longer map to the document.
   try {
-    if (stored_.open) session_->Transact([](HostData& h) { h.host.view.open = false; });
+    if (stored_.open) session_->Transact([](HostData& h) { h.view.open = false; });
   } catch (const qrt::RuntimeError&) {
     // A busy or vanished host keeps the last geometry; nothing else is lost.
   }
@@ -115,7 +115,7 @@ void PageView::Load() {
   *stamp_ = StateStamp{StampOf(Session::Folder() + "/host.json")};
   HostData h = session_->Snapshot();
   generation_ = h.generation;
-  stored_ = h.host.view;
+  stored_ = h.view;
   std::string file;
   std::shared_ptr<const Document> next;
   if (h.running && h.active >= 0 && h.active < static_cast<int>(h.documents.size())) {
@@ -215,7 +215,7 @@ void PageView::StoreGeometry() {
   const ViewGeometry g = Geometry();
   if (g == stored_) return;
   try {
-    session_->Transact([&](HostData& h) { h.host.view = g; });
+    session_->Transact([&](HostData& h) { h.view = g; });
     Load();
   } catch (const qrt::RuntimeError& e) {
     lastError_ = e.description();

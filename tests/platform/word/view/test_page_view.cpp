@@ -21,6 +21,7 @@
 #include "platform/word/view/page_view.h"
 #include "platform/word/view/view_window.h"
 #include "platform/word/viewport.h"
+#include "platform/word/window.h"
 #include "platform/word/word.h"
 #include "tests/platform/word/test_docx_fixture.h"
 
@@ -109,9 +110,9 @@ class PageViewTest : public ::testing::Test {
   void WaitForGeometry() {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 5000 && !(qword::Session::Attach().Snapshot().host.view == view_->Geometry()))
+    while (t.elapsed() < 5000 && !(qword::Session::Attach().Snapshot().view == view_->Geometry()))
       QTest::qWait(20);
-    ASSERT_EQ(qword::Session::Attach().Snapshot().host.view, view_->Geometry());
+    ASSERT_EQ(qword::Session::Attach().Snapshot().view, view_->Geometry());
   }
 
   fs::path base_;
@@ -336,13 +337,15 @@ TEST_F(PageViewTest, GetPointAndScreenMappingRoundTripWithinAPointAtEveryZoom) {
     view_->ScrollTo(AtShape("box") + view_->ScrollPosition() - QPoint(150, 120));
     ASSERT_GT(view_->ScrollPosition().y(), 0);
     WaitForGeometry();
-    Application::ScreenRect rect;
+    ScreenRect rect;
     std::optional<PagePoint> back;
-    Application::ScreenRect caret;
+    ScreenRect caret;
+    // Another process answers from the geometry the session keeps.
+    const ViewGeometry stored = qword::Session::Attach().Snapshot().view;
     qword::Session::Attach().TransactWord([&](Application& app) {
-      rect = app.GetPoint(app.ActiveDocument().Shapes().Item("box"));
-      back = app.ScreenToDocument(rect.left, rect.top);
-      caret = app.GetPoint(app.ActiveDocument().Range(30, 30));
+      rect = GetPoint(app, stored, app.ActiveDocument().Shapes().Item("box"));
+      back = ScreenToDocument(app, stored, rect.left, rect.top);
+      caret = GetPoint(app, stored, app.ActiveDocument().Range(30, 30));
     });
     const double scale = zoom / 100.0 * view_->logicalDpiY() / 72.0;
     EXPECT_NEAR(rect.width, 80 * scale, 1);
@@ -369,7 +372,8 @@ TEST_F(PageViewTest, GetPointAndScreenMappingRoundTripWithinAPointAtEveryZoom) {
   WaitForGeometry();
   std::optional<PagePoint> off;
   const QPoint gap = Port()->mapToGlobal(QPoint(2, 2));
-  qword::Session::Attach().TransactWord([&](Application& app) { off = app.ScreenToDocument(gap.x(), gap.y()); });
+  const ViewGeometry stored = qword::Session::Attach().Snapshot().view;
+  qword::Session::Attach().TransactWord([&](Application& app) { off = ScreenToDocument(app, stored, gap.x(), gap.y()); });
   EXPECT_FALSE(off);
 }
 
