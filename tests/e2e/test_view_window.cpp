@@ -49,7 +49,7 @@ TEST_F(ViewWindowEndToEnd, TheWindowShowsThePageWithItsFormulasAndGraphUnderTheT
   ASSERT_EQ(shown.shapes.size(), 1u) << "one graph group";
 
   std::vector<std::vector<std::string>> started;
-  qword::ViewWindow window(qword::ToolbarButtons(qword::Session::Attach().Snapshot().host, "quorblex"),
+  qword::ViewWindow window(qword::ToolbarButtons(qword::Session::Attach().Snapshot().host, "quorblex"), "quorblex",
                            [&](const std::vector<std::string>& cmd) { started.push_back(cmd); });
   window.resize(820, 900);
   window.show();

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,7 +12,11 @@
 #include <cmath>
 
 #include "platform/runtime/failure.h"
+#include "platform/runtime/runtime.h"
 #include "platform/runtime/utf8.h"
+#include "platform/system/process.h"
+#include "platform/word/customizations.h"
+#include "platform/word/docx.h"
 #include "platform/word/layout.h"
 #include "platform/word/render.h"
 #include "platform/word/word.h"
@@ -76,12 +81,49 @@ std::string TypedText(const QString& text) {
   return out;
 }
 
+// The word processor's key code of a key with its modifiers; 0 for keys no
+// binding can name.
+int WordKeyCode(const QKeyEvent& e) {
+  const int key = e.key();
+  int code = 0;
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) code = key;
+  else if (key >= Qt::Key_F1 && key <= Qt::Key_F12) code = wdKeyF1 + (key - Qt::Key_F1);
+  else {
+    static const std::map<int, int> punctuation = {
+        {Qt::Key_Slash, 191},     {Qt::Key_Question, 191}, {Qt::Key_Period, 190},      {Qt::Key_Greater, 190},
+        {Qt::Key_Comma, 188},     {Qt::Key_Less, 188},     {Qt::Key_Apostrophe, 222},  {Qt::Key_QuoteDbl, 222},
+        {Qt::Key_Semicolon, 186}, {Qt::Key_Colon, 186},    {Qt::Key_BracketRight, 221}, {Qt::Key_BraceRight, 221},
+        {Qt::Key_BracketLeft, 219}, {Qt::Key_BraceLeft, 219}, {Qt::Key_Minus, 189},    {Qt::Key_Underscore, 189},
+        {Qt::Key_Equal, 187},     {Qt::Key_Plus, 187},     {Qt::Key_Backslash, 220},   {Qt::Key_Bar, 220}};
+    auto it = punctuation.find(key);
+    if (it == punctuation.end()) return 0;
+    code = it->second;
+  }
+  if (e.modifiers() & Qt::ShiftModifier) code += wdKeyShift;
+  if (e.modifiers() & Qt::ControlModifier) code += wdKeyControl;
+  if (e.modifiers() & Qt::AltModifier) code += wdKeyAlt;
+  return code;
+}
+
+// The command word of a template's macro; empty when the template cannot be
+// read or has no such macro.
+std::string MacroWord(const std::string& templatePath, const std::string& macro) {
+  try {
+    for (const TemplateMacro& m : CustomizationsOf(*ReadDocx(templatePath)).macros)
+      if (qrt::LCase(m.name) == qrt::LCase(macro)) return m.word;
+  } catch (const qrt::RuntimeError&) {
+    // A template that cannot be read runs no macro.
+  }
+  return "";
+}
+
 }  // namespace
 
 struct PageView::StateStamp : Stamp {};
 
 PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent), session_(Session::Attach()) {
   setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
   viewport()->setMouseTracking(false);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   stamp_ = std::make_unique<StateStamp>();
@@ -116,6 +158,7 @@ void PageView::Load() {
   HostData h = session_->Snapshot();
   generation_ = h.generation;
   stored_ = h.view;
+  host_ = h.host;
   std::string file;
   std::shared_ptr<const Document> next;
   if (h.running && h.active >= 0 && h.active < static_cast<int>(h.documents.size())) {
@@ -242,13 +285,12 @@ QPoint PageView::ViewportPointOf(const PagePoint& point) const {
 const QImage& PageView::PageImage(int page) {
   auto it = pages_.find(page);
   if (it != pages_.end()) return it->second;
-  // Only the pages near the view stay drawn.
-  if (pages_.size() > 12) {
-    const int first = Frame().pages > 0 ? page : 1;
-    for (auto i = pages_.begin(); i != pages_.end();)
-      i = std::abs(i->first - first) > 3 ? pages_.erase(i) : std::next(i);
-  }
   return pages_[page] = RenderPage(*doc_, page, Frame().scale * 72.0);
+}
+
+void PageView::KeepPages(int first, int last) {
+  for (auto i = pages_.begin(); i != pages_.end();)
+    i = i->first < first - 1 || i->first > last + 1 ? pages_.erase(i) : std::next(i);
 }
 
 void PageView::paintEvent(QPaintEvent*) {
@@ -258,15 +300,17 @@ void PageView::paintEvent(QPaintEvent*) {
   const PageFrame frame = Frame();
   const QPoint scroll = ScrollPosition();
   const QRect visible(scroll, viewport()->size());
+  int first = 0, last = 0;
   for (int page = 1; page <= frame.pages; ++page) {
     const QRectF r = frame.PageRect(page);
     if (r.bottom() < visible.top()) continue;
     if (r.top() > visible.bottom()) break;
-    const QRectF at = r.translated(-scroll);
+    if (first == 0) first = page;
+    last = page;
     const QImage& img = PageImage(page);
-    if (img.isNull()) continue;
-    p.drawImage(at, img);
+    if (!img.isNull()) p.drawImage(r.translated(-scroll), img);
   }
+  KeepPages(first, last);
   PaintSelection(p, frame, visible);
 }
 
@@ -465,8 +509,36 @@ void PageView::MoveCaret(QKeyEvent* event) {
   SelectText(extend ? anchor : to, to);
 }
 
+void PageView::SetProgram(const std::string& program, std::function<void(const std::vector<std::string>&)> launch) {
+  program_ = program;
+  launch_ = std::move(launch);
+}
+
+bool PageView::RunHotKey(QKeyEvent* event) {
+  // Only keys with Ctrl or Alt: plain and shifted keys type.
+  if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || program_.empty()) return false;
+  const int code = WordKeyCode(*event);
+  if (code == 0) return false;
+  const KeyBinding b = Application(host_).FindKey(code);
+  if (b.keyCategory != wdKeyCategoryMacro || b.command.empty()) return false;
+  const std::string word = MacroWord(b.context.empty() && doc_ ? doc_->attachedTemplate : b.context, b.command);
+  if (word.empty()) return true;  // bound, but to nothing that runs: the key does nothing else
+  const std::vector<std::string> command = {program_, word};
+  if (launch_) {
+    launch_(command);
+  } else {
+    try {
+      qsys::StartProcess(command);
+    } catch (const qrt::RuntimeError& e) {
+      lastError_ = e.description();
+    }
+  }
+  return true;
+}
+
 void PageView::keyPressEvent(QKeyEvent* event) {
   if (!doc_) return;
+  if (RunHotKey(event)) return;
   const int key = event->key();
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   if (key == Qt::Key_PageDown) return PageDown();
@@ -497,6 +569,18 @@ void PageView::keyPressEvent(QKeyEvent* event) {
   const std::string text = TypedText(event->text());
   if (!text.empty()) return edit([&](qword::Selection& s) { s.TypeText(text); });
   QAbstractScrollArea::keyPressEvent(event);
+}
+
+void PageView::inputMethodEvent(QInputMethodEvent* event) {
+  // What an input method composed (Chinese, for one) is typed as keys are.
+  const std::string text = TypedText(event->commitString());
+  if (doc_ && !text.empty()) {
+    Step([&](Application& app) {
+      app.Selection().TypeText(text);
+      app.ActiveDocument().Data().saved = false;
+    });
+  }
+  event->accept();
 }
 
 void PageView::wheelEvent(QWheelEvent* event) {

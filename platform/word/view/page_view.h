@@ -61,6 +61,10 @@ class PageView : public QAbstractScrollArea {
   // Looks whether another process changed the session and shows what it
   // did; true when it reloaded. The view also does this by itself.
   bool ReloadIfChanged();
+  // The hot keys bound to the templates' macros start the main program
+  // with the macro's command word, as the toolbar buttons do; launch starts
+  // a command line (default: a new process, not waited for).
+  void SetProgram(const std::string& program, std::function<void(const std::vector<std::string>&)> launch = {});
   // The last failure of a step (empty when it went through).
   const std::string& LastError() const { return lastError_; }
 
@@ -76,6 +80,7 @@ class PageView : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -88,9 +93,12 @@ class PageView : public QAbstractScrollArea {
   void UpdateScrollBars();
   PageFrame Frame() const;
   const QImage& PageImage(int page);
+  // Drawn pages far from those in view are let go.
+  void KeepPages(int first, int last);
   void GeometryChanged();
   void StoreGeometry();
   void MoveCaret(QKeyEvent* event);
+  bool RunHotKey(QKeyEvent* event);
   int LineNeighbour(int position, int direction) const;
   void SelectText(int anchor, int active);
   void PaintSelection(QPainter& painter, const PageFrame& frame, const QRect& visible);
@@ -101,12 +109,15 @@ class PageView : public QAbstractScrollArea {
   std::shared_ptr<const Document> doc_;
   std::string shownFile_;  // the working copy doc_ came from
   int64_t generation_ = -1;
-  std::map<int, QImage> pages_;  // drawn pages of the shown document at the shown zoom
+  std::map<int, QImage> pages_;  // drawn pages of the shown document at the shown zoom, near the view
   QFileSystemWatcher watcher_;
   QTimer poll_;
   QTimer geometryTimer_;
   ViewGeometry stored_;
   std::string lastError_;
+  HostState host_;  // the application state as last loaded: key bindings
+  std::string program_;
+  std::function<void(const std::vector<std::string>&)> launch_;
 
   // What the left button is doing.
   enum class Drag { None, Text, Shapes } drag_ = Drag::None;

@@ -10,13 +10,14 @@
 
 namespace qword {
 
-ViewWindow::ViewWindow(std::vector<ToolbarButton> buttons, ToolbarWindow::Launcher launch, QWidget* parent)
+ViewWindow::ViewWindow(std::vector<ToolbarButton> buttons, const std::string& program, ToolbarWindow::Launcher launch,
+                       QWidget* parent)
     : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   if (!buttons.empty()) {
-    toolbar_ = new ToolbarWindow(std::move(buttons), std::move(launch));
+    toolbar_ = new ToolbarWindow(std::move(buttons), launch);
     QWidget* bar = QWidget::createWindowContainer(toolbar_, this);
     bar->setObjectName(QStringLiteral("toolbars"));
     bar->setFixedHeight(toolbar_->height());
@@ -24,6 +25,7 @@ ViewWindow::ViewWindow(std::vector<ToolbarButton> buttons, ToolbarWindow::Launch
     layout->addWidget(bar);
   }
   view_ = new PageView(this);
+  view_->SetProgram(program, launch);
   view_->setObjectName(QStringLiteral("pages"));
   layout->addWidget(view_, 1);
   connect(view_, &PageView::DocumentChanged, this, [this] { ShowTitle(); });
@@ -45,7 +47,7 @@ int RunViewWindow(const std::string& program) {
   if (QApplication::instance() == nullptr) own = std::make_unique<QApplication>(argc, argv);
   // The programs the buttons start are not waited for; let them go when done.
   std::signal(SIGCHLD, SIG_IGN);
-  ViewWindow window(ToolbarButtons(Session::Attach().Snapshot().host, program));
+  ViewWindow window(ToolbarButtons(Session::Attach().Snapshot().host, program), program);
   window.show();
   return QApplication::exec();
 }

@@ -13,9 +13,11 @@ class PageView;
 
 class ViewWindow : public QWidget {
  public:
-  // buttons: the toolbars' buttons (none: no toolbar row); launch starts a
-  // button's command line (default: a new process, not waited for).
-  explicit ViewWindow(std::vector<ToolbarButton> buttons, ToolbarWindow::Launcher launch = {}, QWidget* parent = nullptr);
+  // buttons: the toolbars' buttons (none: no toolbar row); program: the
+  // main program the hot keys start; launch starts a button's or a hot
+  // key's command line (default: a new process, not waited for).
+  ViewWindow(std::vector<ToolbarButton> buttons, const std::string& program, ToolbarWindow::Launcher launch = {},
+             QWidget* parent = nullptr);
   PageView* View() const { return view_; }
   ToolbarWindow* Toolbar() const { return toolbar_; }
 

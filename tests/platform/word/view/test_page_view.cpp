@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "platform/runtime/utf8.h"
+#include "platform/word/customizations.h"
+#include "platform/word/docx.h"
 #include "platform/word/layout.h"
 #include "platform/word/session.h"
 #include "platform/word/view/page_view.h"
@@ -227,6 +230,12 @@ TEST_F(PageViewTest, TypingInsertsAtTheInsertionPointAndDeleteAndBackspaceDelete
   QTest::keyClick(view_.get(), Qt::Key_Escape);
   want.insert(static_cast<size_t>(at) + 3, U"\r");
   EXPECT_EQ(Session().main.text, want);
+  // What an input method composes is typed at the insertion point too.
+  QInputMethodEvent composed;
+  composed.setCommitString(QStringLiteral("方程"));
+  QApplication::sendEvent(view_.get(), &composed);
+  want.insert(static_cast<size_t>(at) + 4, U"方程");
+  EXPECT_EQ(Session().main.text, want);
   // Delete with shapes selected deletes them.
   Click(AtShape("ring"));
   QTest::keyClick(view_.get(), Qt::Key_Delete);
@@ -375,6 +384,50 @@ TEST_F(PageViewTest, GetPointAndScreenMappingRoundTripWithinAPointAtEveryZoom) {
   const ViewGeometry stored = qword::Session::Attach().Snapshot().view;
   qword::Session::Attach().TransactWord([&](Application& app) { off = ScreenToDocument(app, stored, gap.x(), gap.y()); });
   EXPECT_FALSE(off);
+}
+
+TEST_F(PageViewTest, HotKeysStartTheirMacrosCommandWordAndOtherKeysStillType) {
+  // A template whose macro starts "fraction", bound to Ctrl+Q in its context.
+  const std::string templ = (base_ / "Zentrivo.dot").string();
+  TemplateCustomizations c;
+  c.macros = {{"Zentrivo_fs", "fraction"}};
+  Document t;
+  t.otherParts[kCustomizationsPart] = {WriteCustomizations(c), kCustomizationsType};
+  WriteDocx(t, templ);
+  qword::Session::Attach().Transact([&](HostData& h) {
+    h.host.customizationContext = templ;
+    h.host.keyBindings.push_back({wdKeyControl + 'Q', 0, wdKeyCategoryMacro, "Zentrivo_fs", templ});
+    h.host.keyBindings.push_back({wdKeyControl + wdKeyAlt + 191, 0, wdKeyCategoryMacro, "Zentrivo_fs", templ});
+    h.host.keyBindings.push_back({wdKeyControl + 'M', 0, wdKeyCategoryMacro, "NoSuchMacro", templ});
+  });
+  ASSERT_TRUE(view_->ReloadIfChanged());
+  std::vector<std::vector<std::string>> started;
+  view_->SetProgram("/bin/quorblex", [&](const std::vector<std::string>& cmd) { started.push_back(cmd); });
+  Click(AtCharacter(3));
+  const std::u32string before = Session().main.text;
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool starts;
+  };
+  const std::vector<Case> cases = {
+      {Qt::Key_Q, Qt::ControlModifier, true},
+      {Qt::Key_Slash, Qt::ControlModifier | Qt::AltModifier, true},
+      {Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier, false},  // another key code: unbound
+      {Qt::Key_M, Qt::ControlModifier, false},                      // a macro the template lacks
+      {Qt::Key_W, Qt::ControlModifier, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
+    started.clear();
+    QTest::keyClick(view_.get(), k.key, k.modifiers);
+    EXPECT_EQ(started.size(), k.starts ? 1u : 0u);
+    if (k.starts && !started.empty()) EXPECT_EQ(started[0], (std::vector<std::string>{"/bin/quorblex", "fraction"}));
+  }
+  // None of them typed; a plain Q still does.
+  EXPECT_EQ(Session().main.text, before);
+  QTest::keyClick(view_.get(), 'Q');
+  EXPECT_EQ(qrt::ToUtf8(Session().main.text.substr(3, 1)), "Q");
 }
 
 }  // namespace
