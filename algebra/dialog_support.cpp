@@ -23,8 +23,9 @@ bool Solved(const std::function<void()>& solve) {
   return false;
 }
 
-void TypeIntoDocument(const Ops& ops, const std::string& handler) {
+void TypeIntoDocument(const Ops& ops, const std::string& handler, bool ownLine) {
   try {
+    if (ownLine) StartOwnLine(qcore::WordApp());
     TypeOps(qcore::WordApp(), ops);
   } catch (const qrt::RuntimeError& e) {
     qcore::ReportError(e, qcore::LineText(handler, 0));

@@ -42,8 +42,11 @@ std::optional<LinearResult> FrmEquation::cmdOK_L_Click() {
 void FrmEquation::cmdInsert_L_Click() {
   const std::optional<LinearResult> r = cmdOK_L_Click();
   if (!r) return;
-  TypeIntoDocument(LinearOps(ui_->txtL_Equation->text().toStdString(), *r, ui_->optAll_L->isChecked()),
-                   "frmEquation.cmdInsert_L_Click");
+  // A worked solution's first line is the equation itself: typed behind an
+  // earlier answer it would read as part of that answer's line.
+  const bool worked = ui_->optAll_L->isChecked();
+  TypeIntoDocument(LinearOps(ui_->txtL_Equation->text().toStdString(), *r, worked), "frmEquation.cmdInsert_L_Click",
+                   worked);
 }
 
 std::optional<QuadraticResult> FrmEquation::cmdOK_Q_Click() {
@@ -62,8 +65,9 @@ std::optional<QuadraticResult> FrmEquation::cmdOK_Q_Click() {
 void FrmEquation::cmdInsert_Q_Click() {
   const std::optional<QuadraticResult> q = cmdOK_Q_Click();
   if (!q) return;
-  TypeIntoDocument(QuadraticOps(ui_->txtQ_Equation->text().toStdString(), *q, ui_->optAll_Q->isChecked()),
-                   "frmEquation.cmdInsert_Q_Click");
+  const bool worked = ui_->optAll_Q->isChecked();
+  TypeIntoDocument(QuadraticOps(ui_->txtQ_Equation->text().toStdString(), *q, worked), "frmEquation.cmdInsert_Q_Click",
+                   worked);
 }
 
 void FrmEquation::cmdCancel_Click() { EndProgram(); }

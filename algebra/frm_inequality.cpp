@@ -34,7 +34,8 @@ std::optional<InequalityResult> FrmInequality::cmdOK_Click() {
 void FrmInequality::cmdInsert_Click() {
   const std::optional<InequalityResult> r = cmdOK_Click();
   if (!r) return;
-  TypeIntoDocument(InequalityOps(*r, ui_->optAll->isChecked(), ui_->chkSet->isChecked()), "frmInequality.cmdInsert_Click");
+  TypeIntoDocument(InequalityOps(*r, ui_->optAll->isChecked(), ui_->chkSet->isChecked()), "frmInequality.cmdInsert_Click",
+                   ui_->optAll->isChecked());
   if (!ui_->chkNumberAxis->isChecked()) return;
   // "≠", every number and no number have no interval to draw: the dialog
   // stays open with the text typed.

@@ -384,4 +384,13 @@ void TypeOps(qword::Application& app, const Ops& ops) {
   }
 }
 
+void StartOwnLine(qword::Application& app) {
+  qword::Selection sel = app.Selection();
+  const qword::Range before = sel.Previous();
+  if (!before.IsValid()) return;
+  const std::string c = before.Text();
+  const bool lineStart = c == "\r" || c == "\v" || c == "\f";
+  if (!lineStart) sel.TypeParagraph();
+}
+
 }  // namespace qalgebra

@@ -62,5 +62,9 @@ Ops FactorisationOps(int64_t n, const std::vector<PrimePower>& factors);
 // Types the operations at the selection of the document host, fields through
 // the formula engine.
 void TypeOps(qword::Application& app, const Ops& ops);
+// Types a paragraph break when the selection starts behind text on its line,
+// so that what follows begins a line of its own; at the start of the story,
+// a paragraph or a line it types nothing.
+void StartOwnLine(qword::Application& app);
 
 }  // namespace qalgebra

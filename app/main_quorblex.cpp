@@ -13,6 +13,7 @@
 #include "core/error_report.h"
 #include "core/prompt_script.h"
 #include "core/session_host.h"
+#include "documents/services.h"
 #include "formula/commands.h"
 #include "graph/conics/services.h"
 #include "graph/functions/services.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   qcore::InstallProgramPrompter(haveDisplay && qsys::Environ("QT_QPA_PLATFORM") != "offscreen");
   qcore::InstallSessionHost();
+  qcore::MarkProgramInstance();
   qformula::RegisterFormulaCommands();
   qgraph::RegisterConicTabs();
   qgraph::RegisterFunctionTabs();
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
   qcharts::RegisterChartCommands();
   qalgebra::RegisterAlgebraCommands();
   qalgebra::RegisterAngleCommands();
+  qdocs::RegisterDocumentCommands();
 
   qcore::SubMain(word);
   // A modeless dialog keeps the process alive; it ends the program itself.

@@ -3,6 +3,7 @@
 #include "charts/frm_fangge.h"
 #include "charts/frm_interval.h"
 #include "charts/frm_sector.h"
+#include "charts/frm_shape_selecter.h"
 #include "charts/frm_sxt.h"
 #include "charts/frm_xdt.h"
 #include "charts/frm_zft.h"
@@ -19,6 +20,7 @@ void RegisterChartCommands() {
   qcore::SetCommandAction("xdt", ShowXDT);
   qcore::SetCommandAction("dot", ShowDot);
   qcore::SetCommandAction("zft", ShowZFT);
+  qcore::SetCommandAction("shapeselecter", ShowShapeSelecter);
 }
 
 }  // namespace qcharts

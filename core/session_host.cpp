@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "core/error_report.h"
 #include "core/prompt_script.h"
 #include "core/template_parts.h"
 #include "core/word_connection.h"
 #include "platform/runtime/failure.h"
+#include "platform/system/instances.h"
 #include "platform/ui/prompter.h"
 #include "platform/word/docx.h"
 #include "platform/word/session.h"
@@ -408,6 +410,14 @@ void InstallSessionHost() {
   qui::SetPrompter(prompter);
   HookEventLoop();
 }
+
+namespace {
+std::string InstancesFolder() { return qword::Session::Folder() + "/instances"; }
+}  // namespace
+
+void MarkProgramInstance() { qsys::MarkRunningInstance(InstancesFolder()); }
+
+bool AnotherProgramInstance() { return qsys::OtherInstanceRunning(InstancesFolder()); }
 
 void BeginSessionStep() {
   if (Installed() && CurrentWordHost() == Installed().get()) Installed()->BeginStep();

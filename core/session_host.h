@@ -11,6 +11,12 @@ namespace qcore {
 // Call after InstallProgramPrompter.
 void InstallSessionHost();
 
+// Marks this process as a running instance of the program for the host
+// folder's Word, for the process's life; AnotherProgramInstance says whether
+// another process of the program has done so and still runs.
+void MarkProgramInstance();
+bool AnotherProgramInstance();
+
 // The step boundaries themselves, for waits the prompter does not see.
 void BeginSessionStep();
 void EndSessionStep();

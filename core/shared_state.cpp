@@ -7,4 +7,9 @@ SharedState& Shared() {
   return state;
 }
 
+qword::Doc& WorkDocument() {
+  static qword::Doc doc;
+  return doc;
+}
+
 }  // namespace qcore

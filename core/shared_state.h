@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/word/word.h"
+
 namespace qcore {
 
 struct SharedState {
@@ -17,5 +19,9 @@ struct SharedState {
   std::string UserDocName;
 };
 SharedState& Shared();
+
+// The document a tool edits across the program: the batch editor's active
+// or opened document. Empty (not IsValid) until a tool sets it.
+qword::Doc& WorkDocument();
 
 }  // namespace qcore

@@ -4,3 +4,8 @@
 #include "documents/jpeg_encoder.h"  // SavePictureAsJpeg, EncodeJpeg, DibFromImage
 #include "documents/jpeg_writer.h"   // options bits of the JPEG writer
 #include "documents/metafile.h"      // MetafileOfShapes, MetafileOfPage, SaveMetafile
+
+namespace qdocs {
+// Gives the document tools' command words ("bat") their actions.
+void RegisterDocumentCommands();
+}  // namespace qdocs

@@ -8,7 +8,8 @@ pkgs=(build-essential cmake ninja-build ccache pkg-config git
       fonts-dejavu-core fonts-noto-cjk fontconfig fonts-urw-base35 fonts-stix fonts-freefont-ttf python3-fonttools)
 if [ "${1:-}" = test ]; then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libjpeg-turbo-progs libwmf-bin
-         libreoffice-writer-nogui libreoffice-math-nogui python3-docx poppler-utils locales)
+         libreoffice-writer-nogui libreoffice-math-nogui python3-docx poppler-utils locales
+         xvfb xauth xdotool)
 fi
 if [ "${1:-}" = bench ]; then
   pkgs+=(libbenchmark-dev libmuparser-dev gnuplot-nox)

@@ -32,6 +32,8 @@ constexpr double kFractionInkTop = 2, kFractionInkBottom = 24;
 constexpr double kBarOverhang = 2;
 // The EQ field sets a minus or plus as a full-width operator.
 constexpr double kOperatorWidth = 9.6;
+// How far a label's ink keeps from the y axis line it stands beside.
+constexpr double kAxisClearance = 1.5;
 
 // Advance widths of 10-point characters in the labels' serif face.
 double CharWidth(char32_t c) {
@@ -174,14 +176,21 @@ double LabelPointsPerUnit(double pageWidth, double pageHeight, int32_t span, int
 
 double DefaultLabelPointsPerUnit(int32_t span, int16_t intK) { return LabelPointsPerUnit(595, 842, span, intK); }
 
-LabelCorner TickLabelCorner(char axis, double value, bool formula, bool otherSide, const TickLabelFrame& f) {
+LabelCorner TickLabelCorner(char axis, double value, const std::string& label, bool formula, bool otherSide,
+                            const TickLabelFrame& f) {
+  double inkRight = 0;
+  for (const LabelRect& r : LabelInk(label, formula)) inkRight = std::max(inkRight, r.right());
   if (axis == 'x') {
     // Above the axis a label starts a line's room over it, a formula twice that.
     const bool up = f.xUp != otherSide;
-    return {f.pointsPerUnit * value - 4, up ? -(formula ? 2 : 1) * kLineRoom : 0};
+    double left = f.pointsPerUnit * value - 4;
+    // A label of a negative value reaches right, over the y axis when its
+    // tick is near the origin: it ends before the axis instead.
+    if (value < 0 && left + inkRight > -kAxisClearance) left = -kAxisClearance - inkRight;
+    return {left, up ? -(formula ? 2 : 1) * kLineRoom : 0};
   }
   const bool left = f.yLeft != otherSide;
-  return {left ? -8.0 : 2.0, -f.pointsPerUnit * value - 6};
+  return {left ? std::min(-8.0, -kAxisClearance - inkRight) : 2.0, -f.pointsPerUnit * value - 6};
 }
 
 std::vector<LabelRect> LabelInk(const std::string& label, bool formula) {
@@ -283,14 +292,14 @@ void ResolveLabelCollisions(GraphModel& m, const TickLabelFrame& f) {
   for (const Candidate& c : all) {
     TickEntry& e = entry(c);
     const LabelRect box = LabelBox(e.Label, c.formula);
-    const LabelRect here = Shifted(box, TickLabelCorner(c.axis, e.Value, c.formula, false, f));
+    const LabelRect here = Shifted(box, TickLabelCorner(c.axis, e.Value, e.Label, c.formula, false, f));
     if (isFree(here)) {
       taken.push_back(here);
       keep[c.list][c.index] = 1;
       continue;
     }
     if (Rank(e) == 2) continue;  // an integer is plainly read without its label
-    const LabelRect there = Shifted(box, TickLabelCorner(c.axis, e.Value, c.formula, true, f));
+    const LabelRect there = Shifted(box, TickLabelCorner(c.axis, e.Value, e.Label, c.formula, true, f));
     if (isFree(there)) {
       taken.push_back(there);
       e.OtherSide = true;

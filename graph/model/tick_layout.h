@@ -42,11 +42,15 @@ double DefaultLabelPointsPerUnit(int32_t span, int16_t intK);
 // Top-left corner of the box the document makes for a tick label at value
 // on axis 'x' or 'y', on the preferred side or the other one; the label's
 // text starts there. Above the x axis a plain label starts 15 points over
-// the axis and a formula 30, room for a line and for a fraction's rows.
+// the axis and a formula 30, room for a line and for a fraction's rows. Left
+// of the y axis a label starts 8 points before it, or further left when its
+// ink would reach the axis ("-2", "10"); an x label of a negative value
+// whose ink would reach the y axis ("-π/3" near the origin) ends before it.
 struct LabelCorner {
   double left = 0, top = 0;
 };
-LabelCorner TickLabelCorner(char axis, double value, bool formula, bool otherSide, const TickLabelFrame& f);
+LabelCorner TickLabelCorner(char axis, double value, const std::string& label, bool formula, bool otherSide,
+                            const TickLabelFrame& f);
 
 // The parts of a label's box that its text covers: its estimated ink at 10
 // points, relative to the box's top-left corner. A plain label or a formula

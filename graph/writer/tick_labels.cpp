@@ -66,7 +66,7 @@ void DrawTickLabels(const WordGeometry& frame, const qgraph::GraphModel& model, 
   // side, or on the other side where it has room there.
   const qgraph::TickLabelFrame labels{frame.GraphUnit, opt.blXtxtUp, opt.blYtxtLeft};
   auto corner = [&](char axis, bool formula, const qgraph::TickEntry& e) {
-    const qgraph::LabelCorner c = qgraph::TickLabelCorner(axis, e.Value, formula, e.OtherSide, labels);
+    const qgraph::LabelCorner c = qgraph::TickLabelCorner(axis, e.Value, e.Label, formula, e.OtherSide, labels);
     return std::pair{static_cast<float>(static_cast<double>(ox) + c.left), static_cast<float>(static_cast<double>(oy) + c.top)};
   };
   for (const qgraph::TickEntry& e : model.XPlainLabels) {

@@ -281,7 +281,10 @@ Box Fraction(Box num, Box den, const CharStyle& style) {
   const double axis = AxisHeight(style);
   const double t = Rule(style);
   const double gap = Em(style) * 0.08;
-  const double pad = Em(style) * 0.08;
+  // The bar reaches a little past the wider row and stops short of the box's
+  // sides, so that fractions side by side show two bars, not one.
+  const double pad = Em(style) * 0.1;
+  const double side = Em(style) * 0.05;
   const double w = std::max(num.width, den.width) + 2 * pad;
   Box b;
   b.width = w;
@@ -291,7 +294,7 @@ Box Fraction(Box num, Box den, const CharStyle& style) {
   b.Cover(den, denBase);
   b.Place(std::move(num), (w - num.width) / 2, numBase);
   b.Place(std::move(den), (w - den.width) / 2, denBase);
-  b.items.push_back(LineItem(QPointF(0, -axis), QPointF(w, -axis), t, ColorOf(style)));
+  b.items.push_back(LineItem(QPointF(side, -axis), QPointF(w - side, -axis), t, ColorOf(style)));
   return b;
 }
 

@@ -306,11 +306,26 @@ bool Find::Execute(const FindArgs& args) {
       EditFormat(StoryOf(doc, story), m.start, m.end, [&](CharFormat& f) { s.replacementFont.ApplyTo(f); });
       return m;
     }
-    CharFormat f = FormatAt(StoryOf(doc, story), m.start);
-    s.replacementFont.ApplyTo(f);
+    // Each new character takes the format of the found character in its
+    // place (those past the found text the last one's), so text found
+    // across differently formatted runs keeps its formatting.
+    std::vector<CharFormat> was;
+    for (int i = m.start; i < m.end; ++i) {
+      was.push_back(FormatAt(StoryOf(doc, story), i));
+      s.replacementFont.ApplyTo(was.back());
+    }
+    if (was.empty()) {
+      was.push_back(FormatAt(StoryOf(doc, story), m.start));
+      s.replacementFont.ApplyTo(was.back());
+    }
     const int removed = EraseAt(doc, story, m.start, m.end);
     (void)removed;
-    const int added = InsertAt(doc, story, m.start, replacement, f);
+    const int added = InsertAt(doc, story, m.start, replacement, was.front());
+    Story& st = StoryOf(doc, story);
+    for (int k = 1; k < added && was.size() > 1; ++k) {
+      const CharFormat& f = was[std::min(static_cast<size_t>(k), was.size() - 1)];
+      EditFormat(st, m.start + k, m.start + k + 1, [&](CharFormat& c) { c = f; });
+    }
     return {m.start, m.start + added};
   };
 

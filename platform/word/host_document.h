@@ -104,4 +104,11 @@ struct TextMatch {
 };
 TextMatch SearchText(const std::u32string& text, int from, int to, const FindSettings& settings, bool forward);
 
+// An inline object kept as XML seen through InlineShape: an embedded or
+// linked OLE object's type, its size from its VML shape, and its class.
+int RawObjectType(const InlineObject& o);
+float RawObjectLength(const InlineObject& o, bool width);
+void SetRawObjectLength(InlineObject& o, bool width, float points);
+std::string RawObjectClass(const InlineObject& o);
+
 }  // namespace qword

@@ -26,6 +26,7 @@
 #include "platform/word/render.h"
 #include "platform/word/session.h"
 #include "platform/word/toolbar_window.h"
+#include "platform/word/view/view_window.h"
 #include "platform/word/word.h"
 
 namespace {
@@ -63,6 +64,7 @@ const char* kUsage =
     "  quit                      quit Word, dropping unsaved changes\n"
     "  render FILE PAGE OUT.png [--dpi N]  draw a page of FILE (default 96 dpi)\n"
     "  toolbar                   show the attached templates' toolbars; buttons start quorblex\n"
+    "  view                      the window: the active document's pages under the toolbars\n"
     "  --help                    this text\n"
     "The host lives in $QUORBLEX_WORD_HOME (default $XDG_STATE_HOME/quorblex/word).\n";
 
@@ -436,6 +438,7 @@ int Run(const std::vector<std::string>& args) {
     s.Quit();
     return 0;
   }
+  if (cmd == "view" && args.size() == 1) return RunViewWindow(qsys::ProgramFolder() + "/quorblex");
   if (cmd == "toolbar" && args.size() == 1)
     return RunToolbarWindow(ToolbarButtons(Session::Attach().Snapshot().host, qsys::ProgramFolder() + "/quorblex"));
   Usage("unknown command " + cmd);

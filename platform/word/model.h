@@ -168,6 +168,8 @@ enum WdReplace : int { wdReplaceNone = 0, wdReplaceOne = 1, wdReplaceAll = 2 };
 enum WdConstants : int { wdUndefined = 9999999, wdToggle = 9999998 };
 enum WdColor : int32_t { wdColorAutomatic = -16777216, wdColorBlack = 0, wdColorWhite = 16777215 };
 enum WdInlineShapeType : int { wdInlineShapeEmbeddedOLEObject = 1, wdInlineShapeLinkedOLEObject = 2, wdInlineShapePicture = 3, wdInlineShapeLinkedPicture = 4 };
+enum MsoHyperlinkType : int { msoHyperlinkRange = 0, msoHyperlinkShape = 1, msoHyperlinkInlineShape = 2 };
+enum WdBaselineAlignment : int { wdBaselineAlignTop = 0, wdBaselineAlignCenter = 1, wdBaselineAlignBaseline = 2, wdBaselineAlignFarEast50 = 3, wdBaselineAlignAuto = 4 };
 enum WdViewType : int { wdNormalView = 1, wdOutlineView = 2, wdPrintView = 3, wdPrintPreview = 4, wdMasterView = 5, wdWebView = 6, wdReadingView = 7 };
 enum WdKeyCategory : int { wdKeyCategoryNil = -1, wdKeyCategoryDisable = 0, wdKeyCategoryCommand = 1, wdKeyCategoryMacro = 2, wdKeyCategoryFont = 3, wdKeyCategoryAutoText = 4, wdKeyCategoryStyle = 5, wdKeyCategorySymbol = 6, wdKeyCategoryPrefix = 7 };
 // Key codes: a letter is its upper-case character code, a digit its character

@@ -177,6 +177,26 @@ SelectionState SelectionFrom(const QJsonObject& o) {
   return s;
 }
 
+QJsonObject ViewJson(const ViewGeometry& v) {
+  return QJsonObject{{"open", v.open},       {"screenLeft", v.screenLeft}, {"screenTop", v.screenTop},
+                     {"width", v.width},     {"height", v.height},         {"scrollX", v.scrollX},
+                     {"scrollY", v.scrollY}, {"pixelsPerInch", v.pixelsPerInch}};
+}
+
+ViewGeometry ViewFrom(const QJsonObject& o) {
+  ViewGeometry v;
+  v.open = o["open"].toBool(false);
+  v.screenLeft = o["screenLeft"].toInt();
+  v.screenTop = o["screenTop"].toInt();
+  v.width = o["width"].toInt();
+  v.height = o["height"].toInt();
+  v.scrollX = o["scrollX"].toInt();
+  v.scrollY = o["scrollY"].toInt();
+  v.pixelsPerInch = o["pixelsPerInch"].toDouble(96);
+  if (!(v.pixelsPerInch > 0)) v.pixelsPerInch = 96;
+  return v;
+}
+
 QJsonObject HostJson(const HostState& h) {
   QJsonArray entries;
   for (const auto& e : h.autoCorrect.entries)
@@ -775,6 +795,7 @@ void Session::Load(HostData& data) {
   data.active = o["active"].toInt(-1);
   data.generation = static_cast<int64_t>(o["generation"].toDouble(0));
   data.host = HostFrom(o["host"].toObject());
+  data.view = ViewFrom(o["view"].toObject());
   const int listed_active = data.active;
   int index = 0;
   for (const auto& v : o["documents"].toArray()) {
@@ -943,7 +964,8 @@ void Session::Store(const HostData& before, HostData& after, bool keepWritten) {
                   {"nextDocumentNumber", after.nextDocumentNumber},
                   {"active", after.active},
                   {"documents", docs},
-                  {"host", HostJson(after.host)}};
+                  {"host", HostJson(after.host)},
+                  {"view", ViewJson(after.view)}};
     if (!after.clipboardFile.empty()) o["clipboardFile"] = Q(after.clipboardFile);
     if (!after.autoCorrectFile.empty()) o["autoCorrectFile"] = Q(after.autoCorrectFile);
     const std::string state_path = folder_ + "/" + kStateFile;

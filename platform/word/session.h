@@ -28,6 +28,7 @@
 #include <optional>
 
 #include "platform/word/model.h"
+#include "platform/word/viewport.h"
 #include "platform/word/word.h"
 
 namespace qword {
@@ -72,6 +73,8 @@ struct HostData {
   std::vector<std::optional<std::vector<TextEdit>>> edits;
   int active = -1;              // index into documents, -1 for none
   int nextDocumentNumber = 1;   // for "文档N"
+  // Where the document window shows the active document (closed: none).
+  ViewGeometry view;
   // Bookkeeping of the stored state: the generation host.json was written
   // at, the files of the rich parts it names, and what the load found
   // damaged (set aside by the next transaction).

@@ -73,6 +73,15 @@ int ToolbarWindow::ButtonAt(QPoint p) const {
 
 void ToolbarWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  Paint(painter);
+}
+
+void ToolbarWindow::Render(QImage& into) const {
+  QPainter painter(&into);
+  Paint(painter);
+}
+
+void ToolbarWindow::Paint(QPainter& painter) const {
   painter.fillRect(QRect(QPoint(0, 0), size()), QColor(240, 240, 240));
   for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
     const QRect r = ButtonRect(i).adjusted(1, 1, -1, -1);

@@ -2,6 +2,8 @@
 // The small window in which the host shows the toolbars of the attached
 // templates: its buttons run their macros (customizations.h), each of which
 // starts the main program with one command word, as the macros do in Word.
+#include <QImage>
+#include <QPainter>
 #include <QRasterWindow>
 #include <functional>
 #include <string>
@@ -31,12 +33,16 @@ class ToolbarWindow : public QRasterWindow {
   // The button under a point of the window, -1 for none.
   int ButtonAt(QPoint p) const;
   QRect ButtonRect(int index) const;
+  // The row of buttons drawn into an image as the window shows it (the
+  // window's own surface cannot be grabbed when it sits inside another).
+  void Render(QImage& into) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void Paint(QPainter& painter) const;
   std::vector<ToolbarButton> buttons_;
   std::vector<int> widths_;
   Launcher launch_;

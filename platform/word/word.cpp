@@ -812,7 +812,12 @@ std::vector<int> InlineShapes::Positions() const {
   for (int i = a; i < b; ++i) {
     if (s.text[Idx(i)] == kInlineObject) {
       const int k = static_cast<int>(std::count(s.text.begin(), s.text.begin() + i, kInlineObject));
-      if (s.inlines[Idx(k)].kind == InlineObject::kPicture) out.push_back(i);
+      // Pictures, and the embedded or linked objects kept as XML; links,
+      // maths and the like are no inline shapes.
+      const InlineObject& o = s.inlines[Idx(k)];
+      if (o.kind == InlineObject::kPicture || RawObjectType(o) == wdInlineShapeEmbeddedOLEObject ||
+          RawObjectType(o) == wdInlineShapeLinkedOLEObject)
+        out.push_back(i);
     }
   }
   return out;
@@ -867,17 +872,18 @@ InlineObject& InlineShape::Data() const {
   const int k = static_cast<int>(std::count(s.text.begin(), s.text.begin() + span_->start, kInlineObject));
   return s.inlines[Idx(k)];
 }
-int InlineShape::Type() const { return Data().type; }
-float InlineShape::Width() const { return Data().width; }
+int InlineShape::Type() const { return RawObjectType(Data()); }
+float InlineShape::Width() const { return RawObjectLength(Data(), true); }
 void InlineShape::SetWidth(float v) {
-  Data().width = v;
+  SetRawObjectLength(Data(), true, v);
   doc_->data.saved = false;
 }
-float InlineShape::Height() const { return Data().height; }
+float InlineShape::Height() const { return RawObjectLength(Data(), false); }
 void InlineShape::SetHeight(float v) {
-  Data().height = v;
+  SetRawObjectLength(Data(), false, v);
   doc_->data.saved = false;
 }
+std::string InlineShape::OLEClassType() const { return RawObjectClass(Data()); }
 Range InlineShape::ObjectRange() const {
   Require(doc_);
   return Range(doc_, MakeSpan(*doc_, span_->story, span_->start, span_->end));

@@ -554,6 +554,9 @@ class InlineShape {
   void SetWidth(float v);
   float Height() const;
   void SetHeight(float v);
+  // OLEFormat.ClassType of an embedded or linked object ("Equation.3"...),
+  // "" for anything else.
+  std::string OLEClassType() const;
   Range ObjectRange() const;  // InlineShape.Range
   void Delete();
 
@@ -637,8 +640,17 @@ class Selection {
   OpenDocument* doc_;
 };
 
+// A custom document property: its name, its kind ("text", "number",
+// "date", "yesno") and its value as the file stores it.
+struct CustomProperty {
+  std::string name;
+  std::string type;
+  std::string value;
+};
+
 class Doc {
  public:
+  Doc() = default;  // no document: IsValid() is false
   std::string Name() const;
   std::string FullName() const;
   qword::Range Range(int start, int end) const;
@@ -653,6 +665,25 @@ class Doc {
   void AddBookmark(const std::string& name, const qword::Range& range);
   int ParagraphsCount() const;
   qword::Range Paragraph(int index) const;  // 1-based, mark included
+  // Paragraphs(index).BaseLineAlignment (wdBaselineAlign...): where the
+  // characters of a line sit against its tallest one.
+  int ParagraphBaseLineAlignment(int index) const;
+  void SetParagraphBaseLineAlignment(int index, int value);
+  // Hyperlinks of the main text, in text order: links on text or on inline
+  // objects, and HYPERLINK fields. Type is msoHyperlinkRange for a link on
+  // text, msoHyperlinkInlineShape for one holding an inline object.
+  int HyperlinksCount() const;
+  int HyperlinkType(int index) const;
+  // Hyperlink.Delete: the link goes; its text or object stays.
+  void DeleteHyperlink(int index);
+  // For every section: Headers(wdHeaderFooterPrimary).Range.Delete, the
+  // bottom border of what remains set to none, and the same deletion of
+  // Footers(wdHeaderFooterPrimary). First-page and even-page ones stay.
+  void ClearPrimaryHeadersAndFooters();
+  // CustomDocumentProperties: values read and stored as text; a value that
+  // does not read as its property's kind fails (13) and changes nothing.
+  std::vector<CustomProperty> CustomDocumentProperties() const;
+  void SetCustomDocumentProperty(const std::string& name, const std::string& value);
   qword::PageSetup& PageSetup() const;
   bool SnapToGrid() const;
   void SetSnapToGrid(bool v);
@@ -675,6 +706,11 @@ class Doc {
   // The page size of page index (1-based): every page has the section's size.
   PointF PageSize(int index) const;
   void Activate();
+  // Save: writes the document to its own file, as a save replaces a file
+  // (never a read-only one); fails for a document that has none yet.
+  void Save();
+  // Close: the document leaves the host; unsaved changes are dropped.
+  void Close();
   // Whether a shape anywhere in the document (group and canvas items too)
   // bears the name.
   bool ShapeNameTaken(const std::string& name) const;
@@ -756,6 +792,11 @@ class Application {
   // Documents.Add(Template): a new document based on the template (its page
   // setup, paragraph and kept package parts), attached to it.
   Doc AddDocument(const std::string& templatePath = "");
+  // Documents.Open(FileName, Visible): reads the file and makes it the
+  // active document; a document open already from that file is returned as
+  // it is. A file that cannot be read fails (damaged: 5792) and changes
+  // nothing. The host has no windows: Visible is taken and ignored.
+  Doc Open(const std::string& path, bool visible = true);
   // Takes a document loaded by the session; it becomes the active one.
   Doc OpenDocumentData(Document document);
   // For the session's steps: the text edits made in a document since the

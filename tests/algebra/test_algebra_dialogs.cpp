@@ -70,6 +70,52 @@ TEST_F(AlgebraDialogTest, LinearWorkedSolutionTypedAtTheSelection) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// A worked solution typed behind an earlier answer starts a line of its own
+// (an answer ends its line without a paragraph break); typed where a line
+// starts it adds no empty line.
+TEST_F(AlgebraDialogTest, WorkedSolutionBehindAnAnswerStartsItsOwnLine) {
+  struct Case {
+    char tab;             // 'L' linear, 'Q' quadratic, 'I' the inequality dialog
+    const char* before;   // text already in the document, the selection behind it
+    const char* first;    // typed and inserted first
+    const char* second;   // typed and inserted next
+    const char* shown;    // the second's first line as the document shows it
+  };
+  const Case cases[] = {
+      {'L', "", "3x+2=0", "2x-6=0", "2x-6=0"},      // behind an EQ fraction
+      {'L', "例1\r", "2x-6=0", "5x=0", "5x=0"},     // behind a plain answer
+      {'Q', "", "x^2-x-1=0", "x^2-5x+6=0", "x2-5x+6=0"},
+      {'I', "", "3x<=1", "2x>4", "2x>4"},
+  };
+  for (const Case& c : cases) {
+    Doc().Content().SetText(c.before);
+    Sel().SetRange(Doc().Content().End() - 1, Doc().Content().End() - 1);
+    qalgebra::FrmEquation equation;
+    qalgebra::FrmInequality inequality;
+    auto insert = [&](const char* text) {
+      if (c.tab == 'I') {
+        Click(&inequality, "optAll");
+        Set(&inequality, "Text1", text);
+        Click(&inequality, "cmdInsert");
+        return;
+      }
+      const bool linear = c.tab == 'L';
+      Get<QTabWidget>(&equation, "SSTab1")->setCurrentIndex(linear ? 0 : 1);
+      Click(&equation, linear ? "optAll_L" : "optAll_Q");
+      Set(&equation, linear ? "txtL_Equation" : "txtQ_Equation", text);
+      Click(&equation, linear ? "cmdInsert_L" : "cmdInsert_Q");
+    };
+    insert(c.first);
+    const std::string once = Text();
+    // Where a line starts: the solution's first line is the line it stands on.
+    EXPECT_EQ(once.find("\r解：\r"), once.find('\r', std::string(c.before).size())) << once;
+    ASSERT_NE(once.back(), '\r');  // the answer ends its line without a break
+    insert(c.second);
+    EXPECT_EQ(Text().rfind(once + "\r" + c.shown + "\r解：\r", 0), 0u) << c.second << " | " << Text();
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(AlgebraDialogTest, EquationRefusalsStopTheInsertionAndKeepTheDialog) {
   qalgebra::FrmEquation form;
   bool ended = false;

@@ -92,6 +92,40 @@ class HostFixture : public ::testing::Test {
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
   }
+  // A fresh home where the font installer has put the package's fonts, as a
+  // new user's; a reader started with it (HOME set to it) finds them through
+  // fontconfig. Fails with the installer's log.
+  ::testing::AssertionResult HomeWithPackageFonts(std::filesystem::path* home) {
+    *home = dir / "home";
+    std::filesystem::create_directories(*home);
+    const std::string install = "HOME='" + home->string() + "' QUORBLEX_PROMPT_SCRIPT= QUORBLEX_PROMPT_LOG='" +
+                                (dir / "glyvane.log").string() + "' '" + Bin("glyvane") + "' >/dev/null 2>&1";
+    if (std::system(install.c_str()) == 0) return ::testing::AssertionSuccess();
+    std::ifstream in(dir / "glyvane.log");
+    return ::testing::AssertionFailure() << "glyvane failed: "
+                                         << std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Sets HOME for as long as it lives, then puts the old value back.
+  class HomeFor {
+   public:
+    explicit HomeFor(const std::filesystem::path& home) {
+      const char* old = std::getenv("HOME");
+      had_ = old != nullptr;
+      if (had_) old_ = old;
+      setenv("HOME", home.c_str(), 1);
+    }
+    ~HomeFor() {
+      if (had_) setenv("HOME", old_.c_str(), 1);
+      else unsetenv("HOME");
+    }
+    HomeFor(const HomeFor&) = delete;
+    HomeFor& operator=(const HomeFor&) = delete;
+
+   private:
+    bool had_ = false;
+    std::string old_;
+  };
+
   // The active document as the host saves it.
   std::unique_ptr<qword::Document> Saved() {
     const std::string out = (dir / "out.docx").string();

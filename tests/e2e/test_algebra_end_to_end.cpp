@@ -82,12 +82,24 @@ class AlgebraEndToEnd : public qtest::HostFixture {
       std::fprintf(stderr, "\n*** LibreOffice (soffice) or pdftoppm is missing: SKIPPING the LibreOffice page ***\n\n");
       GTEST_SKIP() << "soffice or pdftoppm not installed";
     }
+    // LibreOffice as a user who has installed the package's fonts sees it:
+    // the discriminant sign in its own font, not a stand-in's letter.
+    std::filesystem::path home;
+    ASSERT_TRUE(HomeWithPackageFonts(&home));
     QImage lo;
-    ASSERT_TRUE(lotest::LibreOfficePage(dir, docx, kDpi, &lo, 300));
+    {
+      HomeFor user(home);
+      ASSERT_TRUE(lotest::LibreOfficePage(dir, docx, kDpi, &lo, 300));
+    }
     ASSERT_LE(std::abs(lo.width() - page.width()), 2);
-    EXPECT_TRUE(golden::MatchesGolden(lo.copy(written), "algebra/" + golden + "_libreoffice", 0.05));
-    // The first line of text starts at the same height in both.
+    // LibreOffice's lines stand a little further apart: its picture runs down
+    // to its own last ink.
     const std::vector<int> loRows = inkRows(lo);
+    int loLast = static_cast<int>(loRows.size()) - 1;
+    while (loLast > 0 && loRows[static_cast<size_t>(loLast)] == 0) --loLast;
+    const QRect loWritten(0, 0, lo.width(), std::min(lo.height(), std::max(last, loLast) + 24));
+    EXPECT_TRUE(golden::MatchesGolden(lo.copy(loWritten), "algebra/" + golden + "_libreoffice", 0.05));
+    // The first line of text starts at the same height in both.
     auto first = [](const std::vector<int>& rows) {
       for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i] > 0) return static_cast<int>(i);
@@ -132,9 +144,10 @@ TEST_F(AlgebraEndToEnd, EquationWorkedSolutionsAreSavedWithScriptsSymbolsAndFiel
   const std::string linear = "3x+2=0\n解：\n移项、合并同类项可得：\n3x=-2\n∴ x= {EQ \\F(－2,3)}";
   EXPECT_EQ(flat.find(linear), 0u) << flat;
   const std::string quadratic = "x2-x-1=0\n解：\nx2-x-1=0\n由求根公式可得：\n x1= {EQ \\F(1－\\r(,5),2)}\n x2= {EQ \\F(1＋\\r(,5),2)}";
-  EXPECT_NE(flat.find(quadratic), std::string::npos) << flat;
+  // Each worked solution starts a line of its own behind the answer before it.
+  EXPECT_NE(flat.find(linear + "\n" + quadratic), std::string::npos) << flat;
   const std::string none = "x2+x+1=0\n解：\nx2+x+1=0\n∵ ";
-  EXPECT_NE(flat.find(none), std::string::npos) << flat;
+  EXPECT_NE(flat.find(quadratic + "\n" + none), std::string::npos) << flat;
   EXPECT_NE(flat.find("=12-4·1·1= -3<0\n∴ 方程无实根\n即 x∈"), std::string::npos) << flat;
 
   // x² of the typed equation: its 2 raised; x₁: its 1 lowered.

@@ -80,16 +80,14 @@ TEST_F(PackageFonts, SymbolsAndTheDiscriminantSignShowOurGlyphs) {
     GTEST_SKIP() << "LibreOffice or poppler is not installed";
   // A new user: the installer puts the fonts into the fresh home, and
   // LibreOffice, started with that home, finds them through fontconfig.
-  const fs::path home = dir / "home";
-  fs::create_directories(home);
-  const std::string install = "HOME='" + home.string() + "' QUORBLEX_PROMPT_SCRIPT= QUORBLEX_PROMPT_LOG='" +
-                              (dir / "glyvane.log").string() + "' '" + Bin("glyvane") + "' >/dev/null 2>&1";
-  ASSERT_EQ(std::system(install.c_str()), 0) << lotest::Slurp(dir / "glyvane.log");
-  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-  setenv("HOME", home.c_str(), 1);
+  fs::path home;
+  ASSERT_TRUE(HomeWithPackageFonts(&home));
   QImage lo;
-  const auto converted = lotest::LibreOfficePage(dir, docx, 144, &lo);
-  setenv("HOME", oldHome.c_str(), 1);
+  ::testing::AssertionResult converted = ::testing::AssertionFailure();
+  {
+    HomeFor user(home);
+    converted = lotest::LibreOfficePage(dir, docx, 144, &lo);
+  }
   ASSERT_TRUE(converted);
   EXPECT_TRUE(golden::MatchesGolden(TextArea(lo, 144), "package_fonts_libreoffice", 0.05));
 }

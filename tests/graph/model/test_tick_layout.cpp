@@ -78,7 +78,7 @@ std::vector<std::pair<std::string, LabelRect>> Boxes(const GraphModel& m, const 
   for (const LabelRect& r : qgraph::LetterBoxes(m, f)) out.push_back({"letter", r});
   auto add = [&](const std::vector<TickEntry>& list, char axis, bool formula) {
     for (const TickEntry& e : list) {
-      const qgraph::LabelCorner c = qgraph::TickLabelCorner(axis, e.Value, formula, e.OtherSide, f);
+      const qgraph::LabelCorner c = qgraph::TickLabelCorner(axis, e.Value, e.Label, formula, e.OtherSide, f);
       LabelRect r = qgraph::LabelBox(e.Label, formula);
       r.left += c.left;
       r.top += c.top;
@@ -104,16 +104,52 @@ TEST(TickLabelRule, ScalesOfTheDocument) {
   EXPECT_EQ(qgraph::LabelPointsPerUnit(595, 842, 0, 5), 0);
   // The boxes' corners as the document places them.
   const TickLabelFrame f{12.24, false, false};
-  const qgraph::LabelCorner x2 = qgraph::TickLabelCorner('x', 2, false, false, f);
+  const qgraph::LabelCorner x2 = qgraph::TickLabelCorner('x', 2, "2", false, false, f);
   EXPECT_NEAR(x2.left, 20.48, 1e-9);
   EXPECT_EQ(x2.top, 0);
-  EXPECT_EQ(qgraph::TickLabelCorner('x', 2, false, true, f).top, -15);
-  EXPECT_EQ(qgraph::TickLabelCorner('x', 2, true, true, f).top, -30);  // a formula stands on the axis
-  const qgraph::LabelCorner y1 = qgraph::TickLabelCorner('y', 1, false, false, f);
+  EXPECT_EQ(qgraph::TickLabelCorner('x', 2, "2", false, true, f).top, -15);
+  EXPECT_EQ(qgraph::TickLabelCorner('x', 2, "2", true, true, f).top, -30);  // a formula stands on the axis
+  const qgraph::LabelCorner y1 = qgraph::TickLabelCorner('y', 1, "1", false, false, f);
   EXPECT_EQ(y1.left, 2);
   EXPECT_NEAR(y1.top, -18.24, 1e-9);
-  EXPECT_EQ(qgraph::TickLabelCorner('y', 1, true, true, f).left, -8);
-  EXPECT_EQ(qgraph::TickLabelCorner('y', 1, false, false, {12.24, true, true}).left, -8);
+  EXPECT_EQ(qgraph::TickLabelCorner('y', 1, "1", true, true, f).left, -8);
+  EXPECT_EQ(qgraph::TickLabelCorner('y', 1, "1", false, false, {12.24, true, true}).left, -8);
+}
+
+// No label's ink crosses or touches the y axis: one left of it ends before
+// it however wide it is, an x label of a negative value near the origin
+// ends before it too, and each still stands by its tick.
+TEST(TickLabelRule, LabelsKeepClearOfTheYAxis) {
+  const double pi = 3.14159265358979;
+  struct Case {
+    char axis;
+    double value;
+    const char* label;
+    bool formula, otherSide;
+  } cases[] = {
+      {'y', -2, "-2", false, false},          // the sine's minimum, left of the axis
+      {'y', 4, "10", false, false},
+      {'y', -0.5, "-1/2", true, false},
+      {'y', 1, "-(@p)/3", true, false},
+      {'x', -pi / 3, "-(@p)/3", true, false},  // the sine's key point near the origin
+      {'x', -pi / 3, "-(@p)/3", true, true},
+      {'x', -0.2, "-0.2", false, false},
+      {'x', -pi / 6, "-(@p)/6", true, true},
+  };
+  const TickLabelFrame f = DefaultFrame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const qgraph::LabelCorner at = qgraph::TickLabelCorner(c.axis, c.value, c.label, c.formula, c.otherSide, f);
+    const LabelRect ink = Ink(c.label, c.formula);
+    const double left = at.left + ink.left, right = at.left + ink.right();
+    EXPECT_TRUE(right <= -1.5 + 1e-9 || left >= 1.5 - 1e-9) << "ink from " << left << " to " << right;
+    if (c.axis == 'y') EXPECT_LE(right, 0);  // still on the left
+    if (c.axis == 'x') {
+      const double tick = f.pointsPerUnit * c.value;
+      EXPECT_GE(tick, left - 4);
+      EXPECT_LE(tick, right + 4);
+    }
+  }
 }
 
 TEST(TickLabelRule, InkOfPlainAndFormulaLabels) {
@@ -212,11 +248,12 @@ TEST(TickLabelRule, CasesOfTheDefaultSize) {
        // -pi/6 would cover the origin's "O": it goes over the axis; pi/12's
        // bar would begin under the "O" and finds no room over the axis
        // beside -pi/6 either; 7pi/12 goes over the axis, clear of pi/3 and
-       // 5pi/6; 2 on the y axis has no room beside -pi/6.
-       {"x:-(@p)/6^", "x:(@p)/3", "x:(7@p)/12^", "x:(5@p)/6", "x:-4", "x:-2", "y:3", "y:-3"},
+       // 5pi/6; 2 on the y axis has no room left of it beside -pi/6, which
+       // ends before the axis, and goes right of it.
+       {"x:-(@p)/6^", "x:(@p)/3", "x:(7@p)/12^", "x:(5@p)/6", "x:-4", "x:-2", "y:3", "y:-3", "y:2^"},
        // Integers under the pi labels: pi/3 over 1, 5pi/6 over 3; 2 and 4
        // would stand right against 5pi/6 and read as one number with it.
-       {"x:1", "x:2", "x:3", "x:4", "x:-1", "x:(@p)/12", "y:2"}},
+       {"x:1", "x:2", "x:3", "x:4", "x:-1", "x:(@p)/12"}},
       {"the same sine with tick marks off",
        Graph(false,
              {{'x', -pi / 6, "-(@p)/6", "sj_x0"},

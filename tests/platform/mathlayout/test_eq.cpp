@@ -93,6 +93,31 @@ TEST_F(EqTest, FractionStacksNumeratorOverBarOverDenominator) {
   EXPECT_GE(lines[0]->end.x() - lines[0]->pos.x(), d.rect.width());
 }
 
+// Fractions side by side (in one field or in two fields one after the other)
+// show two bars with a gap between them, each still reaching past its rows.
+TEST_F(EqTest, FractionsSideBySideKeepTheirBarsApart) {
+  for (const std::u32string code : {U"EQ \\F(1,2)\\F(1,3)", U"EQ \\F(a,bb)\\F(cc,d)", U"EQ \\F(1,2)"}) {
+    SCOPED_TRACE(QString::fromStdU32String(code).toStdString());
+    Box row = Lay(code);
+    if (code == U"EQ \\F(1,2)") row.Append(Lay(code));  // a second field behind the first
+    const auto lines = Lines(row);
+    ASSERT_EQ(lines.size(), 2u);
+    const double gap = lines[1]->pos.x() - lines[0]->end.x();
+    EXPECT_GE(gap, 0.8) << "bars at " << lines[0]->end.x() << " and " << lines[1]->pos.x();
+    EXPECT_LE(gap, 2.5);
+    for (const Item* bar : lines) {
+      double left = bar->end.x(), right = bar->pos.x();
+      for (const Item& it : row.items)
+        if (it.kind == Item::Kind::Text && it.rect.center().x() > bar->pos.x() && it.rect.center().x() < bar->end.x()) {
+          left = std::min(left, qmath::InkOf(it).left());
+          right = std::max(right, qmath::InkOf(it).right());
+        }
+      EXPECT_LT(bar->pos.x(), left);
+      EXPECT_GT(bar->end.x(), right);
+    }
+  }
+}
+
 TEST_F(EqTest, RadicalPutsItsIndexLeftOfAndAboveTheSign) {
   const Box b = Lay(U"EQ \\R(\\S\\DO(3),x)");
   const Item& index = One(b, U'3');

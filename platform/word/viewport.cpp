@@ -1,0 +1,130 @@
+#include "platform/word/viewport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/word/layout.h"
+
+namespace qword {
+
+namespace {
+
+// The renderer draws no page larger than this, nor smaller than a point.
+double PageSide(float side) { return std::clamp(static_cast<double>(side), 1.0, 22 * 72.0); }
+
+QRectF BoxOf(const Shape& s) {
+  return QRectF(static_cast<double>(s.left), static_cast<double>(s.top), static_cast<double>(s.width),
+                static_cast<double>(s.height))
+      .normalized();
+}
+
+}  // namespace
+
+QRectF PageFrame::PageRect(int page) const {
+  const double top = kPageGap + (page - 1) * (pageHeight * scale + kPageGap);
+  return QRectF(left, top, pageWidth * scale, pageHeight * scale);
+}
+
+QSizeF PageFrame::ContentSize() const {
+  return QSizeF(pageWidth * scale + 2 * kPageGap, kPageGap + pages * (pageHeight * scale + kPageGap));
+}
+
+PageFrame ArrangePages(const Document& doc, int zoom, double pixelsPerInch, double areaWidth) {
+  PageFrame f;
+  f.scale = std::max(zoom, 1) / 100.0 * (pixelsPerInch > 0 ? pixelsPerInch : 96) / 72.0;
+  f.pageWidth = PageSide(doc.pageSetup.pageWidth);
+  f.pageHeight = PageSide(doc.pageSetup.pageHeight);
+  f.pages = SharedLayout(doc)->pages;
+  // Centred while the area is wider than the page, else at the gap's width.
+  f.left = std::max(kPageGap, (areaWidth - f.pageWidth * f.scale) / 2);
+  return f;
+}
+
+PageFrame ArrangePages(const Document& doc, const ViewGeometry& view) {
+  return ArrangePages(doc, doc.window.zoom, view.pixelsPerInch, view.width);
+}
+
+std::optional<PagePoint> ScreenToDocument(const Document& doc, const ViewGeometry& view, double x, double y) {
+  const PageFrame f = ArrangePages(doc, view);
+  const double cx = x - view.screenLeft + view.scrollX;
+  const double cy = y - view.screenTop + view.scrollY;
+  const double pitch = f.pageHeight * f.scale + kPageGap;
+  const int page = static_cast<int>(std::floor((cy - kPageGap) / pitch)) + 1;
+  if (page < 1 || page > f.pages) return std::nullopt;
+  const QRectF r = f.PageRect(page);
+  if (cx < r.left() || cx > r.right() || cy < r.top() || cy > r.bottom()) return std::nullopt;
+  return PagePoint{page, {static_cast<float>((cx - r.left()) / f.scale), static_cast<float>((cy - r.top()) / f.scale)}};
+}
+
+QPointF DocumentToScreen(const Document& doc, const ViewGeometry& view, const PagePoint& point) {
+  const PageFrame f = ArrangePages(doc, view);
+  const QRectF r = f.PageRect(point.page);
+  return QPointF(view.screenLeft - view.scrollX + r.left() + static_cast<double>(point.at.x) * f.scale,
+                 view.screenTop - view.scrollY + r.top() + static_cast<double>(point.at.y) * f.scale);
+}
+
+int PageOfShape(const Document& doc, const Shape& shape) {
+  const LayoutLine* line = LineAt(*SharedLayout(doc), shape.anchor);
+  return line ? line->page : 1;
+}
+
+int NearestPosition(const Document& doc, const PagePoint& point) {
+  const std::shared_ptr<const StoryLayout> shared = SharedLayout(doc);
+  const StoryLayout& layout = *shared;
+  const std::u32string& text = doc.main.text;
+  // The nearest line of the page: the one the point is on, else the closest.
+  const LayoutLine* best = nullptr;
+  double bestDistance = std::numeric_limits<double>::infinity();
+  for (const LayoutLine& l : layout.lines) {
+    if (l.page != point.page) continue;
+    const double y = static_cast<double>(point.at.y), top = static_cast<double>(l.top);
+    const double d = y < top ? top - y : std::max(0.0, y - (top + static_cast<double>(l.height)));
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = &l;
+    }
+  }
+  if (best == nullptr) return -1;
+  const LayoutLine& l = *best;
+  // The caret stands before a paragraph mark, never after it.
+  const int last = l.end > l.start && text[static_cast<size_t>(l.end - 1)] == kParagraphMark ? l.end - 1 : l.end;
+  auto insideFormula = [&](int p) {
+    for (const FormulaSpan& f : layout.formulas)
+      if (f.begin < p && p <= f.last) return true;
+    return false;
+  };
+  int nearest = l.start;
+  double nearestDistance = std::numeric_limits<double>::infinity();
+  for (int p = l.start; p <= last; ++p) {
+    // Gaps inside a field's hidden code or inside a formula are not places
+    // a click can reach; the gaps before and after the field are.
+    const bool reachable =
+        p == l.start || p == last || (static_cast<size_t>(p) < layout.visible.size() && layout.visible[static_cast<size_t>(p)]) ||
+        (text[static_cast<size_t>(p)] == kFieldBegin);
+    if (!reachable || insideFormula(p)) continue;
+    const size_t k = static_cast<size_t>(p - l.start);
+    if (k >= l.x.size()) break;
+    const double d = std::abs(static_cast<double>(l.x[k]) - static_cast<double>(point.at.x));
+    if (d < nearestDistance) {
+      nearestDistance = d;
+      nearest = p;
+    }
+  }
+  return nearest;
+}
+
+int ShapeAt(const Document& doc, const PagePoint& point, double tolerance) {
+  const QPointF at(static_cast<double>(point.at.x), static_cast<double>(point.at.y));
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool behind = pass == 1;
+    for (int i = static_cast<int>(doc.shapes.size()) - 1; i >= 0; --i) {
+      const Shape& s = doc.shapes[static_cast<size_t>(i)];
+      if (s.behindText != behind || PageOfShape(doc, s) != point.page) continue;
+      if (BoxOf(s).adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(at)) return i;
+    }
+  }
+  return -1;
+}
+
+}  // namespace qword

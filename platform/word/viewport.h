@@ -1,0 +1,83 @@
+#pragma once
+// The pages of a document as the window lays them out on the screen (print
+// layout: pages one under the other, centred, with a gap around each), and
+// the mappings between screen pixels, page points and positions in the text.
+// Pure functions of the document and the stored view geometry, so that the
+// window, the document frame and a tool in another process agree on where a
+// point of the page is on the screen.
+#include <QRectF>
+#include <QSizeF>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/word/model.h"
+
+namespace qword {
+
+// Where the document window shows the active document: the screen
+// position and size of its page area, how far that area is scrolled, and the
+// screen's pixels per inch. The zoom is the document's own (its window
+// state), so View.Zoom answers as before.
+struct ViewGeometry {
+  bool open = false;  // a window shows the active document
+  int screenLeft = 0;
+  int screenTop = 0;
+  int width = 0;
+  int height = 0;
+  int scrollX = 0;
+  int scrollY = 0;
+  double pixelsPerInch = 96;
+
+  bool operator==(const ViewGeometry&) const = default;
+};
+
+// The room around and between pages, in screen pixels at every zoom.
+inline constexpr double kPageGap = 16;
+
+struct PageFrame {
+  double scale = 1;  // screen pixels per point of the page
+  double pageWidth = 0, pageHeight = 0;  // points
+  int pages = 1;
+  double left = kPageGap;  // the pages' left edge in the page area's content
+
+  // Page `page` (1-based) in content pixels (before scrolling).
+  QRectF PageRect(int page) const;
+  // The size of everything that can be scrolled through.
+  QSizeF ContentSize() const;
+};
+
+// The pages of `doc` at `zoom` percent in a page area `areaWidth` pixels
+// wide, on a screen of `pixelsPerInch`.
+PageFrame ArrangePages(const Document& doc, int zoom, double pixelsPerInch, double areaWidth);
+// The same from the stored geometry and the document's own zoom.
+PageFrame ArrangePages(const Document& doc, const ViewGeometry& view);
+
+// A point of a page, in points from the page's top left corner.
+struct PagePoint {
+  int page = 1;
+  PointF at;
+};
+
+// The page point under a screen pixel; nothing when the pixel lies outside
+// every page.
+std::optional<PagePoint> ScreenToDocument(const Document& doc, const ViewGeometry& view, double x, double y);
+// The screen pixel of a page point.
+QPointF DocumentToScreen(const Document& doc, const ViewGeometry& view, const PagePoint& point);
+
+// The page a floating shape shows on: the page of the paragraph it is
+// anchored to.
+int PageOfShape(const Document& doc, const Shape& shape);
+
+// The character position of the main text nearest a page point: on the
+// nearest line of that page, the nearest gap between characters (never after
+// a paragraph mark). -1 when the page holds no text.
+int NearestPosition(const Document& doc, const PagePoint& point);
+
+// The index in doc.shapes of the floating shape under a page point, the one
+// in front first (shapes in front of the text before those behind it); a
+// point within `tolerance` points of a shape's box counts, so thin lines can
+// be hit. -1 for none.
+int ShapeAt(const Document& doc, const PagePoint& point, double tolerance);
+
+}  // namespace qword
