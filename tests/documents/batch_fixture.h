@@ -3,8 +3,6 @@
 // writes them: a body of WordprocessingML, with headers, footers, custom
 // properties and links where a test needs them.
 #include <gtest/gtest.h>
-#include <QBuffer>
-#include <QImage>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +12,7 @@
 
 #include "platform/word/docx.h"
 #include "platform/word/package.h"
+#include "tests/platform/word/test_docx_fixture.h"
 
 namespace batchfix {
 
@@ -85,15 +84,7 @@ inline std::string OleObject(const std::string& progId, double widthPt, double h
 }
 
 // A picture file of one colour.
-inline std::string PngBytes(int width, int height, Qt::GlobalColor color) {
-  QImage img(width, height, QImage::Format_RGB32);
-  img.fill(color);
-  QByteArray bytes;
-  QBuffer buf(&bytes);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
+using docxfix::PngBytes;
 
 // A folder of its own for one test.
 class ScratchFolder : public ::testing::Test {
