@@ -2,7 +2,8 @@
 # Builds the benchmarks (installing what they and their peers need when it is
 # missing) and runs the one named: bash scripts/bench.sh bench_evaluators [args].
 # Without a name it only builds. The test run never needs any of this.
-# graph_vs_gnuplot is a script of bench/ run on the programs built here.
+# graph_vs_gnuplot and bat_vs_libreoffice are scripts of bench/ run on the
+# programs built here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh" bench
@@ -20,6 +21,10 @@ shift
 if [ "$target" = graph_vs_gnuplot ]; then
   cmake --build "$build" --target quorblex wordhost
   exec bash "$root/bench/graph_vs_gnuplot.sh" "$build/bin" "$@"
+fi
+if [ "$target" = bat_vs_libreoffice ]; then
+  cmake --build "$build" --target quorblex wordhost bat_replace
+  exec bash "$root/bench/bat_vs_libreoffice.sh" "$build/bin" "$@"
 fi
 cmake --build "$build" --target "$target"
 exec "$build/bin/$target" "$@"

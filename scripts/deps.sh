@@ -12,7 +12,7 @@ if [ "${1:-}" = test ]; then
          xvfb xauth xdotool)
 fi
 if [ "${1:-}" = bench ]; then
-  pkgs+=(libbenchmark-dev libmuparser-dev gnuplot-nox)
+  pkgs+=(libbenchmark-dev libmuparser-dev gnuplot-nox libreoffice-writer-nogui python3-uno)
 fi
 missing=()
 for p in "${pkgs[@]}"; do
