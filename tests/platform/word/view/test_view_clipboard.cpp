@@ -210,7 +210,7 @@ TEST_F(ViewClipboardTest, CutAndShiftInsertMoveTextBetweenDocuments) {
 TEST_F(ViewClipboardTest, AFailedCopyPastesNothingAndSaysSo) {
   ClickAt(0);
   Key(Qt::Key_End, Qt::ShiftModifier);
-  Key(Qt::Key_C, Qt::ControlModifier);
+  Key(Qt::Key_Insert, Qt::ControlModifier);  // copies as Ctrl+C does
   ASSERT_TRUE(Host().host.clipboardFilled);
   ClickAt(2);  // nothing selected: this copy fails
   Key(Qt::Key_C, Qt::ControlModifier);
