@@ -12,6 +12,7 @@
 #include <array>
 
 #include "charts/dialog_support.h"
+#include "charts/frm_dot2.h"
 #include "charts/point_label_drawer.h"
 #include "charts/settings_row.h"
 #include "core/database.h"
@@ -42,6 +43,7 @@ std::string S(const QString& s) { return s.toStdString(); }
 
 FrmDot::FrmDot() : ui_(std::make_unique<Ui::frmDot>()) {
   ui_->setupUi(this);
+  channelPath = qword::ViewChannelPath();
   EndProgram = [] { qcore::exitQuorblex(); };
   // Labels fit their captions; the swatch and the two-line hint keep their size.
   for (QLabel* l : findChildren<QLabel*>())
@@ -160,9 +162,47 @@ void FrmDot::cmdOK_Click() {
 void FrmDot::cmdExit_Click() { close(); }
 
 void FrmDot::cmdAutoAdd_Click() {
-  // Placing labels by mouse needs the document window, which this host does
-  // not have yet.
-  qui::CurrentPrompter().MsgBox(qcore::kNotBuiltMessage, qui::kOKOnly, qcore::kAppTitle);
+  const int kind = Kind() < 0 ? 0 : Kind();
+  const std::string refusal = MouseLabelRefusal(kind, Inputs(), 0);
+  if (!refusal.empty()) {
+    qui::CurrentPrompter().MsgBox(refusal, qui::kOKOnly, qcore::kAppTitle);
+    return;
+  }
+  if (!FontSizeAccepted(FontSizeToPoints(S(ui_->cmbSize->currentText())))) {
+    qui::CurrentPrompter().MsgBox(kSizeOutOfRange, qui::kOKOnly, qcore::kAppTitle);
+    return;
+  }
+  if (!dot2_) {
+    PointLabelDialog dialog;
+    dialog.kind = [this] { return Kind() < 0 ? 0 : Kind(); };
+    dialog.inputs = [this] { return Inputs(); };
+    dialog.sizeText = [this] { return S(ui_->cmbSize->currentText()); };
+    dialog.color = [this] { return static_cast<int>(color_); };
+    dialog.ended = [this] { MouseModeEnded(); };
+    dot2_ = std::make_unique<FrmDot2>(std::move(dialog));
+  }
+  try {
+    dot2_->Show(channelPath);
+  } catch (const qrt::RuntimeError&) {
+    // No document window to place labels in: the dialog stays as it is.
+    qui::CurrentPrompter().MsgBox(kNoDocumentWindow, qui::kOKOnly, qcore::kAppTitle);
+    return;
+  }
+  setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+}
+
+FrmDot2* FrmDot::MouseMode() const { return dot2_ && dot2_->IsShown() ? dot2_.get() : nullptr; }
+
+void FrmDot::MouseModeEnded() {
+  if (ui_->Check1->isChecked()) {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    return;
+  }
+  // Closed as any other way closes it: the settings row is saved.
+  close();
 }
 
 void FrmDot::closeEvent(QCloseEvent* event) {

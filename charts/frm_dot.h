@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "charts/point_labels.h"
+
 
 namespace Ui {
 class frmDot;
@@ -15,6 +17,8 @@ class frmDot;
 class QButtonGroup;
 
 namespace qcharts {
+
+class FrmDot2;
 
 inline constexpr int kPointLabelSettingsRow = 4;
 
@@ -36,6 +40,10 @@ class FrmDot : public QWidget {
   int Kind() const;
   // The swatch's colour, as the host's Font.Color takes it.
   uint32_t LabelColor() const { return color_; }
+  // The mouse mode while it runs, else null.
+  FrmDot2* MouseMode() const;
+  // Where the mouse mode finds the document window (tests point it elsewhere).
+  std::string channelPath;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -46,11 +54,13 @@ class FrmDot : public QWidget {
   void Form_Unload();
   void ShowSwatch();
   PointLabelInputs Inputs() const;
+  void MouseModeEnded();
 
   std::unique_ptr<Ui::frmDot> ui_;
   QButtonGroup* kinds_ = nullptr;
   uint32_t color_ = 0;
   bool unloaded_ = false;
+  std::unique_ptr<FrmDot2> dot2_;
 };
 
 void ShowDot();

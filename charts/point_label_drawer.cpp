@@ -15,6 +15,20 @@ void NoMargins(qword::ShapeTextFrame frame) {
   frame.SetMarginTop(0);
 }
 
+// Lowers or raises the label's counted characters and sets them upright.
+void Script(qword::ShapeItem& box, const PointLabel& label) {
+  if (label.script == ScriptKind::None) return;
+  qword::Range text = box.TextFrame().TextRange();
+  for (int i = label.first; i < label.first + label.count && i <= text.CharactersCount(); ++i) {
+    qword::Font f = text.Characters(i).Font();
+    if (label.script == ScriptKind::Subscript)
+      f.SetSubscript(1);
+    else
+      f.SetSuperscript(1);
+    f.SetItalic(0);
+  }
+}
+
 void DrawOne(qword::ShapeItem& box, const PointLabel& label, int kind, float size, int color) {
   const bool pattern = kind == 5;
   box.Fill().SetVisible(false);
@@ -45,16 +59,7 @@ void DrawOne(qword::ShapeItem& box, const PointLabel& label, int kind, float siz
     NoMargins(box.TextFrame());
     box.TextFrame().SetAutoSize(1);
   }
-  if (label.script == ScriptKind::None) return;
-  qword::Range text = box.TextFrame().TextRange();
-  for (int i = label.first; i < label.first + label.count && i <= text.CharactersCount(); ++i) {
-    qword::Font f = text.Characters(i).Font();
-    if (label.script == ScriptKind::Subscript)
-      f.SetSubscript(1);
-    else
-      f.SetSuperscript(1);
-    f.SetItalic(0);
-  }
+  Script(box, label);
 }
 
 }  // namespace
@@ -76,6 +81,38 @@ void DrawPointLabels(const std::vector<PointLabel>& labels, int kind, float size
     }
     throw;
   }
+}
+
+qword::ShapeItem DrawMouseLabel(const MouseLabel& m, float size, int color, int left, int top,
+                                const qword::Range* anchor) {
+  qword::ShapeItem box =
+      qcore::Drawing::DocShapes().AddTextbox(1, static_cast<float>(left), static_cast<float>(top), 23, 35, anchor);
+  try {
+    box.Fill().SetVisible(false);
+    box.Line().SetVisible(false);
+    box.SetWrapType(3);
+    NoMargins(box.TextFrame());
+    box.TextFrame().SetAutoSize(1);
+    box.TextFrame().TextRange().Font().SetItalic(-1);
+    {
+      qword::Font font = box.TextFrame().TextRange().Font();
+      font.SetSize(size);
+      font.SetColor(color);
+    }
+    box.TextFrame().TextRange().SetText(m.label.text);
+    qword::Font font = box.TextFrame().TextRange().Font();
+    font.SetName("Times New Roman");
+    if (m.upright) font.SetItalic(0);
+    if (m.noWordWrap) box.TextFrame().SetWordWrap(false);
+    Script(box, m.label);
+  } catch (...) {
+    try {
+      box.Delete();
+    } catch (...) {
+    }
+    throw;
+  }
+  return box;
 }
 
 }  // namespace qcharts

@@ -183,4 +183,47 @@ PointLabelPlan PlanPointLabels(int kind, const PointLabelInputs& in, const std::
   return plan;
 }
 
+std::string MouseLabelText(int kind, const PointLabelInputs& in, int d) {
+  if (kind == 2) return Successor(FirstChar(in[4]), d);
+  return PointLabelText(kind, in, d).text;
+}
+
+MouseLabel MouseLabelFormat(int kind, const std::string& text) {
+  MouseLabel m;
+  m.label.text = text;
+  switch (kind) {
+    case 3:
+      m.upright = true;
+      break;
+    case 5:
+      m.upright = true;
+      m.noWordWrap = true;
+      break;
+    case 1:
+    case 4:
+      m.label.script = kind == 4 ? ScriptKind::Superscript : ScriptKind::Subscript;
+      m.label.first = 2;
+      m.label.count = 1;
+      break;
+    case 2:
+      break;
+    default:  // 0, and no kind set
+      m.label.script = ScriptKind::Subscript;
+      m.label.first = 2;
+      m.label.count = qrt::ToUtf32(text).size() >= 3 ? 2 : 1;
+      break;
+  }
+  return m;
+}
+
+std::string MouseLabelRefusal(int kind, const PointLabelInputs& in, int d) {
+  if (d < 0 || d >= 32767) return kCountOutOfRange;
+  if (kind == 2) {
+    const std::string first = FirstChar(in[4]);
+    if (first.empty()) return kNoStartLetter;
+    return CodePageSuccessor(first, d) ? std::string() : std::string(kSeriesLeavesCodePage);
+  }
+  return PlanPointLabels(kind, in, std::to_string(d + 1)).refusal;
+}
+
 }  // namespace qcharts

@@ -52,6 +52,25 @@ inline constexpr const char* kSeriesLeavesCodePage = "标注的字符超出了�
 // rounded half to even; below 1 gives no labels (not a refusal).
 PointLabelPlan PlanPointLabels(int kind, const PointLabelInputs& inputs, const std::string& countText);
 
+// The mouse mode's label text of offset d: the text rule above, except
+// that kind 2 counts from the first character of its box as typed (blanks
+// included).
+std::string MouseLabelText(int kind, const PointLabelInputs& inputs, int d);
+// Why the mouse mode's label of offset d cannot be made (the refusals of
+// PlanPointLabels); empty when it can.
+std::string MouseLabelRefusal(int kind, const PointLabelInputs& inputs, int d);
+
+// A label as the mouse mode formats it, by kind and text alone: kind 0
+// lowers two characters as soon as the text has three, kinds 1 and 4 lower
+// or raise character 2 only; kinds 3 and 5 are upright as a whole, and kind 5
+// does not wrap.
+struct MouseLabel {
+  PointLabel label;
+  bool upright = false;
+  bool noWordWrap = false;
+};
+MouseLabel MouseLabelFormat(int kind, const std::string& text);
+
 // The character whose code in the system's code page (GBK) is the code of
 // `first` plus d; nullopt when that code names no printable character.
 std::optional<std::string> CodePageSuccessor(const std::string& first, int d);

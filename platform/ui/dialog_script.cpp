@@ -39,7 +39,8 @@ std::vector<QWidget*> ReachableWindows() {
   if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) return {modal};
   std::vector<QWidget*> out;
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && w->isWindow()) out.push_back(w);
+    // A minimised window's controls are out of the hands' reach.
+    if (w->isVisible() && w->isWindow() && !w->isMinimized()) out.push_back(w);
   return out;
 }
 

@@ -961,7 +961,10 @@ ShapeItem FreeformBuilder::ConvertToShape() {
   return target.Add(std::move(s));
 }
 
-ShapeItem Shapes::AddTextbox(int orientation, float left, float top, float width, float height) {
+ShapeItem Shapes::AddTextbox(int orientation, float left, float top, float width, float height,
+                             const qword::Range* anchor) {
+  if (anchor != nullptr && (parent_ != 0 || anchor->Story() != kMainStory))
+    qrt::Raise(qrt::kErrInvalidCall, "A text box is anchored in the main text of the document.");
   Shape s;
   s.type = msoTextBox;
   s.autoShapeType = msoShapeRectangle;
@@ -972,7 +975,10 @@ ShapeItem Shapes::AddTextbox(int orientation, float left, float top, float width
   s.hasTextFrame = true;
   s.textFrame.orientation = orientation;
   s.textFrame.story = NewStory();
-  return Add(std::move(s));
+  ShapeItem item = Add(std::move(s));
+  if (anchor != nullptr)
+    ShapeData(*doc_, item.Id()).anchor = std::clamp(anchor->Start(), 0, StoryLength(*doc_, kMainStory));
+  return item;
 }
 
 ShapeItem Shapes::AddLabel(int orientation, float left, float top, float width, float height) {

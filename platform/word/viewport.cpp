@@ -69,6 +69,19 @@ int PageOfShape(const Document& doc, const Shape& shape) {
   return line ? line->page : 1;
 }
 
+int AnchorOfPage(const Document& doc, int page) {
+  const std::shared_ptr<const StoryLayout> layout = SharedLayout(doc);
+  const std::u32string& text = doc.main.text;
+  int first = -1;
+  for (const LayoutLine& l : layout->lines) {
+    if (l.page < page) continue;
+    if (l.page > page) break;
+    if (first < 0) first = l.start;
+    if (l.start == 0 || text[static_cast<size_t>(l.start - 1)] == kParagraphMark) return l.start;
+  }
+  return first;
+}
+
 int NearestPosition(const Document& doc, const PagePoint& point) {
   const std::shared_ptr<const StoryLayout> shared = SharedLayout(doc);
   const StoryLayout& layout = *shared;

@@ -69,6 +69,12 @@ QPointF DocumentToScreen(const Document& doc, const ViewGeometry& view, const Pa
 // anchored to.
 int PageOfShape(const Document& doc, const Shape& shape);
 
+// Where a floating shape is anchored to show on `page`: the start of the
+// first paragraph that begins on it, else the start of its first line (a
+// paragraph that runs on from the page before). -1 for a page the text does
+// not reach.
+int AnchorOfPage(const Document& doc, int page);
+
 // The character position of the main text nearest a page point: on the
 // nearest line of that page, the nearest gap between characters (never after
 // a paragraph mark). -1 when the page holds no text.

@@ -529,7 +529,10 @@ class Shapes {
   // AddCurve(points): a cubic Bézier path of 3k + 1 points, k >= 1.
   ShapeItem AddCurve(const std::vector<PointF>& points);
   FreeformBuilder BuildFreeform(int editingType, float x1, float y1);
-  ShapeItem AddTextbox(int orientation, float left, float top, float width, float height);
+  // anchor: a range of the main text whose start the box is anchored at (it
+  // shows on that position's page); none: the selection's paragraph.
+  ShapeItem AddTextbox(int orientation, float left, float top, float width, float height,
+                       const qword::Range* anchor = nullptr);
   ShapeItem AddLabel(int orientation, float left, float top, float width, float height);
   ShapeItem AddCanvas(float left, float top, float width, float height);
   // A picture file; width and height below 0 take the image's own size.

@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QVBoxLayout>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 #include "platform/word/session.h"
+#include "platform/runtime/failure.h"
 #include "platform/word/view/page_view.h"
+#include "platform/word/view/tool_channel.h"
 
 namespace qword {
 
@@ -49,6 +52,13 @@ int RunViewWindow(const std::string& program) {
   std::signal(SIGCHLD, SIG_IGN);
   ViewWindow window(ToolbarButtons(Session::Attach().Snapshot().host, program), program);
   window.show();
+  // Tools that need the pointer on the pages reach the window through this.
+  std::unique_ptr<ToolChannel> tools;
+  try {
+    tools = std::make_unique<ToolChannel>(window.View(), &window, std::make_unique<ChannelServer>(ViewChannelPath()));
+  } catch (const qrt::RuntimeError& e) {
+    std::fprintf(stderr, "wordhost view: no channel for the tools: %s\n", e.description().c_str());
+  }
   return QApplication::exec();
 }
 
