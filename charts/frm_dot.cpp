@@ -178,7 +178,7 @@ void FrmDot::cmdAutoAdd_Click() {
     dialog.inputs = [this] { return Inputs(); };
     dialog.sizeText = [this] { return S(ui_->cmbSize->currentText()); };
     dialog.color = [this] { return static_cast<int>(color_); };
-    dialog.ended = [this] { MouseModeEnded(); };
+    dialog.ended = [this](bool rightClick) { MouseModeEnded(rightClick); };
     dot2_ = std::make_unique<FrmDot2>(std::move(dialog));
   }
   try {
@@ -193,8 +193,9 @@ void FrmDot::cmdAutoAdd_Click() {
 
 FrmDot2* FrmDot::MouseMode() const { return dot2_ && dot2_->IsShown() ? dot2_.get() : nullptr; }
 
-void FrmDot::MouseModeEnded() {
-  if (ui_->Check1->isChecked()) {
+void FrmDot::MouseModeEnded(bool rightClick) {
+  // A window that went is no choice of the user's: the dialog comes back.
+  if (ui_->Check1->isChecked() || !rightClick) {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();

@@ -54,7 +54,7 @@ class FrmDot : public QWidget {
   void Form_Unload();
   void ShowSwatch();
   PointLabelInputs Inputs() const;
-  void MouseModeEnded();
+  void MouseModeEnded(bool rightClick);
 
   std::unique_ptr<Ui::frmDot> ui_;
   QButtonGroup* kinds_ = nullptr;

@@ -77,7 +77,7 @@ void FrmDot2::Show(const std::string& channelPath) {
   view_->onClosed = [this] {
     // The document window went: nothing more can be placed.
     Unload();
-    if (dialog_.ended) dialog_.ended();
+    if (dialog_.ended) dialog_.ended(false);
   };
   view_->Listen();
   SendLabel();
@@ -142,7 +142,7 @@ void FrmDot2::Form_MouseButton(const qword::PointerClick& click) {
     }
     case qword::PointerButton::Right:
       Unload();
-      if (dialog_.ended) dialog_.ended();
+      if (dialog_.ended) dialog_.ended(true);
       return;
     case qword::PointerButton::Middle:
       return;

@@ -23,8 +23,9 @@ struct PointLabelDialog {
   std::function<PointLabelInputs()> inputs;
   std::function<std::string()> sizeText;
   std::function<int()> color;
-  // The mode ended: by a right click, or because the document window went.
-  std::function<void()> ended;
+  // The mode ended: by a right click (true), or because the document window
+  // went (false).
+  std::function<void(bool rightClick)> ended;
 };
 
 // Where a label's box goes for a click: its top left corner the box's size

@@ -213,13 +213,4 @@ TEST_F(FrmDotTest, ClosingWithNoKindWritesAllThreeValues) {
   EXPECT_EQ(Control<QLineEdit>("txtDotInfo_8")->text().toStdString(), "a@@[1]");
 }
 
-TEST_F(FrmDotTest, TheMouseModeSaysItIsNotBuiltAndTheDialogStays) {
-  Open();
-  prompter->AnswerMsgBox(qui::kOK);
-  Click("cmdAutoAdd");
-  EXPECT_EQ(prompter->calls().back().prompt, "此功能尚未实现");
-  EXPECT_EQ(ends, 0);
-  EXPECT_TRUE(form->isVisible());
-}
-
 }  // namespace

@@ -128,4 +128,50 @@ TEST(PointLabelValues, CodePageSuccessorsCrossIntoTheNextRowOnlyWhereTheCodePage
   EXPECT_EQ(qcharts::CodePageSuccessor("~", 1), std::nullopt);  // DEL is no character
 }
 
+// The mouse mode: the same texts but for kind 2's start letter taken as
+// typed, and its own formatting, decided by the kind and the text alone.
+TEST(PointLabelValues, TheMouseModesTextsAndFormatting) {
+  struct Case {
+    int kind;
+    PointLabelInputs in;
+    int d;
+    std::string text;
+    ScriptKind script;
+    int count;
+    bool upright;
+    bool noWrap;
+  } cases[] = {
+      {0, Defaults(), 0, "A1", ScriptKind::Subscript, 1, false, false},
+      {0, With(1, "9"), 1, "A10", ScriptKind::Subscript, 2, false, false},
+      {0, With(0, "AB"), 0, "AB1", ScriptKind::Subscript, 2, false, false},  // three characters: two lowered
+      {1, With(3, "12"), 0, "A12", ScriptKind::Subscript, 1, false, false},  // by count mode both would be
+      {1, Defaults(), 2, "C1", ScriptKind::Subscript, 1, false, false},
+      {2, With(4, "Y"), 1, "Z", ScriptKind::None, 0, false, false},
+      {2, With(4, " b"), 1, "!", ScriptKind::None, 0, false, false},  // the blank is the start letter
+      {3, Defaults(), 1, " 2", ScriptKind::None, 0, true, false},
+      {4, With(7, "10"), 0, "A10", ScriptKind::Superscript, 1, false, false},
+      {5, Defaults(), 1, "例1.2图", ScriptKind::None, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    const std::string text = qcharts::MouseLabelText(c.kind, c.in, c.d);
+    EXPECT_EQ(text, c.text) << c.kind;
+    EXPECT_EQ(qcharts::MouseLabelRefusal(c.kind, c.in, c.d), "") << c.kind;
+    const qcharts::MouseLabel m = qcharts::MouseLabelFormat(c.kind, text);
+    EXPECT_EQ(m.label.text, c.text);
+    EXPECT_EQ(m.label.script, c.script) << c.kind << " " << text;
+    EXPECT_EQ(m.label.count, c.count) << c.kind << " " << text;
+    if (c.script != ScriptKind::None) {
+      EXPECT_EQ(m.label.first, 2);
+    }
+    EXPECT_EQ(m.upright, c.upright) << c.kind;
+    EXPECT_EQ(m.noWordWrap, c.noWrap) << c.kind;
+  }
+  // Refused as the count mode refuses, for the one label at hand.
+  EXPECT_EQ(qcharts::MouseLabelRefusal(2, With(4, ""), 0), qcharts::kNoStartLetter);
+  EXPECT_EQ(qcharts::MouseLabelRefusal(1, With(2, " "), 0), "");  // kinds 1 and 4 keep the blank too
+  EXPECT_EQ(qcharts::MouseLabelRefusal(5, With(8, "no brackets"), 0), qcharts::kNoVariablePart);
+  EXPECT_EQ(qcharts::MouseLabelRefusal(2, With(4, "~"), 0), "");
+  EXPECT_EQ(qcharts::MouseLabelRefusal(2, With(4, "~"), 1), qcharts::kSeriesLeavesCodePage);
+}
+
 }  // namespace
