@@ -13,6 +13,7 @@
 #include "charts/point_label_drawer.h"
 #include "core/error_report.h"
 #include "core/forms.h"
+#include "core/session_host.h"
 #include "core/word_connection.h"
 #include "platform/runtime/failure.h"
 #include "platform/runtime/runtime.h"
@@ -35,9 +36,9 @@ uint32_t DisabledTextColor() {
   return static_cast<uint32_t>(c.red()) + 256u * static_cast<uint32_t>(c.green()) + 65536u * static_cast<uint32_t>(c.blue());
 }
 
-// The box of a text in the floating label's font, in points: whole pixels
-// of the screen, as the label sizes itself to its text.
-QSizeF BoxOf(const std::string& text, float size) {
+}  // namespace
+
+QSizeF FloatingLabelBox(const std::string& text, float size) {
   QFont font(QString::fromUtf8(kLabelFont));
   if (size > 0) font.setPointSizeF(static_cast<double>(size));
   const QFontMetricsF metrics(font);
@@ -47,8 +48,6 @@ QSizeF BoxOf(const std::string& text, float size) {
   const double h = std::ceil(metrics.height());
   return QSizeF(w * 72.0 / dpi, h * 72.0 / dpi);
 }
-
-}  // namespace
 
 std::optional<LabelSpot> LabelSpotOf(const qword::PointerClick& click, QSizeF box) {
   if (click.page < 1) return std::nullopt;
@@ -66,10 +65,20 @@ std::string FrmDot2::NextLabelText() const {
 
 void FrmDot2::Show(const std::string& channelPath) {
   Unload();
-  std::unique_ptr<qword::ChannelConnection> view = qword::ConnectToView(channelPath);
+  // The window answers from its event loop, which may be waiting for the
+  // host this step holds: the step ends first.
+  qcore::EndSessionStep();
+  std::unique_ptr<qword::ChannelConnection> view;
+  try {
+    view = qword::ConnectToView(channelPath);
+  } catch (...) {
+    qcore::BeginSessionStep();
+    throw;
+  }
+  qcore::BeginSessionStep();
   LabelCounter_ = 1;
   caption_ = NextLabelText();
-  box_ = BoxOf(caption_, FontSizeToPoints(dialog_.sizeText()));
+  box_ = FloatingLabelBox(caption_, FontSizeToPoints(dialog_.sizeText()));
   view_ = std::move(view);
   view_->onMessage = [this](const qword::ViewMessage& m) {
     if (m.kind == qword::ViewMessage::Kind::Click) Form_MouseButton(m.click);
@@ -113,7 +122,7 @@ void FrmDot2::DrawPoint(int x, int y, const std::string& text, int page) {
   const float size = FontSizeToPoints(dialog_.sizeText());
   qword::Application& app = qcore::WordApp();
   const qword::Document& doc = app.ActiveDocument().Data();
-  const int anchor = qword::AnchorOfPage(doc, page);
+  const int anchor = qword::AnchorNear(doc, {page, {static_cast<float>(x), static_cast<float>(y)}});
   if (anchor < 0) return;  // a page the text no longer reaches
   const qword::Range at = app.ActiveDocument().Range(anchor, anchor);
   DrawMouseLabel(label, size, dialog_.color(), x, y, &at);

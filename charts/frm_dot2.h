@@ -38,6 +38,10 @@ struct LabelSpot {
 };
 std::optional<LabelSpot> LabelSpotOf(const qword::PointerClick& click, QSizeF box);
 
+// The floating label's box for a text at a font size, in points: it sizes
+// itself to the text in whole pixels of the screen.
+QSizeF FloatingLabelBox(const std::string& text, float size);
+
 class FrmDot2 {
  public:
   explicit FrmDot2(PointLabelDialog dialog);

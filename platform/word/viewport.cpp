@@ -69,17 +69,30 @@ int PageOfShape(const Document& doc, const Shape& shape) {
   return line ? line->page : 1;
 }
 
-int AnchorOfPage(const Document& doc, int page) {
+int AnchorNear(const Document& doc, const PagePoint& point) {
   const std::shared_ptr<const StoryLayout> layout = SharedLayout(doc);
   const std::u32string& text = doc.main.text;
-  int first = -1;
+  const LayoutLine* nearest = nullptr;
+  const LayoutLine* firstOfPage = nullptr;
+  double best = std::numeric_limits<double>::infinity();
+  const double y = static_cast<double>(point.at.y);
   for (const LayoutLine& l : layout->lines) {
-    if (l.page < page) continue;
-    if (l.page > page) break;
-    if (first < 0) first = l.start;
-    if (l.start == 0 || text[static_cast<size_t>(l.start - 1)] == kParagraphMark) return l.start;
+    if (l.page != point.page) continue;
+    if (firstOfPage == nullptr) firstOfPage = &l;
+    const double top = static_cast<double>(l.top), bottom = top + static_cast<double>(l.height);
+    const double d = y < top ? top - y : std::max(0.0, y - bottom);
+    if (d < best) {
+      best = d;
+      nearest = &l;
+    }
   }
-  return first;
+  if (nearest == nullptr) return -1;
+  // Back to the start of the nearest line's paragraph, while it stays on the page.
+  for (const LayoutLine* l = nearest; l >= firstOfPage; --l) {
+    if (l->start == 0 || text[static_cast<size_t>(l->start - 1)] == kParagraphMark) return l->start;
+    if (l == firstOfPage) break;
+  }
+  return nearest->start;
 }
 
 int NearestPosition(const Document& doc, const PagePoint& point) {

@@ -69,11 +69,14 @@ QPointF DocumentToScreen(const Document& doc, const ViewGeometry& view, const Pa
 // anchored to.
 int PageOfShape(const Document& doc, const Shape& shape);
 
-// Where a floating shape is anchored to show on `page`: the start of the
-// first paragraph that begins on it, else the start of its first line (a
-// paragraph that runs on from the page before). -1 for a page the text does
-// not reach.
-int AnchorOfPage(const Document& doc, int page);
+// Where a floating shape placed at a page point is anchored, as the word
+// processor anchors a shape dropped there: at the paragraph nearest the
+// point on that page, or, where that paragraph begins on an earlier page, at
+// the nearest line's start, so that the shape shows on that page. Near the
+// point rather than at the page's top, so that a reader whose pages break a
+// few lines elsewhere still shows it on that page. -1 for a page the text
+// does not reach.
+int AnchorNear(const Document& doc, const PagePoint& point);
 
 // The character position of the main text nearest a page point: on the
 // nearest line of that page, the nearest gap between characters (never after
