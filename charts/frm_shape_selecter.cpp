@@ -63,6 +63,7 @@ std::string ShortShapeName(const std::string& name) { return name.substr(0, name
 
 FrmShapeSelecter::FrmShapeSelecter() : ui_(std::make_unique<Ui::frmShapeSelecter>()) {
   ui_->setupUi(this);
+  channelPath = qword::ViewChannelPath();
   AnotherInstanceRunning = [] { return qcore::AnotherProgramInstance(); };
   EndProgram = [] { qcore::exitQuorblex(); };
   // It keeps itself above the document it works on.
@@ -114,7 +115,25 @@ bool FrmShapeSelecter::Form_Load() {
   } catch (const std::exception& e) {
     ReportFailure(e, "Form_Load", step);
   }
+  ReachDocumentWindow();
   return true;
+}
+
+void FrmShapeSelecter::ReachDocumentWindow() {
+  // The window answers from its event loop, which may wait for the host this
+  // step holds: the step ends first.
+  qcore::EndSessionStep();
+  try {
+    view_ = qword::ConnectToView(channelPath);
+    view_->Listen();
+  } catch (const qrt::RuntimeError&) {
+    view_.reset();  // no document window: a pick has nothing to bring to the front
+  }
+  try {
+    qcore::BeginSessionStep();
+  } catch (const qrt::RuntimeError& e) {
+    ReportFailure(e, "Form_Load", 4);
+  }
 }
 
 std::vector<std::string> FrmShapeSelecter::PickedNames() const {
@@ -146,6 +165,8 @@ void FrmShapeSelecter::List1_Click() {
   }
   ui_->txtTextBox->setEnabled(oneTextBox);
   ui_->cmdChangeText->setEnabled(oneTextBox);
+  // The document's window comes to the front; this one stays above it.
+  if (view_ && !view_->Send(qword::ViewMessage::Of(qword::ViewMessage::Kind::Activate))) view_.reset();
 }
 
 void FrmShapeSelecter::Command1_Click(int index) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/word/view_channel.h"
+
 namespace Ui {
 class frmShapeSelecter;
 }
@@ -24,6 +26,8 @@ class FrmShapeSelecter : public QDialog {
 
   std::function<bool()> AnotherInstanceRunning;
   std::function<void()> EndProgram;
+  // Where the document window listens (tests point it elsewhere).
+  std::string channelPath;
 
   // Fills the lists; false when the program was ended instead (another
   // instance runs, or no shape to list).
@@ -39,9 +43,12 @@ class FrmShapeSelecter : public QDialog {
  private:
   std::vector<std::string> PickedNames() const;
   void Form_Unload();
+  void ReachDocumentWindow();
 
   std::unique_ptr<Ui::frmShapeSelecter> ui_;
   bool unloaded_ = false;
+  // The document window, which a pick brings to the front; null when none is open.
+  std::unique_ptr<qword::ChannelConnection> view_;
 };
 
 void ShowShapeSelecter();

@@ -9,6 +9,7 @@
 #include "charts/label_text.h"
 #include "core/doc_steps.h"
 #include "tests/charts/charts_dialog_fixture.h"
+#include "tests/platform/word/channel_peers.h"
 
 namespace {
 
@@ -294,6 +295,34 @@ TEST(LabelTextTest, FieldsShowAsBracedCodesAndComeBackAsFields) {
       {"", {}},
   };
   for (const Cut& c : cuts) EXPECT_EQ(qcharts::LabelPieces(c.edited), c.pieces) << c.edited;
+}
+
+// A pick brings the document window to the front; without a window the
+// selecter works as before.
+TEST_F(FrmShapeSelecterTest, APickBringsTheDocumentWindowToTheFront) {
+  Named("方格：1", 10, 10);
+  Named("Rectangle 2", 60, 10);
+  SelectInsertionPoint();
+  const std::string socket = "/tmp/selecter-" + std::to_string(::getpid()) + ".sock";
+  channeltest::FakeView view(socket);
+  form = std::make_unique<qcharts::FrmShapeSelecter>();
+  form->EndProgram = [this] { ++ends; };
+  form->AnotherInstanceRunning = [] { return false; };
+  form->channelPath = socket;
+  ASSERT_TRUE(form->Form_Load());
+  form->show();
+  channeltest::RawPeer* window = view.Tool();
+  ASSERT_NE(window, nullptr) << "the selecter reached the window";
+  Pick(1);
+  EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"Rectangle 2"}));
+  EXPECT_TRUE(window->NextOf(qword::ViewMessage::Kind::Activate));
+  Pick(0);
+  EXPECT_TRUE(window->NextOf(qword::ViewMessage::Kind::Activate));
+  // The window goes: picks go on without it.
+  view.Stop();
+  QTest::qWait(50);
+  Pick(1);
+  EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"方格：1"}));
 }
 
 }  // namespace

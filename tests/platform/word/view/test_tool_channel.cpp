@@ -189,4 +189,15 @@ TEST_F(ToolChannelTest, AToolThatGoesGivesThePointerBackAndToolsHearSelectionCha
   EXPECT_TRUE(other.NextOf(Kind::Selection, 5000));
 }
 
+TEST_F(ToolChannelTest, ActivateBringsTheWindowBack) {
+  view_->hide();
+  ASSERT_FALSE(view_->isVisible());
+  tool_.Send(ViewMessage::Of(Kind::Activate));
+  QElapsedTimer t;
+  t.start();
+  while (!view_->isVisible() && t.elapsed() < 3000) QTest::qWait(10);
+  EXPECT_TRUE(view_->isVisible());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(view_.get()));
+}
+
 }  // namespace
