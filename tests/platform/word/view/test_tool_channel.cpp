@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 #include <cmath>
@@ -65,7 +66,7 @@ class ToolChannelTest : public ::testing::Test {
   void TearDown() override {
     tools_.reset();
     view_.reset();
-    fs::remove_all(base_);
+    if (!::testing::Test::HasFailure()) fs::remove_all(base_);
   }
   std::string Path() const { return (base_ / "view.sock").string(); }
   QWidget* Port() const { return view_->viewport(); }
@@ -138,7 +139,7 @@ TEST_F(ToolChannelTest, ThePressGoesToTheToolAsThePagePointUnderItAtTheViewsZoom
 
 TEST_F(ToolChannelTest, TheLabelHangsAboveAndLeftOfThePointerAndStopGivesThePointerBack) {
   ShowLabel(30, 15);
-  const QPoint tip(320, 240);
+  const QPoint tip(600, 500);  // over the page, right of its text
   Move(tip);
   const QRect box = tools_->LabelBox();
   ASSERT_FALSE(box.isEmpty()) << "the label shows once the pointer moves";
@@ -149,6 +150,13 @@ TEST_F(ToolChannelTest, TheLabelHangsAboveAndLeftOfThePointerAndStopGivesThePoin
   const int inside = static_cast<int>(std::lround(50.0 / 1440 * view_->logicalDpiY()));
   EXPECT_EQ(box.right() + 1, tip.x() + inside);
   EXPECT_EQ(box.bottom() + 1, tip.y() + inside);
+  // The page shows through the pale label: 150 of 255 of its colour over white.
+  const QImage shot = Port()->grab().toImage();
+  shot.save(QString::fromStdString((base_ / "label.png").string()));
+  const QColor seen = shot.pixelColor(box.topLeft() + QPoint(1, 1));
+  EXPECT_NEAR(seen.red(), (192 * 150 + 255 * 105) / 255, 4);
+  EXPECT_GE(seen.green(), 250);
+  EXPECT_GE(seen.blue(), 250);
   Move(tip + QPoint(40, 10));
   EXPECT_EQ(tools_->LabelBox().topLeft(), box.topLeft() + QPoint(40, 10)) << "it follows the pointer";
 
