@@ -394,7 +394,7 @@ void PageView::mousePressEvent(QMouseEvent* event) {
     const bool already = std::find(selected.begin(), selected.end(), name) != selected.end();
     // A click on a selected shape keeps the selection, so that it can be
     // dragged together.
-    if (!already) Step([&](Application& app) { Target(app).Shapes().Item(name).Select(!add); });
+    if (!already) Step([&](Application& app) { ItemNamed(app, name).Select(!add); });
     drag_ = Drag::Shapes;
     moved_ = {};
     return;
@@ -440,7 +440,7 @@ void PageView::mouseReleaseEvent(QMouseEvent* event) {
     const std::vector<std::string> names = doc_->selection.shapes;
     Step([&](Application& app) {
       for (const std::string& name : names) {
-        ShapeItem s = Target(app).Shapes().Item(name);
+        ShapeItem s = ItemNamed(app, name);
         s.IncrementLeft(dx);
         s.IncrementTop(dy);
       }

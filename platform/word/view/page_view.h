@@ -37,6 +37,7 @@ namespace qword {
 
 class Application;
 class Doc;
+class ShapeItem;
 
 class PageView : public QAbstractScrollArea {
   Q_OBJECT
@@ -150,7 +151,9 @@ class PageView : public QAbstractScrollArea {
   void SelectText(int anchor, int active);
   void PaintSelection(QPainter& painter, const PageFrame& frame, const QRect& visible);
   // Shapes: canvas items under a point, grips, typing into a shape's text,
-  // drawing lines (page_view_shapes.cpp).
+  // drawing lines (page_view_shapes.cpp). ItemNamed finds a shape of the
+  // shown document at any depth (a canvas's or a group's item too).
+  ShapeItem ItemNamed(Application& app, const std::string& name) const;
   std::string ShapeNameAt(const PagePoint& at) const;
   int HandleAt(QPoint viewportPoint) const;
   QRectF ResizedBox(const QRectF& box) const;

@@ -21,16 +21,15 @@ constexpr double kHitPixels = 3;
 // pixel more) takes it.
 constexpr int kGripPixels = 4;
 
-QRectF BoxOf(const Shape& s, QPointF offset = {}) {
+QRectF BoxOf(const Shape& s) {
   return QRectF(static_cast<double>(s.left), static_cast<double>(s.top), static_cast<double>(s.width),
                 static_cast<double>(s.height))
-      .normalized()
-      .translated(offset);
+      .normalized();
 }
 
 // Where a shape shows: the page of the shape at the top it belongs to, and
-// its box in points of that page (canvas items are placed on their canvas;
-// group items are on the page already).
+// its box in points of that page (the items of groups and canvases are kept
+// in page points too).
 struct Place {
   const Shape* shape = nullptr;
   int page = 1;
@@ -39,18 +38,17 @@ struct Place {
 
 std::optional<Place> FindPlace(const Document& doc, const std::function<bool(const Shape&)>& wanted) {
   std::optional<Place> found;
-  std::function<bool(const Shape&, QPointF, int)> walk = [&](const Shape& s, QPointF offset, int page) {
+  std::function<bool(const Shape&, int)> walk = [&](const Shape& s, int page) {
     if (wanted(s)) {
-      found = Place{&s, page, BoxOf(s, offset)};
+      found = Place{&s, page, BoxOf(s)};
       return true;
     }
-    const QPointF inner = s.type == msoCanvas ? offset + QPointF(static_cast<double>(s.left), static_cast<double>(s.top)) : offset;
     for (const Shape& c : s.children)
-      if (walk(c, inner, page)) return true;
+      if (walk(c, page)) return true;
     return false;
   };
   for (const Shape& top : doc.shapes)
-    if (walk(top, {}, PageOfShape(doc, top))) break;
+    if (walk(top, PageOfShape(doc, top))) break;
   return found;
 }
 
@@ -68,6 +66,27 @@ QPointF GripOf(const QRectF& r, int k) {
 
 }  // namespace
 
+ShapeItem PageView::ItemNamed(Application& app, const std::string& name) const {
+  // The names from the top down to the shape, as the shown document has them.
+  std::vector<const qword::Shape*> path;
+  std::function<bool(const std::vector<qword::Shape>&)> walk = [&](const std::vector<qword::Shape>& shapes) {
+    for (const qword::Shape& s : shapes) {
+      path.push_back(&s);
+      if (s.name == name || walk(s.children)) return true;
+      path.pop_back();
+    }
+    return false;
+  };
+  Doc d = Target(app);
+  if (!doc_ || !walk(doc_->shapes) || path.size() == 1) return d.Shapes().Item(name);
+  ShapeItem item = d.Shapes().Item(path.front()->name);
+  for (size_t i = 1; i < path.size(); ++i) {
+    const Shapes inner = path[i - 1]->type == msoCanvas ? item.CanvasItems() : item.GroupItems();
+    item = inner.Item(path[i]->name);
+  }
+  return item;
+}
+
 std::string PageView::ShapeNameAt(const PagePoint& at) const {
   const double tolerance = kHitPixels / Frame().scale;
   const int hit = ShapeAt(*doc_, at, tolerance);
@@ -75,10 +94,9 @@ std::string PageView::ShapeNameAt(const PagePoint& at) const {
   const qword::Shape& top = doc_->shapes[static_cast<size_t>(hit)];
   if (top.type == msoCanvas) {
     // An item of the canvas before the canvas itself, the one in front first.
-    const QPointF origin(static_cast<double>(top.left), static_cast<double>(top.top));
     const QPointF p(static_cast<double>(at.at.x), static_cast<double>(at.at.y));
     for (auto c = top.children.rbegin(); c != top.children.rend(); ++c)
-      if (BoxOf(*c, origin).adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(p)) return c->name;
+      if (BoxOf(*c).adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(p)) return c->name;
   }
   return top.name;
 }
@@ -137,7 +155,7 @@ void PageView::FinishResize() {
   const float h = std::max(static_cast<float>(to.height()), line ? 0.0f : 1.0f);
   const float dl = static_cast<float>(to.left() - place->box.left()), dt = static_cast<float>(to.top() - place->box.top());
   Step([&](Application& app) {
-    ShapeItem s = Target(app).Shapes().Item(name);
+    ShapeItem s = ItemNamed(app, name);
     s.SetLeft(s.Left() + dl);
     s.SetTop(s.Top() + dt);
     s.SetWidth(w);
@@ -154,7 +172,7 @@ bool PageView::HoldsText(const std::string& name) const {
 void PageView::EnterText(Application& app, const std::string& name) const {
   // The insertion point goes to the end of the shape's text, before its
   // last paragraph mark.
-  Range text = Target(app).Shapes().Item(name).TextFrame().TextRange();
+  Range text = ItemNamed(app, name).TextFrame().TextRange();
   const int end = std::max(text.Start(), text.End() - 1);
   text.SetRange(end, end);
   text.Select();
