@@ -588,4 +588,30 @@ TEST_F(DocumentFrameTest, ATemplatesNamedToolbarsShowInTheFrameOnlyAndRunRegiste
   EXPECT_EQ(Host().host.commandBars, userBars);
 }
 
+TEST_F(DocumentFrameTest, TheFrameClosesTheDocumentsItOpenedAndNoOther) {
+  // A second file opened by the frame closes the first one it opened.
+  const std::string first = OpenBank();
+  const std::string other = (base_ / "other.docx").string();
+  fs::copy_file(file_, other);
+  const std::string second = frame_->Open(other);
+  HostData h = Host();
+  ASSERT_EQ(h.documents.size(), 2u);
+  EXPECT_EQ(h.documents[1].fullName, second);
+  EXPECT_EQ(h.Active().name, user_);
+  // Destroyed, the frame takes its document with it.
+  frame_.reset();
+  h = Host();
+  ASSERT_EQ(h.documents.size(), 1u);
+  EXPECT_EQ(h.Active().name, user_);
+  // A document the user had open stays open when a frame that showed it
+  // goes.
+  Session::Attach().TransactWord([&](Application& app) { app.Open(first); });
+  frame_ = std::make_unique<DocumentFrame>();
+  EXPECT_EQ(frame_->Open(first), first);
+  frame_.reset();
+  h = Host();
+  ASSERT_EQ(h.documents.size(), 2u);
+  EXPECT_EQ(h.Active().fullName, first);
+}
+
 }  // namespace
