@@ -15,10 +15,12 @@
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/utf8.h"
 #include "platform/system/process.h"
+#include "platform/word/autocorrect_typing.h"
 #include "platform/word/customizations.h"
 #include "platform/word/docx.h"
 #include "platform/word/layout.h"
 #include "platform/word/render.h"
+#include "platform/word/view/view_clipboard.h"
 #include "platform/word/word.h"
 
 namespace qword {
@@ -182,7 +184,16 @@ bool PageView::ReloadIfChanged() {
 
 bool PageView::Step(const std::function<void(Application&)>& action) {
   try {
-    session_->TransactWord(action);
+    session_->TransactWord([&](Application& app) {
+      if (!named_) return action(app);
+      // The shown document is the active one for the step's own use of
+      // Selection and ActiveDocument; the user's is active again after. A
+      // step that fails is dropped whole.
+      Doc user = app.HasActiveDocument() ? app.ActiveDocument() : Doc();
+      Target(app).Activate();
+      action(app);
+      if (user.IsValid()) user.Activate();
+    });
     lastError_.clear();
   } catch (const qrt::RuntimeError& e) {
     lastError_ = e.description();
@@ -536,6 +547,12 @@ bool PageView::RunHotKey(QKeyEvent* event) {
 void PageView::keyPressEvent(QKeyEvent* event) {
   if (!doc_) return;
   if (RunHotKey(event)) return;
+  if (const ClipboardKey clip = ClipboardKeyOf(*event); clip != ClipboardKey::None) {
+    std::string failure;
+    Step([&](Application& app) { failure = RunClipboardKey(app, clip); });
+    if (!failure.empty()) lastError_ = failure;
+    return;
+  }
   const int key = event->key();
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   if (key == Qt::Key_PageDown) return PageDown();
@@ -562,33 +579,34 @@ void PageView::keyPressEvent(QKeyEvent* event) {
       else s.TypeBackspace();
     });
   }
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) return edit([](qword::Selection& s) { s.TypeParagraph(); });
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) return Type("\r");
   if (ctrl) return QAbstractScrollArea::keyPressEvent(event);
   const std::string text = TypedText(event->text());
-  if (!text.empty()) {
-    // With one shape that holds text selected, typing goes into its text.
-    const std::vector<std::string>& shapes = doc_->selection.shapes;
-    const std::string into = shapes.size() == 1 && HoldsText(shapes[0]) ? shapes[0] : std::string();
-    Step([&](Application& app) {
-      if (!into.empty()) EnterText(app, into);
-      Target(app).Selection().TypeText(text);
-      Target(app).Data().saved = false;
-    });
-    return;
-  }
+  if (!text.empty()) return Type(text);
   QAbstractScrollArea::keyPressEvent(event);
 }
 
 void PageView::inputMethodEvent(QInputMethodEvent* event) {
   // What an input method composed (Chinese, for one) is typed as keys are.
   const std::string text = TypedText(event->commitString());
-  if (doc_ && !text.empty() && !readOnly_) {
-    Step([&](Application& app) {
-      Target(app).Selection().TypeText(text);
-      Target(app).Data().saved = false;
-    });
-  }
+  if (doc_ && !text.empty() && !readOnly_) Type(text);
   event->accept();
+}
+
+void PageView::Type(const std::string& text) {
+  // With one shape that holds text selected, typing goes into its text.
+  const std::vector<std::string>& shapes = doc_->selection.shapes;
+  const std::string into = shapes.size() == 1 && HoldsText(shapes[0]) ? shapes[0] : std::string();
+  Step([&](Application& app) {
+    if (!into.empty()) EnterText(app, into);
+    // A word-ending character first lets AutoCorrect replace the word it ends.
+    const std::u32string typed = qrt::ToUtf32(text);
+    if (typed.size() == 1) AutoCorrectBeforeTyping(app, typed.front());
+    qword::Selection s = app.Selection();
+    if (text == "\r") s.TypeParagraph();
+    else s.TypeText(text);
+    app.ActiveDocument().Data().saved = false;
+  });
 }
 
 void PageView::wheelEvent(QWheelEvent* event) {
