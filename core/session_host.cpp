@@ -92,6 +92,8 @@ class SessionHost : public WordHost {
     }
   }
 
+  bool InStep() const { return session_ && session_->InStep(); }
+
   // last: the process ends after this step.
   void EndStep(bool last = false) {
     if (!session_ || !session_->InStep()) return;
@@ -405,6 +407,15 @@ void InstallSessionHost() {
   auto host = std::make_shared<SessionHost>();
   Installed() = host;
   SetWordHost(host);
+  // A document frame of this process steps in between this host's steps.
+  qword::Session::SetStepKeeper([] { return Installed() && Installed()->InStep(); }, [] { EndSessionStep(); },
+                                [] {
+                                  try {
+                                    BeginSessionStep();
+                                  } catch (const qrt::RuntimeError& e) {
+                                    TellStepFailure(e);
+                                  }
+                                });
   auto prompter = std::make_shared<StepPrompter>(ProgramPrompter());
   prompter->self_ = prompter;
   qui::SetPrompter(prompter);

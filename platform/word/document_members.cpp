@@ -291,17 +291,35 @@ void Doc::SetCustomDocumentProperty(const std::string& name, const std::string& 
   qrt::Raise(kErrNoSuchItem, "There is no custom property " + name + ".");
 }
 
-Doc Application::Open(const std::string& path, bool /*visible*/) {
+Doc Application::Open(const std::string& path, bool visible) {
   std::error_code ec;
   const std::string full = std::filesystem::absolute(path, ec).lexically_normal().string();
   for (auto& d : docs_)
     if (d->data.fullName == full) {
-      active_ = d.get();
+      if (visible) active_ = d.get();
       return Doc(this, d.get());
     }
   std::unique_ptr<Document> doc = ReadDocx(full);
   doc->saved = true;
-  return OpenDocumentData(std::move(*doc));
+  // A document opened unseen has no window to become the active one: the
+  // user's document stays active.
+  OpenDocument* before = active_;
+  Doc opened = OpenDocumentData(std::move(*doc));
+  if (!visible && before != nullptr) active_ = before;
+  return opened;
+}
+
+void Doc::SaveAs(const std::string& path) {
+  std::error_code ec;
+  const std::string full = std::filesystem::absolute(path, ec).lexically_normal().string();
+  for (auto& d : app_->docs_)
+    if (d.get() != doc_ && d->data.fullName == full)
+      qrt::Raise(qrt::kErrPermissionDenied, "Word cannot give a document the same name as an open document: " + full);
+  Document& d = doc_->data;
+  WriteDocx(d, full);
+  d.fullName = full;
+  d.name = std::filesystem::path(full).filename().string();
+  d.saved = true;
 }
 
 }  // namespace qword

@@ -1077,7 +1077,60 @@ void Session::StoreStep(const HostData& before, HostData& after, bool keepWritte
 
 void Session::EndStep() { step_lock_.reset(); }
 
+namespace {
+
+struct StepKeeper {
+  std::function<bool()> inStep;
+  std::function<void()> putDown;
+  std::function<void()> takeUp;
+  bool paused = false;
+};
+
+StepKeeper& Keeper() {
+  static StepKeeper keeper;
+  return keeper;
+}
+
+// The keeper's step is put down for as long as this lives, and taken up
+// again after.
+class KeeperPause {
+ public:
+  KeeperPause() {
+    StepKeeper& k = Keeper();
+    if (k.paused || !k.inStep || !k.inStep()) return;
+    k.putDown();
+    k.paused = paused_ = true;
+  }
+  ~KeeperPause() {
+    if (!paused_) return;
+    StepKeeper& k = Keeper();
+    k.paused = false;
+    try {
+      k.takeUp();
+    } catch (...) {
+      // The keeper takes its step up again at its next event; it reports
+      // its own failures.
+    }
+  }
+  KeeperPause(const KeeperPause&) = delete;
+  KeeperPause& operator=(const KeeperPause&) = delete;
+
+ private:
+  bool paused_ = false;
+};
+
+}  // namespace
+
+void Session::SetStepKeeper(std::function<bool()> inStep, std::function<void()> putDown, std::function<void()> takeUp) {
+  StepKeeper& k = Keeper();
+  k.inStep = std::move(inStep);
+  k.putDown = std::move(putDown);
+  k.takeUp = std::move(takeUp);
+}
+
 void Session::Transact(const std::function<void(HostData&)>& action) {
+  std::optional<KeeperPause> pause;
+  if (aroundKeeper_ && !InStep()) pause.emplace();
   const bool own = !InStep();
   BeginStep();
   try {
@@ -1131,8 +1184,12 @@ void Session::TransactWord(const std::function<void(Application&)>& action) {
 }
 
 HostData Session::Snapshot() {
+  std::optional<KeeperPause> pause;
   std::unique_ptr<HostLock> lock;
-  if (!InStep()) lock = std::make_unique<HostLock>(folder_, false);
+  if (!InStep()) {
+    if (aroundKeeper_) pause.emplace();
+    lock = std::make_unique<HostLock>(folder_, false);
+  }
   HostData data;
   Load(data);
   return data;

@@ -142,6 +142,19 @@ class Session {
   // kept parts; not its AutoText), attached to it, named "文档N".
   static Document NewDocument(HostData& data, const std::string& templatePath);
 
+  // A process may hold the host through two sessions: a tool's connection,
+  // which keeps its step open while it works, and a document frame the tool
+  // shows, whose steps are short transactions. The lock belongs to an open
+  // file, so the frame would wait on its own process until it gave up.
+  // Instead the keeper of long steps says whether it is in one, how to put
+  // it down (saving what it changed) and how to take it up again (reading
+  // what others did meanwhile). Every Transact and Snapshot of a session that
+  // steps around the keeper (StepAroundKeeper) and finds it in a step puts
+  // that step down around itself.
+  static void SetStepKeeper(std::function<bool()> inStep, std::function<void()> putDown,
+                            std::function<void()> takeUp);
+  void StepAroundKeeper() { aroundKeeper_ = true; }
+
   // Where problems found while loading go (a damaged or missing working
   // copy, a damaged host.json): each message once per process. Defaults to
   // standard error.
@@ -164,6 +177,7 @@ class Session {
   std::map<std::string, Cached> cache_;
   std::unique_ptr<HostLock> step_lock_;
   uint64_t seen_[3] = {0, 0, 0};  // host.json as last loaded or stored
+  bool aroundKeeper_ = false;
 };
 
 }  // namespace qword

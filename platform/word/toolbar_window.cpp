@@ -87,7 +87,8 @@ void ToolbarWindow::Paint(QPainter& painter) const {
     const QRect r = ButtonRect(i).adjusted(1, 1, -1, -1);
     painter.setPen(QColor(160, 160, 160));
     painter.drawRect(r);
-    painter.setPen(buttons_[static_cast<size_t>(i)].command.empty() ? Qt::gray : Qt::black);
+    const ToolbarButton& b = buttons_[static_cast<size_t>(i)];
+    painter.setPen(b.command.empty() && !b.run ? Qt::gray : Qt::black);
     painter.drawText(r, Qt::AlignCenter, QString::fromStdString(buttons_[static_cast<size_t>(i)].caption));
   }
 }
@@ -96,6 +97,10 @@ void ToolbarWindow::mouseReleaseEvent(QMouseEvent* event) {
   const int index = ButtonAt(event->position().toPoint());
   if (index < 0) return;
   const ToolbarButton& b = buttons_[static_cast<size_t>(index)];
+  if (b.run) {
+    b.run();
+    return;
+  }
   if (b.command.empty()) return;
   if (launch_) {
     launch_(b.command);

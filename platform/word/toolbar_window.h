@@ -14,10 +14,12 @@
 namespace qword {
 
 // One button of the window: its caption and the command line it starts
-// (empty when its macro is unknown).
+// (empty when its macro is unknown), or the action it runs.
 struct ToolbarButton {
   std::string caption;
   std::vector<std::string> command;
+  // Run in this process instead of starting the command, when set.
+  std::function<void()> run;
 };
 
 // The buttons of the bars that templates put in the host (bars with a

@@ -22,12 +22,55 @@ QRectF BoxOf(const Shape& s) {
 }  // namespace
 
 QRectF PageFrame::PageRect(int page) const {
+  if (continuous) {
+    const double band = (pageHeight - cropTop - cropBottom) * scale;
+    return QRectF(left, (page - 1) * band - cropTop * scale, pageWidth * scale, pageHeight * scale);
+  }
   const double top = kPageGap + (page - 1) * (pageHeight * scale + kPageGap);
   return QRectF(left, top, pageWidth * scale, pageHeight * scale);
 }
 
+QRectF PageFrame::ShownRect(int page) const {
+  const QRectF r = PageRect(page);
+  return r.adjusted(0, cropTop * scale, 0, -cropBottom * scale);
+}
+
 QSizeF PageFrame::ContentSize() const {
+  if (continuous) return QSizeF(left + pageWidth * scale, pages * (pageHeight - cropTop - cropBottom) * scale);
   return QSizeF(pageWidth * scale + 2 * kPageGap, kPageGap + pages * (pageHeight * scale + kPageGap));
+}
+
+PageFrame ContinuousColumn(const Document& doc, PageFrame f) {
+  f.continuous = true;
+  f.left = 0;
+  // A page always keeps a point of its own.
+  const double margins = static_cast<double>(doc.pageSetup.topMargin) + static_cast<double>(doc.pageSetup.bottomMargin);
+  const double room = std::max(0.0, f.pageHeight - 1);
+  const double keep = margins > room && margins > 0 ? room / margins : 1;
+  f.cropTop = std::max(0.0, static_cast<double>(doc.pageSetup.topMargin) * keep);
+  f.cropBottom = std::max(0.0, static_cast<double>(doc.pageSetup.bottomMargin) * keep);
+  return f;
+}
+
+std::optional<PagePoint> PagePointInContent(const PageFrame& f, QPointF c) {
+  int page = 0;
+  if (f.continuous) {
+    const double band = (f.pageHeight - f.cropTop - f.cropBottom) * f.scale;
+    page = band > 0 ? static_cast<int>(std::floor(c.y() / band)) + 1 : 0;
+  } else {
+    const double pitch = f.pageHeight * f.scale + kPageGap;
+    page = static_cast<int>(std::floor((c.y() - kPageGap) / pitch)) + 1;
+  }
+  if (page < 1 || page > f.pages) return std::nullopt;
+  const QRectF shown = f.ShownRect(page);
+  if (c.x() < shown.left() || c.x() > shown.right() || c.y() < shown.top() || c.y() > shown.bottom()) return std::nullopt;
+  const QRectF r = f.PageRect(page);
+  return PagePoint{page, {static_cast<float>((c.x() - r.left()) / f.scale), static_cast<float>((c.y() - r.top()) / f.scale)}};
+}
+
+QPointF ContentPointOf(const PageFrame& f, const PagePoint& point) {
+  const QRectF r = f.PageRect(point.page);
+  return QPointF(r.left() + static_cast<double>(point.at.x) * f.scale, r.top() + static_cast<double>(point.at.y) * f.scale);
 }
 
 PageFrame ArrangePages(const Document& doc, int zoom, double pixelsPerInch, double areaWidth) {
@@ -46,22 +89,12 @@ PageFrame ArrangePages(const Document& doc, const ViewGeometry& view) {
 }
 
 std::optional<PagePoint> ScreenToDocument(const Document& doc, const ViewGeometry& view, double x, double y) {
-  const PageFrame f = ArrangePages(doc, view);
-  const double cx = x - view.screenLeft + view.scrollX;
-  const double cy = y - view.screenTop + view.scrollY;
-  const double pitch = f.pageHeight * f.scale + kPageGap;
-  const int page = static_cast<int>(std::floor((cy - kPageGap) / pitch)) + 1;
-  if (page < 1 || page > f.pages) return std::nullopt;
-  const QRectF r = f.PageRect(page);
-  if (cx < r.left() || cx > r.right() || cy < r.top() || cy > r.bottom()) return std::nullopt;
-  return PagePoint{page, {static_cast<float>((cx - r.left()) / f.scale), static_cast<float>((cy - r.top()) / f.scale)}};
+  return PagePointInContent(ArrangePages(doc, view),
+                            QPointF(x - view.screenLeft + view.scrollX, y - view.screenTop + view.scrollY));
 }
 
 QPointF DocumentToScreen(const Document& doc, const ViewGeometry& view, const PagePoint& point) {
-  const PageFrame f = ArrangePages(doc, view);
-  const QRectF r = f.PageRect(point.page);
-  return QPointF(view.screenLeft - view.scrollX + r.left() + static_cast<double>(point.at.x) * f.scale,
-                 view.screenTop - view.scrollY + r.top() + static_cast<double>(point.at.y) * f.scale);
+  return ContentPointOf(ArrangePages(doc, view), point) + QPointF(view.screenLeft - view.scrollX, view.screenTop - view.scrollY);
 }
 
 int PageOfShape(const Document& doc, const Shape& shape) {

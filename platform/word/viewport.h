@@ -40,9 +40,17 @@ struct PageFrame {
   double pageWidth = 0, pageHeight = 0;  // points
   int pages = 1;
   double left = kPageGap;  // the pages' left edge in the page area's content
+  // Web layout: the pages follow one another without room between them,
+  // each showing only what lies between its top and bottom margins (points
+  // left out at its top and its bottom).
+  bool continuous = false;
+  double cropTop = 0, cropBottom = 0;
 
-  // Page `page` (1-based) in content pixels (before scrolling).
+  // Page `page` (1-based) in content pixels (before scrolling); in web
+  // layout its left-out margins reach over its neighbours.
   QRectF PageRect(int page) const;
+  // The part of the page that shows: in print layout all of it.
+  QRectF ShownRect(int page) const;
   // The size of everything that can be scrolled through.
   QSizeF ContentSize() const;
 };
@@ -52,12 +60,19 @@ struct PageFrame {
 PageFrame ArrangePages(const Document& doc, int zoom, double pixelsPerInch, double areaWidth);
 // The same from the stored geometry and the document's own zoom.
 PageFrame ArrangePages(const Document& doc, const ViewGeometry& view);
+// The pages of a print arrangement as one continuous column (web layout).
+PageFrame ContinuousColumn(const Document& doc, PageFrame print);
 
 // A point of a page, in points from the page's top left corner.
 struct PagePoint {
   int page = 1;
   PointF at;
 };
+
+// The page point under a point of the pages' content (before scrolling),
+// and back; nothing outside the part of every page that shows.
+std::optional<PagePoint> PagePointInContent(const PageFrame& frame, QPointF content);
+QPointF ContentPointOf(const PageFrame& frame, const PagePoint& point);
 
 // The page point under a screen pixel; nothing when the pixel lies outside
 // every page.

@@ -709,6 +709,9 @@ class Doc {
   // Save: writes the document to its own file, as a save replaces a file
   // (never a read-only one); fails for a document that has none yet.
   void Save();
+  // SaveAs: writes the document to another file, which becomes its own
+  // (FullName, Name); the name of another open document fails.
+  void SaveAs(const std::string& path);
   // Close: the document leaves the host; unsaved changes are dropped.
   void Close();
   // Whether a shape anywhere in the document (group and canvas items too)
@@ -795,7 +798,8 @@ class Application {
   // Documents.Open(FileName, Visible): reads the file and makes it the
   // active document; a document open already from that file is returned as
   // it is. A file that cannot be read fails (damaged: 5792) and changes
-  // nothing. The host has no windows: Visible is taken and ignored.
+  // nothing. Opened with Visible false it has no window of its own: the
+  // active document stays the one it was (unless there was none).
   Doc Open(const std::string& path, bool visible = true);
   // Takes a document loaded by the session; it becomes the active one.
   Doc OpenDocumentData(Document document);

@@ -31,9 +31,6 @@ constexpr int kPollMs = 100;
 // Where the view shows the pages is told to the session this long after it
 // last changed, so that scrolling is not a stream of host steps.
 constexpr int kGeometryDelayMs = 150;
-// Pixels around a shape's box that still hit it, so that thin lines can be
-// clicked.
-constexpr double kHitPixels = 3;
 // A press that moves less than this is a click, not a drag.
 constexpr int kDragPixels = 3;
 
@@ -52,22 +49,6 @@ Stamp StampOf(const std::string& path) {
     s.v[2] = static_cast<uint64_t>(st.st_size);
   }
   return s;
-}
-
-// A shape of the document at any depth by name, and the page it shows on
-// (that of the shape at the top it belongs to).
-const Shape* FindNamed(const std::vector<Shape>& shapes, const std::string& name) {
-  for (const Shape& s : shapes) {
-    if (s.name == name) return &s;
-    if (const Shape* inner = FindNamed(s.children, name)) return inner;
-  }
-  return nullptr;
-}
-
-int TopPageOf(const Document& doc, const std::string& name) {
-  for (const Shape& s : doc.shapes)
-    if (s.name == name || FindNamed(s.children, name)) return PageOfShape(doc, s);
-  return 1;
 }
 
 // Characters a key may type: printable ones and the tab; the paragraph is
@@ -122,6 +103,9 @@ std::string MacroWord(const std::string& templatePath, const std::string& macro)
 struct PageView::StateStamp : Stamp {};
 
 PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent), session_(Session::Attach()) {
+  // The tool that shows the view may hold the host through a connection of
+  // its own in this process.
+  session_->StepAroundKeeper();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   viewport()->setMouseTracking(false);
@@ -140,7 +124,7 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent), session_(Sess
 PageView::~PageView() {
   // The window is gone: screen points no longer map to the document.
   try {
-    if (stored_.open) session_->Transact([](HostData& h) { h.view.open = false; });
+    if (sharesGeometry_ && stored_.open) session_->Transact([](HostData& h) { h.view.open = false; });
   } catch (const qrt::RuntimeError&) {
     // A busy or vanished host keeps the last geometry; nothing else is lost.
   }
@@ -150,7 +134,8 @@ int PageView::Zoom() const { return doc_ ? doc_->window.zoom : 100; }
 
 PageFrame PageView::Frame() const {
   static const Document empty;
-  return ArrangePages(doc_ ? *doc_ : empty, Zoom(), logicalDpiY(), viewport()->width());
+  const PageFrame print = ArrangePages(doc_ ? *doc_ : empty, Zoom(), logicalDpiY(), viewport()->width());
+  return layout_ == Layout::Web ? ContinuousColumn(doc_ ? *doc_ : empty, print) : print;
 }
 
 void PageView::Load() {
@@ -161,9 +146,15 @@ void PageView::Load() {
   host_ = h.host;
   std::string file;
   std::shared_ptr<const Document> next;
-  if (h.running && h.active >= 0 && h.active < static_cast<int>(h.documents.size())) {
-    file = h.files[static_cast<size_t>(h.active)];
-    next = std::make_shared<const Document>(std::move(h.documents[static_cast<size_t>(h.active)]));
+  int shown = h.active;
+  if (named_) {
+    shown = -1;
+    for (size_t i = 0; i < h.documents.size(); ++i)
+      if (!target_.empty() && h.documents[i].fullName == target_) shown = static_cast<int>(i);
+  }
+  if (h.running && shown >= 0 && shown < static_cast<int>(h.documents.size())) {
+    file = h.files[static_cast<size_t>(shown)];
+    next = std::make_shared<const Document>(std::move(h.documents[static_cast<size_t>(shown)]));
   }
   // The working copy's name changes with every change of the content; the
   // drawn pages of the same copy stay good.
@@ -229,7 +220,11 @@ void PageView::SetZoom(int percent) {
   if (!doc_ || percent == Zoom()) return;
   const double before = Frame().scale;
   const QPoint scroll = ScrollPosition();
-  if (!Step([&](Application& app) { app.SetZoom(percent); })) return;
+  if (!Step([&](Application& app) {
+        if (!named_) app.SetZoom(percent);
+        else Target(app).Data().window.zoom = std::clamp(percent, 10, 500);
+      }))
+    return;
   // The same part of the page stays at the top of the view.
   const double ratio = Frame().scale / before;
   ScrollTo(QPoint(static_cast<int>(std::lround(scroll.x() * ratio)), static_cast<int>(std::lround(scroll.y() * ratio))));
@@ -255,6 +250,7 @@ void PageView::GeometryChanged() {
 }
 
 void PageView::StoreGeometry() {
+  if (!sharesGeometry_) return;
   const ViewGeometry g = Geometry();
   if (g == stored_) return;
   try {
@@ -268,17 +264,12 @@ void PageView::StoreGeometry() {
 
 std::optional<PagePoint> PageView::PagePointAt(QPoint p) const {
   if (!doc_) return std::nullopt;
-  ViewGeometry g = Geometry();
-  g.screenLeft = g.screenTop = 0;
-  // The document's zoom is the one shown.
-  return ScreenToDocument(*doc_, g, p.x(), p.y());
+  return PagePointInContent(Frame(), QPointF(p + ScrollPosition()));
 }
 
 QPoint PageView::ViewportPointOf(const PagePoint& point) const {
   if (!doc_) return {};
-  ViewGeometry g = Geometry();
-  g.screenLeft = g.screenTop = 0;
-  const QPointF at = DocumentToScreen(*doc_, g, point);
+  const QPointF at = ContentPointOf(Frame(), point) - QPointF(ScrollPosition());
   return QPoint(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())));
 }
 
@@ -295,7 +286,8 @@ void PageView::KeepPages(int first, int last) {
 
 void PageView::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
-  p.fillRect(viewport()->rect(), QColor(128, 128, 128));
+  // Web layout is one white column, with no desk around the pages.
+  p.fillRect(viewport()->rect(), layout_ == Layout::Web ? QColor(Qt::white) : QColor(128, 128, 128));
   if (!doc_) return;
   const PageFrame frame = Frame();
   const QPoint scroll = ScrollPosition();
@@ -303,37 +295,27 @@ void PageView::paintEvent(QPaintEvent*) {
   int first = 0, last = 0;
   for (int page = 1; page <= frame.pages; ++page) {
     const QRectF r = frame.PageRect(page);
-    if (r.bottom() < visible.top()) continue;
-    if (r.top() > visible.bottom()) break;
+    const QRectF shown = frame.ShownRect(page);
+    if (shown.bottom() < visible.top()) continue;
+    if (shown.top() > visible.bottom()) break;
     if (first == 0) first = page;
     last = page;
     const QImage& img = PageImage(page);
+    p.save();
+    p.setClipRect(shown.translated(-scroll));
     if (!img.isNull()) p.drawImage(r.translated(-scroll), img);
+    p.restore();
   }
   KeepPages(first, last);
   PaintSelection(p, frame, visible);
 }
 
 void PageView::PaintSelection(QPainter& p, const PageFrame& frame, const QRect& visible) {
+  // Selected shapes, their grips, a shape's text being typed into, a line
+  // being drawn.
+  if (PaintShapeTools(p, frame, visible)) return;
   const SelectionState& sel = doc_->selection;
   const QPointF origin = -QPointF(visible.topLeft());
-  if (!sel.shapes.empty()) {
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(0, 90, 200), 1, Qt::DashLine));
-    for (const std::string& name : sel.shapes) {
-      const qword::Shape* s = FindNamed(doc_->shapes, name);
-      if (s == nullptr) continue;
-      const QRectF page = frame.PageRect(TopPageOf(*doc_, name));
-      const double dx = drag_ == Drag::Shapes ? static_cast<double>(moved_.x()) : 0;
-      const double dy = drag_ == Drag::Shapes ? static_cast<double>(moved_.y()) : 0;
-      const QRectF box = QRectF((static_cast<double>(s->left) + dx) * frame.scale, (static_cast<double>(s->top) + dy) * frame.scale,
-                                static_cast<double>(s->width) * frame.scale, static_cast<double>(s->height) * frame.scale)
-                             .normalized()
-                             .translated(page.topLeft() + origin);
-      p.drawRect(box.adjusted(-2, -2, 2, 2));
-    }
-    return;
-  }
   if (sel.story != kMainStory) return;
   const std::shared_ptr<const StoryLayout> layout = SharedLayout(*doc_);
   const int start = drag_ == Drag::Text ? std::min(dragAnchor_, dragActive_) : sel.start;
@@ -392,15 +374,27 @@ void PageView::mousePressEvent(QMouseEvent* event) {
   drag_ = Drag::None;
   if (!at) return;
   pressAt_ = event->position().toPoint();
+  if (drawing_ != DrawTool::None && !readOnly_) {
+    drawFrom_ = *at;
+    moved_ = {};
+    drag_ = Drag::Draw;
+    return;
+  }
+  if (const int grip = readOnly_ ? -1 : HandleAt(pressAt_); grip >= 0) {
+    handle_ = grip % 8;
+    resizing_ = doc_->selection.shapes[static_cast<size_t>(grip / 8)];
+    moved_ = {};
+    drag_ = Drag::Resize;
+    return;
+  }
   const bool add = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
-  const int hit = ShapeAt(*doc_, *at, kHitPixels / Frame().scale);
-  if (hit >= 0) {
-    const std::string name = doc_->shapes[static_cast<size_t>(hit)].name;
+  const std::string name = ShapeNameAt(*at);
+  if (!name.empty()) {
     const auto& selected = doc_->selection.shapes;
     const bool already = std::find(selected.begin(), selected.end(), name) != selected.end();
     // A click on a selected shape keeps the selection, so that it can be
     // dragged together.
-    if (!already) Step([&](Application& app) { app.ActiveDocument().Shapes().Item(name).Select(!add); });
+    if (!already) Step([&](Application& app) { ItemNamed(app, name).Select(!add); });
     drag_ = Drag::Shapes;
     moved_ = {};
     return;
@@ -418,7 +412,8 @@ void PageView::mousePressEvent(QMouseEvent* event) {
 void PageView::mouseMoveEvent(QMouseEvent* event) {
   if (!(event->buttons() & Qt::LeftButton) || drag_ == Drag::None || !doc_) return;
   const QPoint p = event->position().toPoint();
-  if (drag_ == Drag::Shapes) {
+  if (drag_ == Drag::Shapes || drag_ == Drag::Resize || drag_ == Drag::Draw) {
+    if (drag_ == Drag::Shapes && readOnly_) return;
     if ((p - pressAt_).manhattanLength() < kDragPixels && moved_.isNull()) return;
     moved_ = QPointF(p - pressAt_) / Frame().scale;
     viewport()->update();
@@ -437,17 +432,19 @@ void PageView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const Drag was = std::exchange(drag_, Drag::None);
   if (!doc_) return;
-  if (was == Drag::Shapes && !moved_.isNull()) {
+  if (was == Drag::Resize) return FinishResize();
+  if (was == Drag::Draw) return FinishDrawing(event->position().toPoint());
+  if (was == Drag::Shapes && !moved_.isNull() && !readOnly_) {
     const float dx = static_cast<float>(moved_.x()), dy = static_cast<float>(moved_.y());
     moved_ = {};
     const std::vector<std::string> names = doc_->selection.shapes;
     Step([&](Application& app) {
       for (const std::string& name : names) {
-        ShapeItem s = app.ActiveDocument().Shapes().Item(name);
+        ShapeItem s = ItemNamed(app, name);
         s.IncrementLeft(dx);
         s.IncrementTop(dy);
       }
-      app.ActiveDocument().Data().saved = false;
+      Target(app).Data().saved = false;
     });
     return;
   }
@@ -465,10 +462,10 @@ void PageView::mouseReleaseEvent(QMouseEvent* event) {
 
 void PageView::SelectText(int anchor, int active) {
   Step([&](Application& app) {
-    const int length = app.ActiveDocument().Content().End();
+    const int length = Target(app).Content().End();
     const int a = std::clamp(anchor, 0, length), b = std::clamp(active, 0, length);
-    app.ActiveDocument().Range(std::min(a, b), std::max(a, b)).Select();
-    app.ActiveDocument().Data().selection.startIsActive = b < a;
+    Target(app).Range(std::min(a, b), std::max(a, b)).Select();
+    Target(app).Data().selection.startIsActive = b < a;
   });
 }
 
@@ -489,7 +486,7 @@ void PageView::MoveCaret(QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_Left || key == Qt::Key_Right) {
     Step([&](Application& app) {
-      qword::Selection s = app.Selection();
+      qword::Selection s = Target(app).Selection();
       if (key == Qt::Key_Left) s.MoveLeft(wdCharacter, 1, extend ? wdExtend : wdMove);
       else s.MoveRight(wdCharacter, 1, extend ? wdExtend : wdMove);
     });
@@ -550,11 +547,12 @@ void PageView::keyPressEvent(QKeyEvent* event) {
     return MoveCaret(event);
   auto edit = [&](const std::function<void(qword::Selection&)>& what) {
     Step([&](Application& app) {
-      qword::Selection s = app.Selection();
+      qword::Selection s = Target(app).Selection();
       what(s);
-      app.ActiveDocument().Data().saved = false;
+      Target(app).Data().saved = false;
     });
   };
+  if (readOnly_) return QAbstractScrollArea::keyPressEvent(event);
   if (key == Qt::Key_Delete) return edit([](qword::Selection& s) { s.Delete(); });
   if (key == Qt::Key_Backspace) {
     return edit([](qword::Selection& s) {
@@ -567,17 +565,27 @@ void PageView::keyPressEvent(QKeyEvent* event) {
   if (key == Qt::Key_Return || key == Qt::Key_Enter) return edit([](qword::Selection& s) { s.TypeParagraph(); });
   if (ctrl) return QAbstractScrollArea::keyPressEvent(event);
   const std::string text = TypedText(event->text());
-  if (!text.empty()) return edit([&](qword::Selection& s) { s.TypeText(text); });
+  if (!text.empty()) {
+    // With one shape that holds text selected, typing goes into its text.
+    const std::vector<std::string>& shapes = doc_->selection.shapes;
+    const std::string into = shapes.size() == 1 && HoldsText(shapes[0]) ? shapes[0] : std::string();
+    Step([&](Application& app) {
+      if (!into.empty()) EnterText(app, into);
+      Target(app).Selection().TypeText(text);
+      Target(app).Data().saved = false;
+    });
+    return;
+  }
   QAbstractScrollArea::keyPressEvent(event);
 }
 
 void PageView::inputMethodEvent(QInputMethodEvent* event) {
   // What an input method composed (Chinese, for one) is typed as keys are.
   const std::string text = TypedText(event->commitString());
-  if (doc_ && !text.empty()) {
+  if (doc_ && !text.empty() && !readOnly_) {
     Step([&](Application& app) {
-      app.Selection().TypeText(text);
-      app.ActiveDocument().Data().saved = false;
+      Target(app).Selection().TypeText(text);
+      Target(app).Data().saved = false;
     });
   }
   event->accept();

@@ -11,6 +11,11 @@
 // reloads and keeps its scroll position. Where the view shows the pages
 // (screen position, size, scroll) is kept in the session, so that screen
 // points and document positions map alike in every process.
+//
+// The view can also show another open document of the session, by its full
+// name (the document frame does so): then its steps act on that document,
+// the active one stays active, and where the view shows the pages is its
+// own, not the user's window's.
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
@@ -31,6 +36,8 @@
 namespace qword {
 
 class Application;
+class Doc;
+class ShapeItem;
 
 class PageView : public QAbstractScrollArea {
   Q_OBJECT
@@ -68,6 +75,44 @@ class PageView : public QAbstractScrollArea {
   // The last failure of a step (empty when it went through).
   const std::string& LastError() const { return lastError_; }
 
+  // Shows the open document of that full name ("": the active one, as the
+  // view starts); nothing while no such document is open.
+  void ShowDocument(const std::string& fullName);
+  // Shows no document until ShowDocument names one.
+  void ShowNoDocument();
+  const std::string& ShownName() const { return target_; }
+  // Print: the pages one under the other with room around each; web: one
+  // continuous column, without the room between pages or their top and
+  // bottom margins.
+  enum class Layout { Print, Web };
+  void SetLayout(Layout layout);
+  Layout CurrentLayout() const { return layout_; }
+  // Whether the view is the user's document window, whose geometry the
+  // session keeps (the default), or a view of its own.
+  void SetSharesGeometry(bool shares) { sharesGeometry_ = shares; }
+  // Read-only: clicks and keys still select, nothing changes the document.
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  bool ReadOnly() const { return readOnly_; }
+  // The page at the top of the view, and going to one (its top edge to the
+  // top of the view).
+  int CurrentPage() const;
+  void GoToPage(int page);
+  // Selects the bookmark's text and brings it into view; false when the
+  // document has no such bookmark.
+  bool GoToBookmark(const std::string& name);
+  // The selection to the session's clipboard; false (LastError says why)
+  // when nothing is selected.
+  bool Copy();
+  // The next drag in the pages draws a line, with an arrowhead at its end
+  // for Arrow, inside the drawing canvas the drag starts on, else on the
+  // page; then the tool ends.
+  enum class DrawTool { None, Line, Arrow };
+  void StartDrawing(DrawTool tool) { drawing_ = tool; }
+  DrawTool Drawing() const { return drawing_; }
+  // The selected shape's grips for resizing, in viewport pixels: top left,
+  // top, top right, right, bottom right, bottom, bottom left, left.
+  std::vector<QRect> Handles() const;
+
  signals:
   void Reloaded();
   void DocumentChanged();
@@ -79,6 +124,7 @@ class PageView : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -89,6 +135,8 @@ class PageView : public QAbstractScrollArea {
   // One host step on the object model; then the view shows its outcome.
   // False when the step failed (the failure is kept in LastError).
   bool Step(const std::function<void(Application&)>& action);
+  // The document the view shows, in a step's object model.
+  Doc Target(Application& app) const;
   void Load();
   void UpdateScrollBars();
   PageFrame Frame() const;
@@ -102,6 +150,19 @@ class PageView : public QAbstractScrollArea {
   int LineNeighbour(int position, int direction) const;
   void SelectText(int anchor, int active);
   void PaintSelection(QPainter& painter, const PageFrame& frame, const QRect& visible);
+  // Shapes: canvas items under a point, grips, typing into a shape's text,
+  // drawing lines (page_view_shapes.cpp). ItemNamed finds a shape of the
+  // shown document at any depth (a canvas's or a group's item too).
+  ShapeItem ItemNamed(Application& app, const std::string& name) const;
+  std::string ShapeNameAt(const PagePoint& at) const;
+  int HandleAt(QPoint viewportPoint) const;
+  QRectF ResizedBox(const QRectF& box) const;
+  void FinishResize();
+  bool HoldsText(const std::string& shape) const;
+  void EnterText(Application& app, const std::string& shape) const;
+  void FinishDrawing(QPoint releasedAt);
+  // False when there is nothing of the kind to draw.
+  bool PaintShapeTools(QPainter& painter, const PageFrame& frame, const QRect& visible);
 
   struct StateStamp;
   std::optional<Session> session_;
@@ -118,13 +179,22 @@ class PageView : public QAbstractScrollArea {
   HostState host_;  // the application state as last loaded: key bindings
   std::string program_;
   std::function<void(const std::vector<std::string>&)> launch_;
+  std::string target_;  // the full name of the document shown; "" the active one
+  bool named_ = false;  // target_ names the document (none when empty)
+  Layout layout_ = Layout::Print;
+  bool sharesGeometry_ = true;
+  bool readOnly_ = false;
+  DrawTool drawing_ = DrawTool::None;
 
   // What the left button is doing.
-  enum class Drag { None, Text, Shapes } drag_ = Drag::None;
+  enum class Drag { None, Text, Shapes, Resize, Draw } drag_ = Drag::None;
   int dragAnchor_ = 0;
   int dragActive_ = 0;
   QPoint pressAt_;
   QPointF moved_;  // points the selected shapes are dragged by
+  int handle_ = -1;         // the grip being dragged
+  std::string resizing_;    // the shape it belongs to
+  PagePoint drawFrom_;      // where a drawn line starts
 };
 
 }  // namespace qword
