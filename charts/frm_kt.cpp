@@ -8,13 +8,13 @@
 
 #include "charts/dialog_support.h"
 #include "charts/flow_chart.h"
-#include "core/forms.h"
-#include "core/session_host.h"
+#include "core/error_report.h"
 #include "core/shared_state.h"
 #include "core/word_connection.h"
 #include "platform/runtime/failure.h"
 #include "platform/system/system.h"
 #include "platform/ui/prompter.h"
+#include "platform/word/view/document_frame.h"
 #include "platform/word/word.h"
 #include "ui_frm_kt.h"
 
@@ -33,27 +33,40 @@ std::string Describe(const std::exception& e) {
 
 namespace {
 
-// The chart's document opened in the host beside the user's, shown nowhere.
-class ModelOnlyFrame : public FlowChartFrame {
+// The dialog's document frame, made in its place when it first opens a
+// document (it needs the running host).
+class DocumentFrameAdapter : public FlowChartFrame {
  public:
+  explicit DocumentFrameAdapter(QWidget* place) : place_(place) {}
   std::string Open(const std::string& path) override {
-    qword::Application& app = qcore::WordApp();
-    qword::Doc user = app.HasActiveDocument() ? app.ActiveDocument() : qword::Doc();
-    opened_ = app.Open(path, false);
-    if (user.IsValid()) user.Activate();
-    return opened_.FullName();
+    if (frame_ == nullptr) {
+      auto* layout = new QVBoxLayout(place_);
+      layout->setContentsMargins(0, 0, 0, 0);
+      frame_ = new qword::DocumentFrame(place_);
+      layout->addWidget(frame_);
+    }
+    return frame_->Open(path);
   }
-  void PrintLayout() override {}
-  void ShowOnlyToolbars(const std::vector<std::string>& /*names*/) override {}
-  void RegisterAction(const std::string& /*macro*/, std::function<void()> /*action*/) override {}
-  void StartDrawing(bool /*arrow*/) override {}
+  void PrintLayout() override {
+    if (frame_ != nullptr) frame_->SetLayout(qword::DocumentFrame::Layout::Print);
+  }
+  void ShowOnlyToolbars(const std::vector<std::string>& names) override {
+    if (frame_ != nullptr) frame_->ShowOnlyToolbars(names);
+  }
+  void RegisterAction(const std::string& macro, std::function<void()> action) override {
+    if (frame_ != nullptr) frame_->RegisterAction(macro, std::move(action));
+  }
+  void StartDrawing(bool arrow) override {
+    if (frame_ != nullptr)
+      frame_->StartDrawing(arrow ? qword::DocumentFrame::DrawTool::Arrow : qword::DocumentFrame::DrawTool::Line);
+  }
   void Close() override {
-    if (opened_.IsValid()) opened_.Close();
-    opened_ = {};
+    if (frame_ != nullptr) frame_->Close();
   }
 
  private:
-  qword::Doc opened_;
+  QWidget* place_;
+  qword::DocumentFrame* frame_ = nullptr;
 };
 
 }  // namespace
@@ -61,7 +74,7 @@ class ModelOnlyFrame : public FlowChartFrame {
 FrmKT::FrmKT(std::unique_ptr<FlowChartFrame> frame) : ui_(std::make_unique<Ui::frmKT>()), frame_(std::move(frame)) {
   ui_->setupUi(this);
   EndProgram = [] { qcore::exitQuorblex(); };
-  if (!frame_) frame_ = std::make_unique<ModelOnlyFrame>();
+  if (!frame_) frame_ = std::make_unique<DocumentFrameAdapter>(ui_->dsoFramer1);
   const std::array<QPushButton*, 4> boxes = {ui_->cmdKT_0, ui_->cmdKT_1, ui_->cmdKT_2, ui_->cmdKT_3};
   for (int i = 0; i < 4; ++i)
     connect(boxes[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { cmdKT_Click(i); });

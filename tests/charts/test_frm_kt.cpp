@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "charts/flow_chart.h"
 #include "charts/frm_kt.h"
@@ -18,6 +19,35 @@
 namespace {
 
 using qword::ShapeItem;
+
+// The chart's document opened in the in-memory host beside the user's, as
+// the document frame opens it, shown nowhere; what the toolbar asks is kept.
+class ModelOnlyFrame : public qcharts::FlowChartFrame {
+ public:
+  std::string Open(const std::string& path) override {
+    qword::Application& app = qcore::WordApp();
+    qword::Doc user = app.HasActiveDocument() ? app.ActiveDocument() : qword::Doc();
+    opened_ = app.Open(path, false);
+    if (user.IsValid()) user.Activate();
+    return opened_.FullName();
+  }
+  void PrintLayout() override { printLayout = true; }
+  void ShowOnlyToolbars(const std::vector<std::string>& names) override { bars = names; }
+  void RegisterAction(const std::string& macro, std::function<void()> action) override { actions[macro] = action; }
+  void StartDrawing(bool arrow) override { drawing.push_back(arrow); }
+  void Close() override {
+    if (opened_.IsValid()) opened_.Close();
+    opened_ = {};
+  }
+
+  bool printLayout = false;
+  std::vector<std::string> bars;
+  std::map<std::string, std::function<void()>> actions;
+  std::vector<bool> drawing;
+
+ private:
+  qword::Doc opened_;
+};
 
 class FrmKTTest : public chartstest::ChartDialogTest<qcharts::FrmKT> {
  protected:
@@ -32,7 +62,9 @@ class FrmKTTest : public chartstest::ChartDialogTest<qcharts::FrmKT> {
     user.Content().InsertAfter(text);
   }
   void Load() {
-    form = std::make_unique<qcharts::FrmKT>();
+    auto made = std::make_unique<ModelOnlyFrame>();
+    frame = made.get();
+    form = std::make_unique<qcharts::FrmKT>(std::move(made));
     form->EndProgram = [this] { ++ends; };
     loaded = form->Form_Load();
     if (loaded) form->show();
@@ -59,6 +91,7 @@ class FrmKTTest : public chartstest::ChartDialogTest<qcharts::FrmKT> {
   void ClickBox(int index) { Click(("cmdKT_" + std::to_string(index)).c_str()); }
 
   qword::Doc user;
+  ModelOnlyFrame* frame = nullptr;
   bool loaded = false;
 };
 
@@ -83,7 +116,25 @@ TEST_F(FrmKTTest, LoadOpensTheTemplateBesideTheUsersDocumentWithAnEmptyCanvas) {
   EXPECT_TRUE(user.Data().shapes.empty());
   // The template's bar is the frame's business: the user's window keeps its bars.
   EXPECT_EQ(app->State().commandBars, barsBefore);
+  EXPECT_TRUE(frame->printLayout);
+  EXPECT_EQ(frame->bars, (std::vector<std::string>{"quorblex"}));
   EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(FrmKTTest, EveryButtonOfTheTemplatesBarStartsALineOrAnArrowInTheFrame) {
+  Load();
+  ASSERT_TRUE(loaded);
+  const std::vector<qword::CommandBar> bars = qword::CustomizationsOf(Hosted().Data()).bars;
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(bars[0].name, "quorblex");
+  std::vector<std::string> captions;
+  for (const qword::CommandBarControl& control : bars[0].controls) {
+    captions.push_back(control.caption);
+    ASSERT_EQ(frame->actions.count(control.action), 1u) << control.action;
+    frame->actions[control.action]();
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"直线", "箭头"}));
+  EXPECT_EQ(frame->drawing, (std::vector<bool>{false, true}));
 }
 
 TEST_F(FrmKTTest, BoxesTakeTheirKindAndOnlyStartEndBoxesCountTowardsTheirTexts) {
@@ -172,8 +223,15 @@ TEST_F(FrmKTTest, TwoInsertionsPasteTwoCanvasesEachAtTheInsertionPointOfItsMomen
   // Two lines apart, two places apart: the second insertion follows the caret.
   ASSERT_GT(moments[1].y, moments[0].y + 100);
 
-  const std::vector<const qword::Shape*> pasted = Canvases(user);
-  ASSERT_EQ(pasted.size(), 2u);
+  // Shapes are kept back to front, and each insertion went to the back
+  // before coming in front of text: the canvases are told apart by anchor.
+  const std::vector<const qword::Shape*> canvases = Canvases(user);
+  ASSERT_EQ(canvases.size(), 2u);
+  std::vector<const qword::Shape*> pasted;
+  for (const Moment& m : moments)
+    for (const qword::Shape* c : canvases)
+      if (c->anchor == m.anchor) pasted.push_back(c);
+  ASSERT_EQ(pasted.size(), 2u) << "each canvas is anchored at the caret of its insertion";
   for (size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     const qword::Shape& c = *pasted[i];
@@ -181,8 +239,6 @@ TEST_F(FrmKTTest, TwoInsertionsPasteTwoCanvasesEachAtTheInsertionPointOfItsMomen
     EXPECT_NEAR(c.top, moments[i].y, 0.01);
     EXPECT_FLOAT_EQ(c.width, 300);
     EXPECT_FLOAT_EQ(c.height, 500);
-    // Anchored where the caret was, in front of text.
-    EXPECT_EQ(c.anchor, moments[i].anchor);
     EXPECT_FALSE(c.behindText);
     ASSERT_EQ(c.children.size(), 4u);
     const std::vector<std::string> texts = {"开始", "", "", "结束"};
@@ -197,9 +253,11 @@ TEST_F(FrmKTTest, TwoInsertionsPasteTwoCanvasesEachAtTheInsertionPointOfItsMomen
       EXPECT_NEAR(c.children[k].top - c.top, 0, 0.01);
     }
   }
-  // The first copy keeps the names it had in the frame.
+  // The first copy keeps the names it had in the frame; the second is told
+  // apart, as a second paste is.
   EXPECT_EQ(pasted[0]->name, qcharts::kFlowChartCanvas);
   EXPECT_EQ(pasted[0]->children[0].name, Items().Item(1).Name());
+  EXPECT_NE(pasted[1]->name, pasted[0]->name);
   // The chart stays in the frame, unchanged, for another insertion.
   EXPECT_EQ(Items().Count(), 4);
   EXPECT_EQ(app->ActiveDocument().FullName(), user.FullName());
@@ -212,6 +270,7 @@ TEST_F(FrmKTTest, InsertionIntoAClosedUserDocumentPastesNothingAndSaysSo) {
   // Another document is open, so the hosted one is not the only one left.
   qword::Doc other = app->AddDocument("");
   user.Close();
+  prompter->AnswerMsgBox(qui::kOK);
   Click("cmdInser2Word");
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("已经关闭"), std::string::npos) << Messages()[0];
@@ -231,6 +290,7 @@ TEST_F(FrmKTTest, AFailedCopyNeverPastesWhatTheClipboardHeldBefore) {
   const std::string before = user.Content().Text();
   // The canvas is gone from the frame: nothing to copy.
   Hosted().Shapes().Item(qcharts::kFlowChartCanvas).Delete();
+  prompter->AnswerMsgBox(qui::kOK);
   Click("cmdInser2Word");
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("复制"), std::string::npos) << Messages()[0];
@@ -263,6 +323,7 @@ TEST_F(FrmKTTest, ATemplateTheToolCannotUseIsToldAndEndsTheProgram) {
     SCOPED_TRACE(c.what);
     const size_t seen = Messages().size();
     ends = 0;
+    prompter->AnswerMsgBox(qui::kOK);
     c.prepare();
     const int docs = app->DocumentsCount();
     Load();

@@ -82,11 +82,8 @@ TEST_F(FlowChartEndToEnd, BoxesBuiltInTheDialogArriveAtTheInsertionPoint) {
     EXPECT_FALSE(box.fill.visible);
   }
   // The boxes lie on each other at the canvas's corner until the user drags
-  // them: the picture is of that corner.
-  qword::Shape corner = canvas;
-  corner.width = 60;
-  corner.height = 40;
-  BothPicturesMatch(corner, "charts_kt_boxes");
+  // them; the canvas covers the lines after the insertion point.
+  BothPicturesMatch(canvas, "charts_kt_boxes");
 }
 
 }  // namespace
