@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "platform/runtime/failure.h"
 #include "platform/system/system.h"
@@ -40,13 +41,41 @@ DocumentFrame::DocumentFrame(QWidget* parent) : QWidget(parent) {
   view_->SetProgram(program_);
 }
 
-DocumentFrame::~DocumentFrame() = default;
+DocumentFrame::~DocumentFrame() {
+  try {
+    CloseOpened();
+  } catch (const qrt::RuntimeError&) {
+    // A host that is gone or busy keeps the document; nothing else is lost.
+  }
+}
+
+void DocumentFrame::CloseOpened() {
+  const std::string name = std::exchange(opened_, std::string());
+  if (name.empty()) return;
+  HostStep([&](Application& app) {
+    for (int i = 1; i <= app.DocumentsCount(); ++i)
+      if (app.Documents(i).FullName() == name) return app.Documents(i).Close();
+  });
+}
 
 PageView* DocumentFrame::View() { return view_; }
 
 std::string DocumentFrame::Open(const std::string& path, bool readOnly) {
   std::string full;
-  HostStep([&](Application& app) { full = app.Open(path, false).FullName(); });
+  bool added = false;
+  HostStep([&](Application& app) {
+    const int before = app.DocumentsCount();
+    full = app.Open(path, false).FullName();
+    added = app.DocumentsCount() > before;
+  });
+  if (full != opened_) {
+    try {
+      CloseOpened();
+    } catch (const qrt::RuntimeError&) {
+      // The earlier document stays open; the new one is shown all the same.
+    }
+  }
+  if (added) opened_ = full;
   view_->SetReadOnly(readOnly);
   view_->ShowDocument(full);
   BuildToolbars();
@@ -68,6 +97,7 @@ void DocumentFrame::SaveAs(const std::string& path) {
     d.SaveAs(path);
     renamed = d.FullName();
   });
+  if (opened_ == full) opened_ = renamed;
   view_->ShowDocument(renamed);
 }
 
@@ -75,6 +105,7 @@ void DocumentFrame::Close() {
   const std::string full = FullName();
   if (full.empty()) return;
   HostStep([&](Application& app) { app.Documents(full).Close(); });
+  if (opened_ == full) opened_.clear();
   view_->ShowNoDocument();
   BuildToolbars();
 }

@@ -25,12 +25,15 @@ class DocumentFrame : public QWidget {
 
  public:
   explicit DocumentFrame(QWidget* parent = nullptr);
+  // The document the frame opened goes with it (unsaved changes dropped),
+  // as a frame's document closes with its dialog.
   ~DocumentFrame() override;
 
   // Opens the file (a .docx, or a template opened as a document) into the
   // host session as a document of its own that does not become the active
-  // one, and shows it. A document shown before is left open. Returns the
-  // document's full name. Fails with the runtime's error (number and
+  // one, and shows it. The document the frame opened before is closed; one
+  // that was open already before the frame showed it stays open. Returns
+  // the document's full name. Fails with the runtime's error (number and
   // description) as the object model does; the frame then shows what it
   // showed before.
   std::string Open(const std::string& path, bool readOnly = false);
@@ -87,12 +90,14 @@ class DocumentFrame : public QWidget {
 
  private:
   void BuildToolbars();
+  void CloseOpened();
 
   QVBoxLayout* layout_ = nullptr;
   PageView* view_ = nullptr;
   QWidget* bar_ = nullptr;
   ToolbarWindow* toolbar_ = nullptr;
   std::vector<std::string> shownBars_;
+  std::string opened_;  // the document this frame opened, to be closed with it
   std::map<std::string, std::function<void()>> actions_;
   std::string program_;
   ToolbarWindow::Launcher launch_;

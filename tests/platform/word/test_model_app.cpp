@@ -1,8 +1,13 @@
 // Application-level members of the document host: documents and templates,
 // AutoText, AutoCorrect, key bindings, command bars, macros and the window.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/runtime/failure.h"
+#include "platform/runtime/utf8.h"
+#include "platform/word/docx.h"
 #include "platform/word/story.h"
 #include "platform/word/word.h"
 
@@ -116,6 +121,62 @@ TEST(AppDocuments, TemporaryAutoTextCarriesFormattedPiecesIntoAField) {
   EXPECT_THROW(app.AutoTextEntryOf("/n/Normal.dot", "fz"), qrt::RuntimeError);
   EXPECT_THROW(fz.Insert(d.Range(0, 0)), qrt::RuntimeError);
   EXPECT_TRUE(app.Template("/n/Normal.dot").autoTextEntries.empty());
+}
+
+TEST(AppDocuments, OpenedUnseenADocumentLeavesTheActiveOneAndSaveAsGivesItAnotherFile) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("model-open-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string a = (dir / "a.docx").string(), b = (dir / "b.docx").string();
+  {
+    Application scratch;
+    Doc d = scratch.AddDocument();
+    d.Content().SetText("file a");
+    WriteDocx(d.Data(), a);
+    d.Content().SetText("file b");
+    WriteDocx(d.Data(), b);
+  }
+  Application app;
+  Doc user = app.AddDocument();
+  // Visible false: opened, found by its full name, but the user's document
+  // stays active; opened again it stays so.
+  Doc unseen = app.Open(a, false);
+  EXPECT_EQ(app.ActiveDocument().Name(), user.Name());
+  EXPECT_EQ(app.DocumentsCount(), 2);
+  EXPECT_EQ(app.Documents(a).Content().Text(), "file a\r");
+  EXPECT_EQ(app.Open(a, false).FullName(), unseen.FullName());
+  EXPECT_EQ(app.ActiveDocument().Name(), user.Name());
+  // Visible (the default): it becomes the active one, as before.
+  EXPECT_EQ(app.Open(a).FullName(), unseen.FullName());
+  EXPECT_EQ(app.ActiveDocument().FullName(), unseen.FullName());
+  user.Activate();
+  // With no document open the first one opened unseen is the active one:
+  // there is no other.
+  Application empty;
+  empty.Open(b, false);
+  EXPECT_EQ(empty.ActiveDocument().Content().Text(), "file b\r");
+
+  // SaveAs: the document's file, full name and name change; the old file
+  // keeps what it had.
+  const std::string c = (dir / "c.docx").string();
+  unseen.Content().SetText("changed");
+  unseen.SaveAs(c);
+  EXPECT_EQ(unseen.FullName(), c);
+  EXPECT_EQ(unseen.Name(), "c.docx");
+  EXPECT_TRUE(unseen.Saved());
+  EXPECT_EQ(qrt::ToUtf8(ReadDocx(c)->main.text), "changed\r");
+  EXPECT_EQ(qrt::ToUtf8(ReadDocx(a)->main.text), "file a\r");
+  // Not over another open document's file.
+  app.Open(b, false);
+  try {
+    unseen.SaveAs(b);
+    ADD_FAILURE() << "saved over an open document";
+  } catch (const qrt::RuntimeError& e) {
+    EXPECT_EQ(e.number(), qrt::kErrPermissionDenied);
+  }
+  EXPECT_EQ(unseen.FullName(), c);
+  EXPECT_EQ(qrt::ToUtf8(ReadDocx(b)->main.text), "file b\r");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(AppMacros, UnknownMacroFailsAsWordDoes) {

@@ -539,4 +539,79 @@ TEST_F(DocumentFrameTest, SaveSaveAsAndClose) {
   EXPECT_THROW(frame_->Save(), qrt::RuntimeError);
 }
 
+TEST_F(DocumentFrameTest, ATemplatesNamedToolbarsShowInTheFrameOnlyAndRunRegisteredActions) {
+  // A template with two toolbars, opened as a document.
+  const std::string dot = (base_ / "chart.dot").string();
+  {
+    TemplateCustomizations c;
+    CommandBar own;
+    own.name = "quorblex";
+    own.controls = {{"起止框", true, "kt_start"}, {"隐藏", false, "kt_hidden"}, {"帮助", true, "kt_help"}};
+    CommandBar other;
+    other.name = "Formatting";
+    other.visible = true;
+    other.controls = {{"粗体", true, "kt_bold"}};
+    c.bars = {own, other};
+    c.macros = {{"kt_start", "start"}, {"kt_help", "help"}, {"kt_bold", "bold"}};
+    Application app;
+    Doc d = app.AddDocument();
+    d.Selection().TypeText("Flow chart");
+    d.Data().otherParts[kCustomizationsPart] = {WriteCustomizations(c), kCustomizationsType};
+    WriteDocx(d.Data(), dot);
+  }
+  const std::vector<CommandBar> userBars = Host().host.commandBars;
+  std::vector<std::vector<std::string>> started;
+  frame_->SetProgram("/opt/quorblex/quorblex", [&](const std::vector<std::string>& cmd) { started.push_back(cmd); });
+  EXPECT_EQ(frame_->Open(dot), fs::absolute(dot).lexically_normal().string());
+  EXPECT_EQ(frame_->Toolbar(), nullptr) << "no toolbar until one is named";
+  int ran = 0;
+  frame_->RegisterAction("kt_start", [&] { ++ran; });
+  frame_->ShowOnlyToolbars({"quorblex"});
+  ToolbarWindow* bar = frame_->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  // Two buttons: the hidden control is left out, the other bar too.
+  ASSERT_EQ(bar->ButtonAt(bar->ButtonRect(1).center()), 1);
+  EXPECT_EQ(bar->ButtonAt(bar->ButtonRect(1).center() + QPoint(bar->ButtonRect(1).width(), 0)), -1);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->ButtonRect(0).center());
+  EXPECT_EQ(ran, 1) << "the registered macro runs in this process";
+  EXPECT_TRUE(started.empty());
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->ButtonRect(1).center());
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], (std::vector<std::string>{"/opt/quorblex/quorblex", "help"}));
+  // The user's window shows the bars it showed.
+  EXPECT_EQ(Host().host.commandBars, userBars);
+  frame_->ShowOnlyToolbars({"Formatting", "quorblex"});
+  ASSERT_NE(frame_->Toolbar(), nullptr);
+  EXPECT_EQ(frame_->Toolbar()->ButtonAt(frame_->Toolbar()->ButtonRect(2).center()), 2) << "three buttons now";
+  frame_->ShowOnlyToolbars({});
+  EXPECT_EQ(frame_->Toolbar(), nullptr);
+  EXPECT_EQ(Host().host.commandBars, userBars);
+}
+
+TEST_F(DocumentFrameTest, TheFrameClosesTheDocumentsItOpenedAndNoOther) {
+  // A second file opened by the frame closes the first one it opened.
+  const std::string first = OpenBank();
+  const std::string other = (base_ / "other.docx").string();
+  fs::copy_file(file_, other);
+  const std::string second = frame_->Open(other);
+  HostData h = Host();
+  ASSERT_EQ(h.documents.size(), 2u);
+  EXPECT_EQ(h.documents[1].fullName, second);
+  EXPECT_EQ(h.Active().name, user_);
+  // Destroyed, the frame takes its document with it.
+  frame_.reset();
+  h = Host();
+  ASSERT_EQ(h.documents.size(), 1u);
+  EXPECT_EQ(h.Active().name, user_);
+  // A document the user had open stays open when a frame that showed it
+  // goes.
+  Session::Attach().TransactWord([&](Application& app) { app.Open(first); });
+  frame_ = std::make_unique<DocumentFrame>();
+  EXPECT_EQ(frame_->Open(first), first);
+  frame_.reset();
+  h = Host();
+  ASSERT_EQ(h.documents.size(), 2u);
+  EXPECT_EQ(h.Active().fullName, first);
+}
+
 }  // namespace
