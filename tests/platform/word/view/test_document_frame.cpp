@@ -362,6 +362,24 @@ TEST_F(DocumentFrameTest, CopyPutsTextWithItsFieldOrTheShapesOnTheSessionsClipbo
   EXPECT_EQ(Host().host.clipboard.shapes.size(), 2u);
 }
 
+TEST_F(DocumentFrameTest, ACanvasItemIsSelectedAndDraggedInsideItsCanvas) {
+  OpenBank();
+  const double scale = Scale();
+  const Document before = Stored();
+  // A click on an empty part of the canvas selects the canvas; on an item,
+  // the item.
+  Click(AtShape("canvas", 0.95f, 0.05f));
+  EXPECT_EQ(Stored().selection.shapes, std::vector<std::string>{"canvas"});
+  Click(AtShape("start"));
+  EXPECT_EQ(Stored().selection.shapes, std::vector<std::string>{"start"});
+  Drag(AtShape("start"), AtShape("start") + QPoint(40, 24));
+  const Document after = Stored();
+  EXPECT_NEAR(Find(after.shapes, "start")->left - Find(before.shapes, "start")->left, 40 / scale, 0.01);
+  EXPECT_NEAR(Find(after.shapes, "start")->top - Find(before.shapes, "start")->top, 24 / scale, 0.01);
+  EXPECT_EQ(Find(after.shapes, "canvas")->left, Find(before.shapes, "canvas")->left) << "the canvas stays";
+  EXPECT_EQ(Find(after.shapes, "decide")->left, Find(before.shapes, "decide")->left);
+}
+
 TEST_F(DocumentFrameTest, ASelectedShapeIsResizedByItsGrips) {
   OpenBank();
   const double scale = Scale();
