@@ -44,6 +44,14 @@ std::vector<int> PasteRich(OpenDocument& doc, RangeSpan& span, const RichText& r
     // Names are made unique against the document and the shapes pasted so far.
     rename(s);
     s.anchor = span.story == kMainStory ? base + std::clamp(s.anchor, 0, n) : base;
+    // A group's or canvas's items share the anchor of the shape on top.
+    std::function<void(Shape&)> anchor = [&](Shape& x) {
+      for (Shape& c : x.children) {
+        c.anchor = s.anchor;
+        anchor(c);
+      }
+    };
+    anchor(s);
     ids.push_back(s.id);
     doc.data.shapes.push_back(std::move(s));
   }
@@ -91,11 +99,19 @@ RichText CopyRich(OpenDocument& doc) {
 
 void Selection::Copy() {
   OpenDocument& doc = *doc_;
+  HostState& h = doc.app->State();
+  // A copy that fails empties the clipboard: the paste that follows it then
+  // fails too, instead of pasting what an earlier copy left there.
+  h.clipboard = RichText{};
+  h.clipboardFilled = false;
   if (doc.data.selection.shapes.empty() && doc.sel->start == doc.sel->end) {
     qrt::Raise(4605, "This method or property is not available because no text is selected.");
   }
-  HostState& h = doc.app->State();
-  h.clipboard = CopyRich(doc);
+  RichText copied = CopyRich(doc);
+  if (copied.story.text.empty() && copied.shapes.empty()) {
+    qrt::Raise(4605, "This method or property is not available because the selected shapes no longer exist.");
+  }
+  h.clipboard = std::move(copied);
   h.clipboardFilled = true;
 }
 
@@ -314,6 +330,29 @@ void AutoCorrect::AddRichText(const std::string& name, const Range& range) {
   e.richText = true;
   e.rich = RichOf(*range.doc_, *range.span_);
   Store(*s_, std::move(e));
+}
+Range AutoCorrect::Apply(const std::string& name, const Range& where) {
+  if (!where.IsValid()) qrt::Raise(qrt::kErrObjectVariableNotSet);
+  const AutoCorrectEntry* found = Find(name);
+  if (found == nullptr) NoSuchItem();
+  const AutoCorrectEntry entry = *found;  // the state may change meanwhile
+  OpenDocument& doc = *where.doc_;
+  RangeSpan& span = *where.span_;
+  if (entry.richText) {
+    PasteRich(doc, span, entry.rich);
+  } else {
+    // The replacement types with the formatting of the text it replaces.
+    const int from = ClampPosition(doc, span.story, span.start);
+    const CharFormat format = span.end > from ? FormatAt(StoryOf(doc, span.story), from)
+                                              : InheritedFormat(StoryOf(doc, span.story), from);
+    EraseAt(doc, span.story, span.start, span.end);
+    const int at = InsertionPoint(doc, span.story, span.start);
+    const int n = InsertAt(doc, span.story, at, FromUtf8(entry.value), format);
+    span.start = at;
+    span.end = at + n;
+    doc.data.saved = false;
+  }
+  return Range(&doc, MakeSpan(doc, span.story, span.start, span.end));
 }
 void AutoCorrect::Delete(const std::string& name) {
   auto& v = s_->autoCorrect.entries;

@@ -762,6 +762,10 @@ class AutoCorrect {
   void Add(const std::string& name, const std::string& value);
   // Entries.AddRichText: the range's formatted content.
   void AddRichText(const std::string& name, const Range& range);
+  // Entries(name).Apply(Range): the entry takes the range's place, a rich
+  // entry with its formatting, fields and shapes, a plain one as text in the
+  // formatting of what it replaces. Returns the range of what came in.
+  Range Apply(const std::string& name, const Range& where);
   void Delete(const std::string& name);
 
  private:

@@ -15,10 +15,12 @@
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/utf8.h"
 #include "platform/system/process.h"
+#include "platform/word/autocorrect_typing.h"
 #include "platform/word/customizations.h"
 #include "platform/word/docx.h"
 #include "platform/word/layout.h"
 #include "platform/word/render.h"
+#include "platform/word/view/view_clipboard.h"
 #include "platform/word/word.h"
 
 namespace qword {
@@ -536,6 +538,12 @@ bool PageView::RunHotKey(QKeyEvent* event) {
 void PageView::keyPressEvent(QKeyEvent* event) {
   if (!doc_) return;
   if (RunHotKey(event)) return;
+  if (const ClipboardKey clip = ClipboardKeyOf(*event); clip != ClipboardKey::None) {
+    std::string failure;
+    Step([&](Application& app) { failure = RunClipboardKey(app, clip); });
+    if (!failure.empty()) lastError_ = failure;
+    return;
+  }
   const int key = event->key();
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   if (key == Qt::Key_PageDown) return PageDown();
@@ -562,33 +570,40 @@ void PageView::keyPressEvent(QKeyEvent* event) {
       else s.TypeBackspace();
     });
   }
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) return edit([](qword::Selection& s) { s.TypeParagraph(); });
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) return Type("\r");
   if (ctrl) return QAbstractScrollArea::keyPressEvent(event);
   const std::string text = TypedText(event->text());
-  if (!text.empty()) {
-    // With one shape that holds text selected, typing goes into its text.
-    const std::vector<std::string>& shapes = doc_->selection.shapes;
-    const std::string into = shapes.size() == 1 && HoldsText(shapes[0]) ? shapes[0] : std::string();
-    Step([&](Application& app) {
-      if (!into.empty()) EnterText(app, into);
-      Target(app).Selection().TypeText(text);
-      Target(app).Data().saved = false;
-    });
-    return;
-  }
+  if (!text.empty()) return Type(text);
   QAbstractScrollArea::keyPressEvent(event);
 }
 
 void PageView::inputMethodEvent(QInputMethodEvent* event) {
   // What an input method composed (Chinese, for one) is typed as keys are.
   const std::string text = TypedText(event->commitString());
-  if (doc_ && !text.empty() && !readOnly_) {
-    Step([&](Application& app) {
-      Target(app).Selection().TypeText(text);
-      Target(app).Data().saved = false;
-    });
-  }
+  if (doc_ && !text.empty() && !readOnly_) Type(text);
   event->accept();
+}
+
+void PageView::Type(const std::string& text) {
+  // With one shape that holds text selected, typing goes into its text.
+  std::string into;
+  if (doc_) {
+    const std::vector<std::string>& shapes = doc_->selection.shapes;
+    if (shapes.size() == 1 && HoldsText(shapes[0])) into = shapes[0];
+  }
+  Step([&](Application& app) {
+    if (!into.empty()) EnterText(app, into);
+    Doc target = Target(app);
+    // AutoCorrect works at the active document's selection: it serves the
+    // user's window, not a frame's document of its own.
+    const std::u32string typed = qrt::ToUtf32(text);
+    if (typed.size() == 1 && app.HasActiveDocument() && app.ActiveDocument().FullName() == target.FullName())
+      AutoCorrectBeforeTyping(app, typed.front());
+    qword::Selection s = target.Selection();
+    if (text == "\r") s.TypeParagraph();
+    else s.TypeText(text);
+    target.Data().saved = false;
+  });
 }
 
 void PageView::wheelEvent(QWheelEvent* event) {

@@ -145,6 +145,9 @@ class PageView : public QAbstractScrollArea {
   void KeepPages(int first, int last);
   void GeometryChanged();
   void StoreGeometry();
+  // Types text (a paragraph mark: a new paragraph) at the selection as one
+  // host step, AutoCorrect first.
+  void Type(const std::string& text);
   void MoveCaret(QKeyEvent* event);
   bool RunHotKey(QKeyEvent* event);
   int LineNeighbour(int position, int direction) const;
