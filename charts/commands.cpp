@@ -2,6 +2,7 @@
 #include "charts/frm_dot.h"
 #include "charts/frm_fangge.h"
 #include "charts/frm_interval.h"
+#include "charts/frm_kt.h"
 #include "charts/frm_sector.h"
 #include "charts/frm_shape_selecter.h"
 #include "charts/frm_sxt.h"
@@ -21,6 +22,7 @@ void RegisterChartCommands() {
   qcore::SetCommandAction("dot", ShowDot);
   qcore::SetCommandAction("zft", ShowZFT);
   qcore::SetCommandAction("shapeselecter", ShowShapeSelecter);
+  qcore::SetCommandAction("kt", ShowKT);
 }
 
 }  // namespace qcharts

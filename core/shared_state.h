@@ -15,13 +15,15 @@ struct SharedState {
   // The key of the form or mode chosen in the current dialog; each dialog
   // writes and reads its own values.
   std::string ModeKey;
-  // Full name of the user's document, taken by the question bank.
+  // Full name of the user's document, taken by the question bank and the
+  // flow-chart tool as their dialogs load; what they paste goes there.
   std::string UserDocName;
 };
 SharedState& Shared();
 
 // The document a tool edits across the program: the batch editor's active
-// or opened document. Empty (not IsValid) until a tool sets it.
+// or opened document, the flow-chart tool's hosted one. Empty (not IsValid)
+// until a tool sets it.
 qword::Doc& WorkDocument();
 
 }  // namespace qcore

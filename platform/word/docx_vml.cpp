@@ -46,9 +46,11 @@ std::string VmlPolygon(int autoShape, double w, double h) {
     default:
       return {};
   }
+  // "m x,y l x,y,x,y,..." with no blank inside a command's numbers: some
+  // readers take a blank after "m" or between pairs as the end of the path.
   std::string path = "m";
   for (size_t i = 0; i < pts.size(); ++i) {
-    path += (i == 1 ? " l" : " ") + Num(std::lround(pts[i].first * w * 100)) + "," +
+    path += (i == 1 ? " l" : i > 1 ? "," : "") + Num(std::lround(pts[i].first * w * 100)) + "," +
             Num(std::lround(pts[i].second * h * 100));
   }
   return path + " x e";
@@ -183,7 +185,12 @@ void Writer::WriteVml(XNode parent, const Shape& s, bool top, int z) {
       Set(st, "endarrowlength", NameOf(kVmlArrowLengths, s.line.endArrowheadLength, "medium"));
     }
   }
-  if (s.hasTextFrame) {
+  // A text frame with no text draws nothing; some readers drop every shape
+  // of a group after an empty text box, so none is written.
+  const auto hasText = [](const Story& story) {
+    return std::any_of(story.text.begin(), story.text.end(), [](char32_t c) { return c != kParagraphMark; });
+  };
+  if (s.hasTextFrame && hasText(s.textFrame.story)) {
     const TextFrame& tf = s.textFrame;
     XNode tb = Add(v, "v:textbox");
     Set(tb, "inset", PtText(tf.marginLeft) + "pt," + PtText(tf.marginTop) + "pt," + PtText(tf.marginRight) + "pt," +

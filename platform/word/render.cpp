@@ -409,7 +409,16 @@ void PaintTextFrame(QPainter& p, const Shape& s) {
   if (tf.story.text.empty()) return;
   const float left = s.left + tf.marginLeft;
   const float top = s.top + tf.marginTop;
-  const float width = tf.wordWrap ? std::max(1.0f, s.width - tf.marginLeft - tf.marginRight) : 1e6f;
+  float width = std::max(1.0f, s.width - tf.marginLeft - tf.marginRight);
+  if (!tf.wordWrap) {
+    // Unwrapped text keeps its lines whole, and is still aligned in the
+    // box it fits in: the box is widened only for a line longer than it.
+    const StoryLayout free = LayoutStory(tf.story, left, 1e6f, top, top, top);
+    float widest = 0;
+    for (const LayoutLine& line : free.lines)
+      if (!line.x.empty()) widest = std::max(widest, line.x.back() - line.x.front());
+    width = std::max(width, widest + 0.5f);
+  }
   const StoryLayout layout = LayoutStory(tf.story, left, width, top, top, top);
   DrawStory(p, tf.story, layout, 1);
 }

@@ -595,11 +595,15 @@ void PageView::inputMethodEvent(QInputMethodEvent* event) {
 
 void PageView::Type(const std::string& text) {
   // With one shape that holds text selected, typing goes into its text.
-  const std::vector<std::string>& shapes = doc_->selection.shapes;
-  const std::string into = shapes.size() == 1 && HoldsText(shapes[0]) ? shapes[0] : std::string();
+  std::string into;
+  if (doc_) {
+    const std::vector<std::string>& shapes = doc_->selection.shapes;
+    if (shapes.size() == 1 && HoldsText(shapes[0])) into = shapes[0];
+  }
   Step([&](Application& app) {
     if (!into.empty()) EnterText(app, into);
-    // A word-ending character first lets AutoCorrect replace the word it ends.
+    // A word-ending character first lets AutoCorrect replace the word it ends;
+    // the shown document is the active one for the step.
     const std::u32string typed = qrt::ToUtf32(text);
     if (typed.size() == 1) AutoCorrectBeforeTyping(app, typed.front());
     qword::Selection s = app.Selection();
