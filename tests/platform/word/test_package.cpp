@@ -250,12 +250,12 @@ TEST_F(PackageTest, OpenPartsKeepsOnlyTheNamedPartsAndTheirTypes) {
   const std::string path = Write("some.docx", MinimalPackage("word/media/big.bin", std::string(100000, 'q')));
   const Package whole = Package::Open(path);
   const Package some = Package::OpenParts(path, {"custom/thing.bin", "word/absent.xml"});
-  EXPECT_EQ(some.PartNames(), (std::vector<std::string>{"[Content_Types].xml", "custom/thing.bin"}));
+  EXPECT_EQ(some.PartNames(), std::vector<std::string>{"custom/thing.bin"});
   EXPECT_EQ(some.Part("custom/thing.bin"), whole.Part("custom/thing.bin"));
   EXPECT_EQ(some.ContentType("custom/thing.bin"), "application/x-thing");
   EXPECT_FALSE(some.Has("word/document.xml"));
   EXPECT_FALSE(some.Has("word/absent.xml"));
-  EXPECT_EQ(Package::OpenParts(path, {}).PartNames(), std::vector<std::string>{"[Content_Types].xml"});
+  EXPECT_TRUE(Package::OpenParts(path, {}).PartNames().empty());
   EXPECT_EQ(qtest::ErrorOf([&] { Package::OpenParts((dir_ / "absent.docx").string(), {"a"}); }), qrt::kErrFileNotFound);
 }
 
