@@ -1,5 +1,6 @@
 // The main program: one command word per process.
 #include <QApplication>
+#include <QThreadPool>
 #include <QWidget>
 #include <clocale>
 #include <cstdio>
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   app.setQuitOnLastWindowClosed(true);
+  // The raster engine spreads large fills over the global pool, a thread
+  // per core; a dialog-sized surface gains nothing from them, and each
+  // thread costs this one-command process its start and its heap.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
   // Qt takes the user's locale; numbers written for the evaluator and read
   // back must keep "." whatever the locale says.
   std::setlocale(LC_NUMERIC, "C");

@@ -15,6 +15,7 @@
 #include "platform/runtime/failure.h"
 #include "platform/system/instances.h"
 #include "platform/ui/prompter.h"
+#include "platform/word/customizations.h"
 #include "platform/word/docx.h"
 #include "platform/word/session.h"
 #include "platform/word/word.h"
@@ -143,6 +144,7 @@ class SessionHost : public WordHost {
   void Build() {
     app_ = std::make_unique<qword::Application>(base_.host);
     app_->SetTemplateLoader([](const std::string& path) { return *qword::ReadDocx(path); });
+    app_->SetTemplateBarsLoader([](const std::string& path) { return qword::ReadCustomizationsPart(path); });
     tracked_.clear();
     for (size_t i = 0; i < base_.documents.size(); ++i)
       tracked_.push_back({app_->OpenDocumentData(base_.documents[i]), base_.files[i]});

@@ -27,7 +27,7 @@ void ShowAttachedTemplateBars(qword::Application& app) {
   for (const std::string& path : paths) {
     if (path.empty()) continue;
     try {
-      ShowTemplateBars(app, path, app.Template(path));
+      ShowTemplateBars(app, path, app.TemplateBars(path));
     } catch (const qrt::RuntimeError&) {
       // A template that cannot be read shows no toolbar; the document is
       // saved all the same.

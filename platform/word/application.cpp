@@ -526,6 +526,13 @@ const Document& Application::Template(const std::string& path) {
   return templates_[path] = loader_(path);
 }
 
+const Document& Application::TemplateBars(const std::string& path) {
+  if (templates_.count(path) != 0 || !barsLoader_) return Template(path);
+  auto it = templateBars_.find(path);
+  if (it != templateBars_.end()) return it->second;
+  return templateBars_[path] = barsLoader_(path);
+}
+
 AutoTextItem Application::AutoTextEntry(const std::string& name) {
   return AutoTextEntryOf(ActiveDocument().AttachedTemplate(), name);
 }

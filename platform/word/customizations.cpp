@@ -63,4 +63,13 @@ TemplateCustomizations CustomizationsOf(const Document& templ) {
   return ReadCustomizations(it->second.bytes);
 }
 
+Document ReadCustomizationsPart(const std::string& path, const PackageLimits& limits) {
+  const Package pkg = Package::OpenParts(path, {kCustomizationsPart}, limits);
+  Document templ;
+  templ.fullName = path;
+  if (pkg.Has(kCustomizationsPart))
+    templ.otherParts[kCustomizationsPart] = {pkg.Part(kCustomizationsPart), pkg.ContentType(kCustomizationsPart)};
+  return templ;
+}
+
 }  // namespace qword

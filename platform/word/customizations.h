@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/word/model.h"
+#include "platform/word/package.h"
 
 namespace qword {
 
@@ -27,5 +28,9 @@ std::string WriteCustomizations(const TemplateCustomizations& c);
 TemplateCustomizations ReadCustomizations(const std::string& xml);
 // The customizations of a loaded template (empty when it has none).
 TemplateCustomizations CustomizationsOf(const Document& templ);
+// A template file read for its customizations alone: a document holding
+// just that part (none when the template has none), so that showing the
+// toolbars inflates no glossary or picture. Throws as Package::Open.
+Document ReadCustomizationsPart(const std::string& path, const PackageLimits& limits = {});
 
 }  // namespace qword

@@ -336,7 +336,9 @@ zip_int64_t CheckEntries(zip_t* z, const PackageLimits& limits, const std::strin
 
 }  // namespace
 
-Package Package::Open(const std::string& path, const PackageLimits& limits) {
+namespace {
+
+std::string ReadPackageFile(const std::string& path, const PackageLimits& limits) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) qrt::Raise(qrt::kErrFileNotFound, "File not found: " + path);
   if (!S_ISREG(st.st_mode)) Corrupt(path, "not a file");
@@ -347,11 +349,26 @@ Package Package::Open(const std::string& path, const PackageLimits& limits) {
   std::string bytes(static_cast<size_t>(st.st_size), '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (in.gcount() != static_cast<std::streamsize>(bytes.size())) Corrupt(path, "short read");
-  return FromBytes(bytes, limits, path);
+  return bytes;
 }
 
-Package Package::FromBytes(std::string_view bytes, const PackageLimits& limits,
-                           const std::string& label) {
+}  // namespace
+
+Package Package::Open(const std::string& path, const PackageLimits& limits) {
+  return FromBytes(ReadPackageFile(path, limits), limits, path);
+}
+
+Package Package::OpenParts(const std::string& path, const std::vector<std::string>& parts,
+                           const PackageLimits& limits) {
+  return Read(ReadPackageFile(path, limits), limits, path, &parts);
+}
+
+Package Package::FromBytes(std::string_view bytes, const PackageLimits& limits, const std::string& label) {
+  return Read(bytes, limits, label, nullptr);
+}
+
+Package Package::Read(std::string_view bytes, const PackageLimits& limits, const std::string& label,
+                      const std::vector<std::string>* only) {
   if (bytes.size() > limits.max_file_bytes) Corrupt(label, "file too large");
   if (bytes.size() < 4 || bytes.substr(0, 2) != "PK") Corrupt(label, "not a zip package");
   zip_error_t err;
@@ -377,6 +394,8 @@ Package Package::FromBytes(std::string_view bytes, const PackageLimits& limits,
     zip_stat_index(z.get(), static_cast<zip_uint64_t>(i), 0, &s);
     const std::string name = s.name;
     if (name.back() == '/') continue;
+    if (only != nullptr && name != kContentTypesPart && std::find(only->begin(), only->end(), name) == only->end())
+      continue;
     if (pkg.parts_.count(name)) Corrupt(label, "duplicate entry \"" + name + "\"");
     std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(z.get(), static_cast<zip_uint64_t>(i), 0));
     if (!f) Corrupt(label, "entry \"" + name + "\" cannot be opened (" + zip_strerror(z.get()) + ")");

@@ -49,6 +49,11 @@ class Package {
   static Package Open(const std::string& path, const PackageLimits& limits = {});
   static Package FromBytes(std::string_view bytes, const PackageLimits& limits = {},
                            const std::string& label = "package");
+  // Open for a reader that needs a few parts: the whole package is checked
+  // as Open checks it, but only the named parts (and [Content_Types].xml)
+  // are inflated and kept; a named part the package lacks is simply absent.
+  static Package OpenParts(const std::string& path, const std::vector<std::string>& parts,
+                           const PackageLimits& limits = {});
 
   // The zip bytes, [Content_Types].xml first.
   std::string ToBytes() const;
@@ -80,6 +85,9 @@ class Package {
   const PackageLimits& limits() const { return limits_; }
 
  private:
+  // only: the parts to keep, all of them when null.
+  static Package Read(std::string_view bytes, const PackageLimits& limits, const std::string& label,
+                      const std::vector<std::string>* only);
   void LoadContentTypes();
   std::string ContentTypesXml() const;
 

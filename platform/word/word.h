@@ -829,6 +829,11 @@ class Application {
   void SetTemplateLoader(TemplateLoader loader) { loader_ = std::move(loader); }
   void AddTemplate(const std::string& path, Document document);
   const Document& Template(const std::string& path);
+  // For what needs only a template's command bars and macros: the loaded
+  // template, else what this loader reads (the customizations alone), kept
+  // for the process; without it, the template loaded whole.
+  void SetTemplateBarsLoader(TemplateLoader loader) { barsLoader_ = std::move(loader); }
+  const Document& TemplateBars(const std::string& path);
   // AttachedTemplate.AutoTextEntries(name) of the active document.
   AutoTextItem AutoTextEntry(const std::string& name);
   // AutoTextEntries(name) of a given template (NormalTemplate: the path in
@@ -886,6 +891,8 @@ class Application {
   std::map<std::string, Document> templates_;
   std::map<std::string, std::function<void()>> macros_;
   TemplateLoader loader_;
+  TemplateLoader barsLoader_;
+  std::map<std::string, Document> templateBars_;
   int newDocumentNumber_ = 0;
 };
 

@@ -130,11 +130,16 @@ TEST_F(DocxProperties, DefaultsNameChineseAndOnlyTemplatesKeepTheirToolbars) {
   EXPECT_TRUE(templ.Has(kCustomizationsPart));
   auto t = ReadDocx(Path("t.dot"));
   EXPECT_EQ(CustomizationsOf(*t).macros.size(), 1u);
+  // Read alone, the part is the one the whole template holds, and nothing else comes with it.
+  const Document bars = ReadCustomizationsPart(Path("t.dot"));
+  EXPECT_EQ(bars.otherParts, (std::map<std::string, PackagePart>{{kCustomizationsPart, t->otherParts.at(kCustomizationsPart)}}));
+  EXPECT_EQ(CustomizationsOf(bars).macros.at(0).word, "hu");
 
   // A document based on the template (it starts with the template's parts).
   WriteDocx(*t, Path("d.docx"));
   const Package doc = Package::Open(Path("d.docx"));
   EXPECT_FALSE(doc.Has(kCustomizationsPart));
+  EXPECT_TRUE(ReadCustomizationsPart(Path("d.docx")).otherParts.empty());
 
   pugi::xml_document styles;
   const std::string xml = doc.Part("word/styles.xml");

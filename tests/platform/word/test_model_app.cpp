@@ -38,6 +38,33 @@ Document MakeTemplate() {
   return data;
 }
 
+TEST(AppDocuments, TemplateBarsComeFromTheBarsLoaderUntilTheTemplateIsLoadedWhole) {
+  Application app;
+  int whole = 0, bars = 0;
+  app.SetTemplateLoader([&](const std::string&) {
+    ++whole;
+    return MakeTemplate();
+  });
+  EXPECT_EQ(&app.TemplateBars("/t/a.dot"), &app.Template("/t/a.dot"));  // no bars loader: the whole template
+  EXPECT_EQ(whole, 1);
+  app.SetTemplateBarsLoader([&](const std::string& path) {
+    ++bars;
+    Document d;
+    d.fullName = path;
+    return d;
+  });
+  EXPECT_EQ(app.TemplateBars("/t/b.dot").fullName, "/t/b.dot");
+  app.TemplateBars("/t/b.dot");
+  EXPECT_EQ(bars, 1);  // read once per process
+  EXPECT_EQ(whole, 1);
+  // A template loaded whole is what its bars come from.
+  EXPECT_EQ(&app.TemplateBars("/t/a.dot"), &app.Template("/t/a.dot"));
+  app.Template("/t/b.dot");
+  EXPECT_EQ(&app.TemplateBars("/t/b.dot"), &app.Template("/t/b.dot"));
+  EXPECT_EQ(bars, 1);
+  EXPECT_EQ(whole, 2);
+}
+
 TEST(AppDocuments, AddFromTemplateCopiesItsContentAndAttachesIt) {
   Application app;
   int loads = 0;

@@ -237,10 +237,26 @@ TEST_F(PackageTest, RefusesBadFilesWithAClearErrorAndWritesNothing) {
     EXPECT_EQ(ErrorOf([&] { Package::Open(path); }, &what), qword::kErrCorruptFile);
     EXPECT_NE(what.find(c.reason), std::string::npos) << what;
     EXPECT_NE(what.find(path), std::string::npos) << what;
+    // Reading one part checks the whole package all the same.
+    EXPECT_EQ(ErrorOf([&] { Package::OpenParts(path, {"word/document.xml"}); }, &what), qword::kErrCorruptFile);
+    EXPECT_NE(what.find(c.reason), std::string::npos) << what;
     EXPECT_EQ(Listing(), before);
   }
   EXPECT_EQ(ErrorOf([&] { Package::Open((dir_ / "absent.docx").string()); }), qrt::kErrFileNotFound);
   EXPECT_EQ(ErrorOf([&] { Package::Open(dir_.string()); }), qword::kErrCorruptFile);
+}
+
+TEST_F(PackageTest, OpenPartsKeepsOnlyTheNamedPartsAndTheirTypes) {
+  const std::string path = Write("some.docx", MinimalPackage("word/media/big.bin", std::string(100000, 'q')));
+  const Package whole = Package::Open(path);
+  const Package some = Package::OpenParts(path, {"custom/thing.bin", "word/absent.xml"});
+  EXPECT_EQ(some.PartNames(), std::vector<std::string>{"custom/thing.bin"});
+  EXPECT_EQ(some.Part("custom/thing.bin"), whole.Part("custom/thing.bin"));
+  EXPECT_EQ(some.ContentType("custom/thing.bin"), "application/x-thing");
+  EXPECT_FALSE(some.Has("word/document.xml"));
+  EXPECT_FALSE(some.Has("word/absent.xml"));
+  EXPECT_TRUE(Package::OpenParts(path, {}).PartNames().empty());
+  EXPECT_EQ(qtest::ErrorOf([&] { Package::OpenParts((dir_ / "absent.docx").string(), {"a"}); }), qrt::kErrFileNotFound);
 }
 
 TEST_F(PackageTest, CapsTotalSizeAndEntriesThatInflateBeyondTheirHeaders) {
