@@ -729,6 +729,17 @@ void Package::CheckReadable(std::string_view bytes, const std::string& path) {
   }
 }
 
+std::unique_ptr<qsys::UnflushedFile> Package::SaveUnflushed(const std::string& path) const {
+  qsys::FailAllocHere();  // the package's bytes
+  const std::string bytes = ToBytes();
+  CheckReadable(bytes, path);
+  try {
+    return std::make_unique<qsys::UnflushedFile>(path, bytes);
+  } catch (const qrt::RuntimeError& e) {
+    qrt::Raise(e.number(), "Cannot save " + path + ": " + e.description());
+  }
+}
+
 // The system layer writes beside the target, flushes, then renames over it.
 // As a word processor saves: through a symbolic link into the file it names,
 // never over a read-only file, keeping the replaced file's owner and group
