@@ -110,6 +110,21 @@ class PackageTest : public wordtest::ScratchTest {
 
 using qtest::ErrorOf;
 
+// The package as a strict reader (consistency checks on) opens it; null,
+// with the reason reported, when it cannot.
+zip_t* OpenStrictly(const std::string& bytes) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+  zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err) : nullptr;
+  if (!z) {
+    ADD_FAILURE() << zip_error_strerror(&err);
+    if (src) zip_source_free(src);
+  }
+  zip_error_fini(&err);
+  return z;
+}
+
 }  // namespace
 
 TEST_F(PackageTest, KeepsUnknownPartsTypesAndRelationshipsThroughARoundTrip) {
@@ -151,12 +166,8 @@ TEST_F(PackageTest, PacksTextTightlyStoresWhatDeflateCannotShrinkAndReadsBack) {
   const std::string bytes = p.ToBytes();
 
   // Strict readers (consistency checks on) see every entry as written.
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
-  zip_t* z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
-  ASSERT_NE(z, nullptr) << zip_error_strerror(&err);
-  zip_error_fini(&err);
+  zip_t* z = OpenStrictly(bytes);
+  ASSERT_NE(z, nullptr);
   struct Want {
     const char* name;
     zip_uint16_t method;
@@ -201,12 +212,8 @@ TEST_F(PackageTest, PacksLargePartsWithinAFewPercentOfTheThoroughLevel) {
   Package p = Package::FromBytes(MinimalPackage());
   for (const Case& c : cases) p.SetPart(std::string("word/") + c.name + ".xml", *c.xml);
   const std::string bytes = p.ToBytes();
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
-  zip_t* z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
-  ASSERT_NE(z, nullptr) << zip_error_strerror(&err);
-  zip_error_fini(&err);
+  zip_t* z = OpenStrictly(bytes);
+  ASSERT_NE(z, nullptr);
   libdeflate_compressor* thorough = libdeflate_alloc_compressor(7);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
