@@ -290,7 +290,28 @@ void RemoveAbandonedTemporaries() {
   }
 }
 
-void WriteFileAtomic(const std::string& path, std::string_view bytes) {
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
+  // In pieces, so that a failure can meet any part of a large file.
+  constexpr size_t kPiece = size_t{16} << 20;
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const size_t piece = std::min(kPiece, bytes.size() - written);
+    ssize_t n = FailHere(FaultStep::kWrite) ? (errno = ENOSPC, -1) : ::write(fd, bytes.data() + written, piece);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseForErrno(errno, 57);
+    }
+    written += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+void WriteFileAtomic(const std::string& path, std::string_view bytes) { WriteFileAtomic(path, bytes, {}); }
+
+void WriteFileAtomic(const std::string& path, std::string_view bytes, const std::function<void()>& before_rename) {
   const std::string folder = FolderOf(path);
   struct stat folderStat {};
   if (::stat(folder.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode)) qrt::Raise(qrt::kErrPathNotFound);
@@ -353,20 +374,10 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
       mode = 0666 & ~mask;
     }
     if (::fchmod(fd, mode) != 0) RaiseForErrno(errno, 75);
-    // In pieces, so that a failure can meet any part of a large file.
-    constexpr size_t kPiece = size_t{16} << 20;
-    size_t written = 0;
-    while (written < bytes.size()) {
-      const size_t piece = std::min(kPiece, bytes.size() - written);
-      ssize_t n = FailHere(FaultStep::kWrite) ? (errno = ENOSPC, -1) : ::write(fd, bytes.data() + written, piece);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        RaiseForErrno(errno, 57);
-      }
-      written += static_cast<size_t>(n);
-    }
+    WriteAll(fd, bytes);
     if (FailHere(FaultStep::kSync) ? (errno = EIO, true) : ::fsync(fd) != 0) RaiseForErrno(errno, 57);
   }
+  if (before_rename) before_rename();
   if (FailHere(FaultStep::kRename) ? (errno = EIO, true) : ::rename(temp.c_str(), path.c_str()) != 0)
     RaiseForErrno(errno, 75);
   done = true;
@@ -376,6 +387,36 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
     ::fsync(dirFd);
     ::close(dirFd);
   }
+}
+
+UnflushedFile::UnflushedFile(const std::string& path, std::string_view bytes) : path_(path) {
+  struct stat folderStat {};
+  if (::stat(FolderOf(path).c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode)) qrt::Raise(qrt::kErrPathNotFound);
+  FailAllocHere();
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  // The name is new to everyone; what a killed step may have left under it
+  // is nobody's.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666 & ~mask);
+  if (fd_ < 0) RaiseForErrno(errno, 75);
+  WriteAll(fd_, bytes);
+  // Start the writing out now, so that the flush that follows (this file's,
+  // or another's that commits the file system's journal) finds it done.
+  ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+UnflushedFile::~UnflushedFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void UnflushedFile::Flush() {
+  if (FailHere(FaultStep::kSync) ? (errno = EIO, true) : ::fsync(fd_) != 0) RaiseForErrno(errno, 57);
+  int dirFd = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) RaiseForErrno(errno, 57);
+  const bool synced = ::fsync(dirFd) == 0;
+  const int err = errno;
+  ::close(dirFd);
+  if (!synced) RaiseForErrno(err, 57);
 }
 
 }  // namespace qsys

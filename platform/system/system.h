@@ -2,6 +2,7 @@
 // What the programs ask of the operating system: environment, their own
 // folders, the temporary folder, file tests and whole-file reading and writing.
 // Failures are thrown as qrt::RuntimeError with the language's file numbers.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,29 @@ std::string ReadFileBytes(const std::string& path);
 // The temporary is ".NAME.~qb<pid>-<n>" beside the target; a save removes
 // the temporaries of its target that a process which no longer runs left.
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
+// The same, with `before_rename` run once the new bytes are on disk and
+// before they replace the old: the place to flush the files that the new
+// content names (see UnflushedFile), so that all reach the disk together.
+void WriteFileAtomic(const std::string& path, std::string_view bytes, const std::function<void()>& before_rename);
+// A file under a name nothing refers to yet (a new generation of a copy),
+// written but not yet flushed: the file that will name it flushes it, with
+// its folder's entry, before that file is renamed into place, and the
+// flushes of several files then cost about one. Its writing out starts at
+// once. Throws as WriteFileAtomic; the caller removes the file when the step
+// it belongs to fails.
+class UnflushedFile {
+ public:
+  UnflushedFile(const std::string& path, std::string_view bytes);
+  ~UnflushedFile();
+  UnflushedFile(const UnflushedFile&) = delete;
+  UnflushedFile& operator=(const UnflushedFile&) = delete;
+  void Flush();
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
 // Removes the temporaries of saves whose process died before finishing,
 // wherever they lie (the host calls it as it starts a step).
 void RemoveAbandonedTemporaries();

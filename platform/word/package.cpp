@@ -596,18 +596,43 @@ void Put32(std::string& out, size_t at, uint32_t v) {
 struct CompressorFree {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
+using Compressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
+
+// Level 7's lazy matching pays on text that repeats with small changes (a
+// worksheet's lines differ in a number or two: level 2 leaves it 28 % larger)
+// but takes twice as long where it gains little (a graph's coordinates: 10 %).
+// Large parts are told apart by a few slices packed both ways. The slices see
+// less context than the whole part and show about half of what level 7 gains
+// on it, so a gain under 7 % on them keeps the part within some 15 % of level
+// 7's size.
+constexpr int kThoroughLevel = 7, kFastLevel = 2;
+constexpr size_t kProbeFrom = 256 * 1024, kProbeSlice = 16 * 1024;
+
+bool WorthThoroughLevel(libdeflate_compressor* thorough, libdeflate_compressor* fast, const std::string& data,
+                        char* scratch, size_t scratchSize) {
+  if (data.size() < kProbeFrom) return true;
+  size_t slow = 0, quick = 0;
+  for (const size_t at : {data.size() / 5, data.size() / 2, data.size() * 4 / 5}) {
+    const char* slice = data.data() + std::min(at, data.size() - kProbeSlice);
+    slow += libdeflate_deflate_compress(thorough, slice, kProbeSlice, scratch, scratchSize);
+    quick += libdeflate_deflate_compress(fast, slice, kProbeSlice, scratch, scratchSize);
+  }
+  return slow == 0 || quick == 0 || (quick - std::min(quick, slow)) * 100 >= slow * 7;
+}
 
 }  // namespace
 
 // The zip container is written here directly: every part is deflated in one
 // call into its place in the file. Measured on a 200-page worksheet (bench_save),
 // libdeflate at level 7 packs within 6 % of zlib's best in a fifth of its
-// time; level 6 is faster still but a third larger on repetitive text.
+// time; level 6 is faster still but a third larger on repetitive text. Where
+// level 7 gains little (see WorthThoroughLevel) level 2 packs in half its
+// time.
 std::string Package::ToBytes() const {
-  constexpr int kLevel = 7;
   constexpr uint32_t kDosTime = 0, kDosDate = (1 << 5) | 1;  // fixed: saves of one document are identical
-  std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(kLevel));
-  if (!compressor) qrt::Raise(qrt::kErrOutOfMemory);
+  Compressor thorough(libdeflate_alloc_compressor(kThoroughLevel));
+  if (!thorough) qrt::Raise(qrt::kErrOutOfMemory);
+  Compressor fast;
   const std::string content_types = ContentTypesXml();
   std::vector<std::pair<std::string, const std::string*>> entries;
   entries.emplace_back(kContentTypesPart, &content_types);
@@ -623,7 +648,7 @@ std::string Package::ToBytes() const {
     largest = std::max(largest, data->size());
   }
   // One scratch buffer, never cleared, takes every part's compressed bytes.
-  const size_t scratchSize = libdeflate_deflate_compress_bound(compressor.get(), largest);
+  const size_t scratchSize = libdeflate_deflate_compress_bound(thorough.get(), std::max(largest, kProbeSlice));
   const std::unique_ptr<char[]> scratch = std::make_unique_for_overwrite<char[]>(scratchSize);
   std::string out;
   out.reserve(plain / 4 + 128 * entries.size());
@@ -639,7 +664,13 @@ std::string Package::ToBytes() const {
     const uint32_t crc = libdeflate_crc32(0, data->data(), size);
     out.append(30, '\0');
     out += name;
-    size_t packed = size > 0 ? libdeflate_deflate_compress(compressor.get(), data->data(), size, scratch.get(), scratchSize) : 0;
+    libdeflate_compressor* compressor = thorough.get();
+    if (size >= kProbeFrom) {
+      if (!fast) fast.reset(libdeflate_alloc_compressor(kFastLevel));
+      if (!fast) qrt::Raise(qrt::kErrOutOfMemory);
+      if (!WorthThoroughLevel(thorough.get(), fast.get(), *data, scratch.get(), scratchSize)) compressor = fast.get();
+    }
+    size_t packed = size > 0 ? libdeflate_deflate_compress(compressor, data->data(), size, scratch.get(), scratchSize) : 0;
     // What deflate cannot shrink (pictures) is stored as it is.
     const uint32_t method = packed > 0 && packed < size ? 8 : 0;
     if (method == 8) {
@@ -714,6 +745,17 @@ void Package::CheckReadable(std::string_view bytes, const std::string& path) {
     const std::string prefix = "The file appears to be corrupted: " + path + ": ";
     const std::string& d = e.description();
     refuse(d.rfind(prefix, 0) == 0 ? d.substr(prefix.size()) : d);
+  }
+}
+
+std::unique_ptr<qsys::UnflushedFile> Package::SaveUnflushed(const std::string& path) const {
+  qsys::FailAllocHere();  // the package's bytes
+  const std::string bytes = ToBytes();
+  CheckReadable(bytes, path);
+  try {
+    return std::make_unique<qsys::UnflushedFile>(path, bytes);
+  } catch (const qrt::RuntimeError& e) {
+    qrt::Raise(e.number(), "Cannot save " + path + ": " + e.description());
   }
 }
 

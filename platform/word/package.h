@@ -6,11 +6,16 @@
 // back out unchanged, with their content types and relationships.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <pugixml.hpp>
+
+namespace qsys {
+class UnflushedFile;
+}
 
 namespace qword {
 
@@ -61,6 +66,9 @@ class Package {
   // (kErrTooLargeToSave, nothing written) bytes that Open would refuse.
   void Save(const std::string& path) const;
   static void CheckReadable(std::string_view bytes, const std::string& path);
+  // Writes a file under a name nothing refers to yet, left for whoever names
+  // it to flush (see qsys::UnflushedFile); refuses what Save refuses.
+  std::unique_ptr<qsys::UnflushedFile> SaveUnflushed(const std::string& path) const;
 
   bool Has(const std::string& part) const;
   const std::string& Part(const std::string& part) const;  // throws when absent

@@ -871,6 +871,8 @@ void Session::Store(const HostData& before, HostData& after, bool keepWritten) {
   std::vector<std::string> written;  // removed again when the transaction fails
   std::vector<std::string> obsolete;  // removed once the new host.json stands
   std::vector<std::pair<std::string, QByteArray>> wheres;  // written once it stands
+  // New copies, flushed together with the new host.json that names them.
+  std::vector<std::unique_ptr<qsys::UnflushedFile>> unflushed;
   try {
     qsys::CreateFolders(folder_ + "/docs");
     after.files.resize(after.documents.size());
@@ -904,7 +906,7 @@ void Session::Store(const HostData& before, HostData& after, bool keepWritten) {
         const std::string target = "docs/" + std::to_string(number) + tag;
         const std::string path = folder_ + "/" + target;
         written.push_back(target);
-        PackageFromDocument(doc, IsTemplatePath(doc.fullName)).Save(path);
+        unflushed.push_back(PackageFromDocument(doc, IsTemplatePath(doc.fullName)).SaveUnflushed(path));
         if (old.count(file)) obsolete.push_back(file);
         file = target;
         if (keepWritten) {
@@ -977,10 +979,17 @@ void Session::Store(const HostData& before, HostData& after, bool keepWritten) {
       ::rename(state_path.c_str(), (state_path + ".damaged").c_str());
     }
     const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Indented);
+    std::string flushing;  // the copy whose flush failed, if one did
     try {
-      qsys::WriteFileAtomic(state_path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+      qsys::WriteFileAtomic(state_path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), [&] {
+        for (const auto& f : unflushed) {
+          flushing = f->path();
+          f->Flush();
+        }
+        flushing.clear();
+      });
     } catch (const qrt::RuntimeError& e) {
-      qrt::Raise(e.number(), "Cannot save " + state_path + ": " + e.description());
+      qrt::Raise(e.number(), "Cannot save " + (flushing.empty() ? state_path : flushing) + ": " + e.description());
     }
   } catch (...) {
     for (const auto& f : written) {

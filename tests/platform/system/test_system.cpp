@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/failure.h"
 
@@ -199,6 +201,40 @@ TEST_F(SystemTest, WriteFileAtomicReplacesTheWholeContentAndKeepsTheMode) {
   qsys::WriteFileAtomic(Path("new.bin"), "");
   EXPECT_TRUE(fs::exists(Path("new.bin")));
   EXPECT_EQ(fs::file_size(Path("new.bin")), 0u);
+}
+
+// A new file and the one that names it reach the disk together: the new
+// file is whole before the namer's flushes, which run between the namer's
+// new bytes being written and their replacing the old; a flush that fails
+// leaves the old namer and no temporary.
+TEST_F(SystemTest, UnflushedFilesAreFlushedBeforeTheFileNamingThemReplacesItsOldContent) {
+  Write("state.json", "old");
+  qsys::UnflushedFile copy(Path("copy-2.bin"), std::string("copy\0bytes", 10));
+  EXPECT_EQ(qsys::ReadFileBytes(Path("copy-2.bin")), std::string("copy\0bytes", 10));
+  int flushes = 0;
+  qsys::WriteFileAtomic(Path("state.json"), "names copy-2", [&] {
+    EXPECT_EQ(qsys::ReadFileBytes(Path("state.json")), "old");
+    copy.Flush();
+    ++flushes;
+  });
+  EXPECT_EQ(flushes, 1);
+  EXPECT_EQ(qsys::ReadFileBytes(Path("state.json")), "names copy-2");
+
+  EXPECT_THROW(qsys::WriteFileAtomic(Path("state.json"), "names copy-3",
+                                     [] { qrt::Raise(57, "the copy cannot be flushed"); }),
+               qrt::RuntimeError);
+  EXPECT_EQ(qsys::ReadFileBytes(Path("state.json")), "names copy-2");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"copy-2.bin", "state.json"}));
+
+  try {
+    qsys::UnflushedFile lost(Path("missing-folder/copy.bin"), "x");
+    FAIL();
+  } catch (const qrt::RuntimeError& e) {
+    EXPECT_EQ(e.number(), qrt::kErrPathNotFound);
+  }
 }
 
 TEST_F(SystemTest, WholeFileFailuresCarryTheFileNumbers) {

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <cstring>
@@ -109,6 +110,21 @@ class PackageTest : public wordtest::ScratchTest {
 
 using qtest::ErrorOf;
 
+// The package as a strict reader (consistency checks on) opens it; null,
+// with the reason reported, when it cannot.
+zip_t* OpenStrictly(const std::string& bytes) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+  zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err) : nullptr;
+  if (!z) {
+    ADD_FAILURE() << zip_error_strerror(&err);
+    if (src) zip_source_free(src);
+  }
+  zip_error_fini(&err);
+  return z;
+}
+
 }  // namespace
 
 TEST_F(PackageTest, KeepsUnknownPartsTypesAndRelationshipsThroughARoundTrip) {
@@ -150,12 +166,8 @@ TEST_F(PackageTest, PacksTextTightlyStoresWhatDeflateCannotShrinkAndReadsBack) {
   const std::string bytes = p.ToBytes();
 
   // Strict readers (consistency checks on) see every entry as written.
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
-  zip_t* z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
-  ASSERT_NE(z, nullptr) << zip_error_strerror(&err);
-  zip_error_fini(&err);
+  zip_t* z = OpenStrictly(bytes);
+  ASSERT_NE(z, nullptr);
   struct Want {
     const char* name;
     zip_uint16_t method;
@@ -176,6 +188,46 @@ TEST_F(PackageTest, PacksTextTightlyStoresWhatDeflateCannotShrinkAndReadsBack) {
   EXPECT_EQ(q.PartNames(), p.PartNames());
   for (const std::string& name : p.PartNames()) EXPECT_EQ(q.Part(name), p.Part(name)) << name;
   EXPECT_EQ(q.ContentType("media/noise.bin"), "application/octet-stream");
+}
+
+// Large parts are packed at a faster level only where the thorough one would
+// gain little: every kind stays within 15 % of what the thorough level makes
+// of it, and reads back whole.
+TEST_F(PackageTest, PacksLargePartsWithinAFewPercentOfTheThoroughLevel) {
+  std::mt19937 rng(11);
+  std::string worksheet = "<w:body>", coordinates = "<a:path>", mixed = "<w:body>";
+  for (int i = 0; worksheet.size() < 600 * 1024; ++i)
+    worksheet += "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>\u7b2c" + std::to_string(i) +
+                 "</w:t></w:r><w:r><w:t xml:space=\"preserve\">  x + " + std::to_string(i % 9 + 1) +
+                 "x = 4</w:t></w:r></w:p>";
+  while (coordinates.size() < 600 * 1024)
+    coordinates += "<a:lnTo><a:pt x=\"" + std::to_string(rng() % 2000000) + "\" y=\"" +
+                   std::to_string(rng() % 2000000) + "\"/></a:lnTo>";
+  // Repetitive at its start, coordinates where the slices fall.
+  mixed += worksheet.substr(0, 200 * 1024) + coordinates;
+  struct Case {
+    const char* name;
+    const std::string* xml;
+  } cases[] = {{"worksheet", &worksheet}, {"coordinates", &coordinates}, {"mixed", &mixed}};
+  Package p = Package::FromBytes(MinimalPackage());
+  for (const Case& c : cases) p.SetPart(std::string("word/") + c.name + ".xml", *c.xml);
+  const std::string bytes = p.ToBytes();
+  zip_t* z = OpenStrictly(bytes);
+  ASSERT_NE(z, nullptr);
+  libdeflate_compressor* thorough = libdeflate_alloc_compressor(7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string packed(libdeflate_deflate_compress_bound(thorough, c.xml->size()), '\0');
+    const size_t best = libdeflate_deflate_compress(thorough, c.xml->data(), c.xml->size(), packed.data(), packed.size());
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(z, (std::string("word/") + c.name + ".xml").c_str(), 0, &st), 0);
+    EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+    EXPECT_LE(st.comp_size, best + best * 15 / 100) << "thorough level: " << best;
+  }
+  libdeflate_free_compressor(thorough);
+  zip_discard(z);
+  const Package q = Package::FromBytes(bytes);
+  for (const Case& c : cases) EXPECT_EQ(q.Part(std::string("word/") + c.name + ".xml"), *c.xml) << c.name;
 }
 
 TEST_F(PackageTest, ResolvesAndRelativisesTargets) {
