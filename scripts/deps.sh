@@ -9,7 +9,7 @@ pkgs=(build-essential cmake ninja-build ccache pkg-config git
 if [ "${1:-}" = test ]; then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libjpeg-turbo-progs libwmf-bin
          libreoffice-writer-nogui libreoffice-math-nogui python3-docx poppler-utils locales
-         xvfb xauth xdotool)
+         xvfb xauth xdotool x11-utils)
 fi
 if [ "${1:-}" = bench ]; then
   pkgs+=(libbenchmark-dev libmuparser-dev gnuplot-nox libreoffice-writer-nogui python3-uno)
