@@ -536,10 +536,13 @@ void FrmGraph::udLenOfAxis_Change(int index, int value) {
     lenText_[i] = qrt::NumberText(value);
     box->setText(Q(lenText_[i]));
   }
-  RedrawPreview();
+  if (!zooming_) RedrawPreview();
 }
 
 void FrmGraph::Command1_Click(int index) {
+  // Both axes change with one click: the preview is drawn once, for both.
+  const std::array<int, 2> before = udValue_;
+  zooming_ = true;
   for (QSpinBox* ud : {ui_->udLenOfAxis_0, ui_->udLenOfAxis_1}) {
     if (index == 0) {
       if (ud->value() >= 3) ud->setValue(ud->value() - 2);
@@ -548,6 +551,8 @@ void FrmGraph::Command1_Click(int index) {
       ud->setValue(std::min(kLenLimit, ud->value() + 2));
     }
   }
+  zooming_ = false;
+  if (udValue_ != before) RedrawPreview();
 }
 
 void FrmGraph::chkDrawScale_Click() {

@@ -140,6 +140,7 @@ class FrmGraph : public QWidget, public GraphDialogServices {
   std::array<std::string, 2> lenText_{"10", "10"};  // the last accepted length texts
   int redrawCount_ = 0;
   bool drawing_ = false;
+  bool zooming_ = false;  // both up/down controls change; one redraw after them
   TabRows* tabRows_ = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <libdeflate.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cctype>
@@ -20,6 +19,7 @@
 #include "platform/runtime/failure.h"
 #include "platform/system/fault_injection.h"
 #include "platform/system/system.h"
+#include "platform/word/zip_reader.h"
 
 namespace qword {
 namespace {
@@ -62,17 +62,6 @@ bool SafeEntryName(const std::string& name) {
   }
   return true;
 }
-
-struct ZipCloser {
-  void operator()(zip_t* z) const {
-    if (z) zip_discard(z);
-  }
-};
-struct ZipFileCloser {
-  void operator()(zip_file_t* f) const {
-    if (f) zip_fclose(f);
-  }
-};
 
 const char* kContentTypesPart = "[Content_Types].xml";
 const char* kContentTypesNs = "http://schemas.openxmlformats.org/package/2006/content-types";
@@ -313,25 +302,28 @@ std::string XmlText(const pugi::xml_document& doc) {
 
 namespace {
 
-// Every claimed size checked before anything is inflated; returns the
-// number of entries.
-zip_int64_t CheckEntries(zip_t* z, const PackageLimits& limits, const std::string& label) {
-  const zip_int64_t count = zip_get_num_entries(z, 0);
-  if (count < 0 || static_cast<uint64_t>(count) > limits.max_entries) Corrupt(label, "too many entries");
+// Every claimed size checked before anything is inflated.
+void CheckEntries(const std::vector<ZipEntry>& entries, const PackageLimits& limits, const std::string& label) {
+  if (entries.size() > limits.max_entries) Corrupt(label, "too many entries");
   uint64_t claimed_total = 0;
-  for (zip_int64_t i = 0; i < count; ++i) {
-    zip_stat_t s;
-    if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &s) != 0) Corrupt(label, "unreadable entry");
-    const std::string name = s.name ? s.name : "";
-    if (!SafeEntryName(name)) Corrupt(label, "unsafe entry name \"" + name + "\"");
-    if (!name.empty() && name.back() == '/') continue;
-    if (s.size > limits.max_part_bytes) Corrupt(label, "entry \"" + name + "\" too large");
-    if (s.size > limits.ratio_floor && s.size / std::max<uint64_t>(s.comp_size, 1) > limits.max_ratio)
-      Corrupt(label, "entry \"" + name + "\" compressed beyond any plausible ratio");
-    claimed_total += s.size;
+  for (const ZipEntry& e : entries) {
+    if (!SafeEntryName(e.name)) Corrupt(label, "unsafe entry name \"" + e.name + "\"");
+    if (!e.name.empty() && e.name.back() == '/') continue;
+    if (e.size > limits.max_part_bytes) Corrupt(label, "entry \"" + e.name + "\" too large");
+    if (e.size > limits.ratio_floor && e.size / std::max<uint64_t>(e.comp_size, 1) > limits.max_ratio)
+      Corrupt(label, "entry \"" + e.name + "\" compressed beyond any plausible ratio");
+    claimed_total += e.size;
     if (claimed_total > limits.max_total_uncompressed) Corrupt(label, "uncompressed size beyond the limit");
   }
-  return count;
+}
+
+// The container's directory, or the reason it cannot be read.
+std::vector<ZipEntry> Directory(std::string_view bytes, const PackageLimits& limits, const std::string& label) {
+  try {
+    return ReadZipDirectory(bytes, limits.max_entries);
+  } catch (const ZipFault& f) {
+    Corrupt(label, std::string("not a valid zip package (") + f.what() + ")");
+  }
 }
 
 }  // namespace
@@ -371,48 +363,24 @@ Package Package::Read(std::string_view bytes, const PackageLimits& limits, const
                       const std::vector<std::string>* only) {
   if (bytes.size() > limits.max_file_bytes) Corrupt(label, "file too large");
   if (bytes.size() < 4 || bytes.substr(0, 2) != "PK") Corrupt(label, "not a zip package");
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
-  if (!src) Corrupt(label, zip_error_strerror(&err));
-  std::unique_ptr<zip_t, ZipCloser> z(zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err));
-  if (!z) {
-    zip_source_free(src);
-    const std::string why = std::string("not a valid zip package (") + zip_error_strerror(&err) + ")";
-    zip_error_fini(&err);
-    Corrupt(label, why);
-  }
-  zip_error_fini(&err);
+  const std::vector<ZipEntry> entries = Directory(bytes, limits, label);
+  CheckEntries(entries, limits, label);
 
   Package pkg;
   pkg.limits_ = limits;
-  const zip_int64_t count = CheckEntries(z.get(), limits, label);
-  uint64_t total = 0;
-  std::vector<char> chunk(64 * 1024);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    zip_stat_t s;
-    zip_stat_index(z.get(), static_cast<zip_uint64_t>(i), 0, &s);
-    const std::string name = s.name;
+  for (const ZipEntry& e : entries) {
+    const std::string& name = e.name;
     if (name.back() == '/') continue;
     if (only != nullptr && name != kContentTypesPart && std::find(only->begin(), only->end(), name) == only->end())
       continue;
     if (pkg.parts_.count(name)) Corrupt(label, "duplicate entry \"" + name + "\"");
-    std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(z.get(), static_cast<zip_uint64_t>(i), 0));
-    if (!f) Corrupt(label, "entry \"" + name + "\" cannot be opened (" + zip_strerror(z.get()) + ")");
     std::string data;
     qsys::FailAllocHere();
-    data.reserve(static_cast<size_t>(std::min<uint64_t>(s.size, 16u << 20)));
-    // The headers may lie; count what actually comes out.
-    for (;;) {
-      const zip_int64_t n = zip_fread(f.get(), chunk.data(), chunk.size());
-      if (n < 0) Corrupt(label, "entry \"" + name + "\" is damaged (" + zip_file_strerror(f.get()) + ")");
-      if (n == 0) break;
-      total += static_cast<uint64_t>(n);
-      if (data.size() + static_cast<size_t>(n) > s.size || total > limits.max_total_uncompressed)
-        Corrupt(label, "entry \"" + name + "\" inflates beyond its declared size");
-      data.append(chunk.data(), static_cast<size_t>(n));
+    try {
+      data = InflateZipEntry(bytes, e);
+    } catch (const ZipFault& f) {
+      Corrupt(label, "entry \"" + name + "\" " + f.what());
     }
-    if (data.size() != s.size) Corrupt(label, "entry \"" + name + "\" is truncated");
     pkg.parts_[name] = std::move(data);
     pkg.order_.push_back(name);
   }
@@ -729,18 +697,14 @@ void Package::CheckReadable(std::string_view bytes, const std::string& path) {
     qrt::Raise(kErrTooLargeToSave, "Cannot save " + path + ": the document is too large to be read back (" + why + ")");
   };
   if (bytes.size() > limits.max_file_bytes) refuse("file of " + std::to_string(bytes.size() >> 20) + " MB");
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
-  std::unique_ptr<zip_t, ZipCloser> z(src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr);
-  if (!z) {
-    if (src) zip_source_free(src);
-    zip_error_fini(&err);
+  std::vector<ZipEntry> entries;
+  try {
+    entries = ReadZipDirectory(bytes, limits.max_entries);
+  } catch (const ZipFault&) {
     refuse("not a readable package");
   }
-  zip_error_fini(&err);
   try {
-    CheckEntries(z.get(), limits, path);
+    CheckEntries(entries, limits, path);
   } catch (const qrt::RuntimeError& e) {
     const std::string prefix = "The file appears to be corrupted: " + path + ": ";
     const std::string& d = e.description();

@@ -102,15 +102,23 @@ TEST_F(GraphViewTest, ScrollBarsMoveTheAxesInsideTheView) {
 }
 
 TEST_F(GraphViewTest, ZoomChangesBothLengthsByTwoAndStopsAtTwo) {
+  int redraws = form->RedrawCount();
   Click("Command1_0");
   EXPECT_EQ(Text("txtLenOfAxis_x"), " 8");
   EXPECT_EQ(Text("txtLenOfAxis_y"), " 8");
   ExpectView(-4, 4, -4, 4);
+  // One click changes both axes and draws the preview once.
+  EXPECT_EQ(form->RedrawCount(), redraws + 1);
   for (int i = 0; i < 5; ++i) Click("Command1_0");
   ExpectView(-1, 1, -1, 1);
   EXPECT_EQ(Ud(0)->value(), 2);
   EXPECT_EQ(Ud(1)->value(), 2);
+  // At the lower limit nothing changes and nothing is drawn.
+  redraws = form->RedrawCount();
+  Click("Command1_0");
+  EXPECT_EQ(form->RedrawCount(), redraws);
   Click("Command1_1");
+  EXPECT_EQ(form->RedrawCount(), redraws + 1);
   ExpectView(-2, 2, -2, 2);
   EXPECT_EQ(Text("labYX"), "(2,-2)");
 }

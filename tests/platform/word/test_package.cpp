@@ -487,3 +487,183 @@ TEST_F(PackageTest, AProcessKilledWhileSavingLeavesThePreviousFileWhole) {
   original.Save(path);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"doc.docx", "notes.txt"}));
 }
+
+namespace {
+
+// Every file entry of a zip as libzip reads it (names guessed as libzip
+// guesses them), in the directory's order; directories left out.
+std::vector<std::pair<std::string, std::string>> ReadByLibzip(const std::string& bytes) {
+  std::vector<std::pair<std::string, std::string>> out;
+  zip_t* z = OpenStrictly(bytes);
+  if (!z) return out;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st);
+    const std::string name = st.name;
+    if (name.back() == '/' || name == "[Content_Types].xml") continue;  // the package keeps the types apart
+    std::string data(st.size, '\0');
+    zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+    EXPECT_EQ(zip_fread(f, data.data(), data.size()), static_cast<zip_int64_t>(data.size()));
+    zip_fclose(f);
+    out.emplace_back(name, data);
+  }
+  zip_discard(z);
+  return out;
+}
+
+// Names, sizes and checksums: what a mismatch shows without the bytes.
+std::vector<std::string> Summary(const std::vector<std::pair<std::string, std::string>>& parts) {
+  std::vector<std::string> out;
+  for (const auto& [name, data] : parts)
+    out.push_back(name + " " + std::to_string(data.size()) + " " +
+                  std::to_string(libdeflate_crc32(0, data.data(), data.size())));
+  return out;
+}
+
+// The entries in the zip's 64-bit form, stored: sizes and offsets only in
+// the 64-bit extra fields and end record, as writers of very large files
+// (and some that always use it) write them.
+std::string MakeZip64(const std::vector<std::pair<std::string, std::string>>& entries) {
+  auto put = [](std::string& s, uint64_t v, int n) {
+    for (int k = 0; k < n; ++k) s += static_cast<char>((v >> (8 * k)) & 0xFF);
+  };
+  std::string out, central;
+  for (const auto& [name, data] : entries) {
+    const uint64_t offset = out.size();
+    const uint32_t crc = libdeflate_crc32(0, data.data(), data.size());
+    put(out, 0x04034b50, 4), put(out, 45, 2), put(out, 0, 2), put(out, 0, 2), put(out, 0, 4);
+    put(out, crc, 4), put(out, 0xFFFFFFFFu, 4), put(out, 0xFFFFFFFFu, 4);
+    put(out, name.size(), 2), put(out, 20, 2);
+    out += name;
+    put(out, 1, 2), put(out, 16, 2), put(out, data.size(), 8), put(out, data.size(), 8);
+    out += data;
+    put(central, 0x02014b50, 4), put(central, 45, 2), put(central, 45, 2), put(central, 0, 2), put(central, 0, 2);
+    put(central, 0, 4), put(central, crc, 4), put(central, 0xFFFFFFFFu, 4), put(central, 0xFFFFFFFFu, 4);
+    put(central, name.size(), 2), put(central, 28, 2), put(central, 0, 2), put(central, 0, 2), put(central, 0, 2);
+    put(central, 0, 4), put(central, 0xFFFFFFFFu, 4);
+    central += name;
+    put(central, 1, 2), put(central, 24, 2), put(central, data.size(), 8), put(central, data.size(), 8),
+        put(central, offset, 8);
+  }
+  const uint64_t directory = out.size();
+  out += central;
+  const uint64_t record = out.size();
+  put(out, 0x06064b50, 4), put(out, 44, 8), put(out, 45, 2), put(out, 45, 2), put(out, 0, 4), put(out, 0, 4);
+  put(out, entries.size(), 8), put(out, entries.size(), 8), put(out, central.size(), 8), put(out, directory, 8);
+  put(out, 0x07064b50, 4), put(out, 0, 4), put(out, record, 8), put(out, 1, 4);
+  put(out, 0x06054b50, 4), put(out, 0, 2), put(out, 0, 2), put(out, 0xFFFF, 2), put(out, 0xFFFF, 2);
+  put(out, 0xFFFFFFFFu, 4), put(out, 0xFFFFFFFFu, 4), put(out, 0, 2);
+  return out;
+}
+
+}  // namespace
+
+// The package's own reader gives the parts a general zip library gives, on
+// containers written in each way a file may come: packed, stored, with
+// folders, empty parts and an archive comment, names in the old PC code
+// page, and the 64-bit form.
+TEST_F(PackageTest, ReadsEveryPartAsAGeneralZipReaderDoes) {
+  std::mt19937 rng(3);
+  std::string noise(70000, '\0');
+  for (char& c : noise) c = static_cast<char>(rng());
+  const std::vector<std::pair<std::string, std::string>> parts = {
+      {"[Content_Types].xml", kTypes},
+      {"word/document.xml", "<w:document xmlns:w=\"urn:w\"><w:body>" + std::string(5000, 'x') + "</w:body></w:document>"},
+      {"word/media/noise.bin", noise},
+      {"word/empty.xml", ""},
+      {"word/图片.xml", "<a/>"}};
+  std::string commented = MakeZip(parts);
+  {
+    // An archive comment after the end record, written by libzip itself.
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
+    zip_source_keep(src);
+    zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
+    zip_dir_add(z, "word/", 0);
+    for (const auto& [name, data] : parts)
+      zip_file_add(z, name.c_str(), zip_source_buffer(z, data.data(), data.size(), 0), ZIP_FL_ENC_UTF_8);
+    const std::string comment = "PK\5\6 made by hand";  // a false end-record signature inside the comment
+    zip_set_archive_comment(z, comment.data(), static_cast<zip_uint16_t>(comment.size()));
+    zip_close(z);
+    zip_stat_t st;
+    zip_source_stat(src, &st);
+    commented.assign(st.size, '\0');
+    zip_source_open(src);
+    zip_source_read(src, commented.data(), commented.size());
+    zip_source_close(src);
+    zip_source_free(src);
+  }
+  // "ü.xml" in the PC code page (0x81), with no UTF-8 flag: an ASCII name
+  // renamed in both headers.
+  std::string cp437 = MakeZip({{"[Content_Types].xml", kTypes}, {"word/~.xml", "<b/>"}});
+  for (size_t at = cp437.find("word/~"); at != std::string::npos; at = cp437.find("word/~", at)) cp437[at + 5] = '\x81';
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"packed", MakeZip(parts)},
+      {"stored", MakeZip(parts, true)},
+      {"folder and comment", commented},
+      {"code page name", cp437},
+      {"64-bit form", MakeZip64(parts)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto expected = ReadByLibzip(c.bytes);
+    ASSERT_FALSE(expected.empty());
+    Package p;
+    std::string what;
+    ASSERT_EQ(ErrorOf([&] { p = Package::FromBytes(c.bytes); }, &what), 0) << what;
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto& name : p.PartNames()) got.emplace_back(name, p.Part(name));
+    EXPECT_EQ(Summary(got), Summary(expected));
+    // Reading a few parts reads them alike.
+    const Package some = Package::OpenParts(Write("some.docx", c.bytes), {expected.back().first});
+    EXPECT_EQ(some.Part(expected.back().first), expected.back().second);
+  }
+  EXPECT_EQ(ReadByLibzip(cp437).back().first, "word/ü.xml");
+}
+
+// Damage a general reader also refuses, and what this reader does not
+// take, fail with the file named and nothing read.
+TEST_F(PackageTest, RefusesContainersWhoseHeadersDisagreeOrThatItCannotUnpack) {
+  const std::string good = MinimalPackage();
+  const size_t central = good.find(std::string("PK\1\2", 4));
+  ASSERT_NE(central, std::string::npos);
+  auto patched = [&](size_t at, const std::string& with, size_t at2 = std::string::npos) {
+    std::string b = good;
+    b.replace(at, with.size(), with);
+    if (at2 != std::string::npos) b.replace(at2, with.size(), with);
+    return b;
+  };
+  const size_t end = good.rfind(std::string("PK\5\6", 4));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      // The first local header renamed: it no longer describes its entry.
+      {"local name differs", patched(30, "X"), "differs from the directory"},
+      {"local method differs", patched(8, "\x63"), "differs from the directory"},
+      {"directory offset past the end", patched(end + 16, "\xFF\xFF\xFF\x7F"), "central directory"},
+      {"entry count too high", patched(end + 8, std::string("\x30\x00\x30\x00", 4)), "central directory"},
+      {"local header offset past the end", patched(central + 42, "\xFF\xFF\xFF\x7F"), "local header"},
+      {"encrypted", patched(central + 8, "\x01"), "encrypted"},
+      // Both headers agree on a method other than stored and deflate.
+      {"bzip2", patched(8, "\x0C", central + 10), "method this reader does not know"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(std::string(c.name) + ".docx", c.bytes);
+    std::string what;
+    EXPECT_EQ(ErrorOf([&] { Package::Open(path); }, &what), qword::kErrCorruptFile);
+    EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+    EXPECT_NE(what.find(path), std::string::npos) << what;
+  }
+  PackageLimits few;
+  few.max_entries = 3;
+  std::string what;
+  EXPECT_EQ(ErrorOf([&] { Package::FromBytes(good, few); }, &what), qword::kErrCorruptFile);
+  EXPECT_NE(what.find("too many entries"), std::string::npos) << what;
+}
