@@ -4,7 +4,8 @@
 # graph inserted and the dialog closed: `quorblex functiongraph` from process
 # start to its end) against gnuplot drawing the same twelve curves on the same
 # -6..6 axes to SVG. The two runs alternate so the machine's drifts fall on
-# both alike; medians of wall and processor time (user + system).
+# both alike; medians of wall and processor time (user + system). Every round
+# starts from a copy of the same host, set up by one command beforehand.
 # Usage: bash bench/graph_vs_gnuplot.sh [BIN_DIR] [ROUNDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +19,11 @@ export QUORBLEX_WORD_HOME=$work/ready/word QUORBLEX_DATA=$work/data ProgramFiles
 export QUORBLEX_PROMPT_LOG=$work/prompts.log QUORBLEX_PROMPT_SCRIPT=$work/answers.txt QT_QPA_PLATFORM=offscreen
 [ -n "${XDG_RUNTIME_DIR:-}" ] || { export XDG_RUNTIME_DIR=$work/xdg; mkdir -m 700 "$XDG_RUNTIME_DIR"; }
 "$bin/wordhost" new > /dev/null
+# A teacher's host is set up once: the first command installs the add-in and
+# attaches the template. One command that only opens and cancels the dialog
+# does that here, so the rounds time the graph, not the first-time set-up.
+echo "click cmdCancel" > "$work/prime.txt"
+QUORBLEX_PROMPT_SCRIPT=$work/prime.txt "$bin/quorblex" functiongraph > /dev/null
 
 {
   echo "click Command1_1"  # the view one step larger: -6..6
