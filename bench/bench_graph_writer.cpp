@@ -11,6 +11,7 @@
 #include "bench/fresh_document_host.h"
 #include "core/shape_names.h"
 #include "core/word_connection.h"
+#include "platform/system/memory.h"
 #include "platform/system/system.h"
 #include "platform/word/docx.h"
 #include "platform/word/word.h"
@@ -72,4 +73,11 @@ BENCHMARK(BM_WriteGraphOf12ItemsOfEveryKind)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Measured under the heap the program sets up for itself as it starts.
+  qsys::TuneHeapForShortRun();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -14,6 +14,7 @@
 
 #include "core/session_host.h"
 #include "core/word_connection.h"
+#include "platform/system/memory.h"
 #include "platform/word/session.h"
 #include "platform/word/word.h"
 
@@ -151,6 +152,8 @@ BENCHMARK(BM_SaveAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Measured under the heap the programs set up for themselves as they start.
+  qsys::TuneHeapForShortRun();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -94,6 +94,8 @@ void AppendRaw(XNode parent, const std::string& xml) {
 }
 
 void SortChildren(XNode parent, const std::vector<std::string>& order) {
+  const XNode first = parent.first_child();
+  if (!first || !first.next_sibling()) return;  // most elements: nothing to sort
   std::vector<XNode> kids;
   for (XNode c : parent.children()) kids.push_back(c);
   if (kids.size() < 2) return;

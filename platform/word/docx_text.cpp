@@ -171,10 +171,15 @@ bool Writer::WriteFieldPicture(XNode p, const Story& story, size_t begin, size_t
 }
 
 void Writer::WriteRunProps(XNode r, const CharFormat& f, const CharFormat& base) {
-  XNode rPr = Add(r, "w:rPr");
   // With a styles part the story's default is the document default, so only
   // differences need saying; without one everything is said explicitly.
   const bool all = !hasStyles_;
+  // Most runs of a worksheet differ in nothing: no properties at all.
+  if (!all && f.fontName == base.fontName && f.eastAsiaFontName == base.eastAsiaFontName && !f.bold && !f.italic &&
+      f.color == wdColorAutomatic && f.scaling == 100 && f.position == 0 && f.size == base.size && !f.superscript &&
+      !f.subscript && f.rawRunProps.empty())
+    return;
+  XNode rPr = Add(r, "w:rPr");
   if (all || f.fontName != base.fontName || f.eastAsiaFontName != base.eastAsiaFontName) {
     XNode fonts = Add(rPr, "w:rFonts");
     Set(fonts, "w:ascii", f.fontName);

@@ -1,5 +1,7 @@
 #include "platform/word/xml_out.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace qword::docx_internal {
@@ -11,46 +13,94 @@ std::string_view UpToNul(std::string_view v) {
   return nul == std::string_view::npos ? v : v.substr(0, nul);
 }
 
-void ControlReference(unsigned char c, std::string& out) {
-  const char ref[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
-  out.append(ref, sizeof ref);
-}
+// The bytes each escaping must replace: 1 in attribute values, 2 in text,
+// 3 in both.
+constexpr std::array<uint8_t, 256> kEscapes = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 32; ++c) t[c] = c == '\t' || c == '\n' || c == '\r' ? 1 : 3;
+  t['&'] = t['<'] = 3;
+  t['"'] = 1;
+  t['>'] = 2;
+  return t;
+}();
 
-// pugixml's escaping of attribute values: every control character as a
-// two-digit reference, '&', '<' and '"' as entities.
-void EscapeAttribute(std::string_view v, std::string& out) {
-  size_t plain = 0;
-  for (size_t i = 0; i < v.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(v[i]);
-    if (c >= 32 && c != '&' && c != '<' && c != '"') continue;
-    out.append(v.data() + plain, i - plain);
-    plain = i + 1;
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '"') out += "&quot;";
-    else ControlReference(c, out);
-  }
-  out.append(v.data() + plain, v.size() - plain);
-}
-
-// And of text: control characters but tab, line feed and carriage return as
-// references, '&', '<' and '>' as entities.
-void EscapeText(std::string_view v, std::string& out) {
-  size_t plain = 0;
-  for (size_t i = 0; i < v.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(v[i]);
-    if ((c >= 32 || c == '\t' || c == '\n' || c == '\r') && c != '&' && c != '<' && c != '>') continue;
-    out.append(v.data() + plain, i - plain);
-    plain = i + 1;
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else ControlReference(c, out);
-  }
-  out.append(v.data() + plain, v.size() - plain);
+// Whether any of the eight bytes at p is a control character, '&', '<' or
+// `third`: exact as a yes or no, with the usual word-at-a-time tests.
+[[gnu::always_inline]] inline bool MayNeedEscape(const char* p, uint64_t third) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  const auto zero = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+  const uint64_t control = (w - kOnes * 0x20) & ~w & kHigh;
+  return (control | zero(w ^ (kOnes * '&')) | zero(w ^ (kOnes * '<')) | zero(w ^ (kOnes * third))) != 0;
 }
 
 }  // namespace
+
+// The text being written: a buffer grown by doubling, filled through a
+// cursor, so that each token is one copy rather than an append.
+class XmlOut::Sink {
+ public:
+  explicit Sink(size_t estimate) { out_.resize(std::max<size_t>(estimate, 256)); }
+  std::string Take() && {
+    out_.resize(at_);
+    return std::move(out_);
+  }
+  [[gnu::always_inline]] void Put(std::string_view v) {
+    char* p = Room(v.size());
+    std::memcpy(p, v.data(), v.size());
+    at_ += v.size();
+  }
+  // A literal's length is known here, so its copy is a few moves.
+  template <size_t N>
+  [[gnu::always_inline]] void Put(const char (&literal)[N]) {
+    std::memcpy(Room(N - 1), literal, N - 1);
+    at_ += N - 1;
+  }
+  [[gnu::always_inline]] void Put(char c) {
+    *Room(1) = c;
+    ++at_;
+  }
+  // pugixml's escaping: every control character as a two-digit reference
+  // (but tab, line feed and carriage return in text), '&' and '<' as
+  // entities, and '"' in attribute values, '>' in text.
+  void Escaped(std::string_view v, uint8_t which) {
+    const char* s = v.data();
+    const size_t size = v.size();
+    const uint64_t third = which == 1 ? '"' : '>';
+    size_t plain = 0, i = 0;
+    while (i < size) {
+      // Values are mostly plain: eight bytes at a time while none can need
+      // escaping; the bytes of a word that may are looked at one by one.
+      while (i + 8 <= size && !MayNeedEscape(s + i, third)) i += 8;
+      for (const size_t stop = std::min(i + 8, size); i < stop; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if ((kEscapes[c] & which) == 0) continue;
+        Put(v.substr(plain, i - plain));
+        plain = i + 1;
+        if (c == '&') Put("&amp;");
+        else if (c == '<') Put("&lt;");
+        else if (c == '>') Put("&gt;");
+        else if (c == '"') Put("&quot;");
+        else {
+          const char ref[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+          Put(std::string_view(ref, sizeof ref));
+        }
+      }
+    }
+    Put(v.substr(plain));
+  }
+
+ private:
+  [[gnu::always_inline]] char* Room(size_t n) {
+    if (out_.size() - at_ < n) [[unlikely]]
+      Grow(n);
+    return out_.data() + at_;
+  }
+  [[gnu::noinline]] void Grow(size_t n) { out_.resize(std::max(out_.size() * 2, at_ + n)); }
+  std::string out_;
+  size_t at_ = 0;
+};
 
 // ---- XNode ----------------------------------------------------------------------
 
@@ -220,49 +270,49 @@ void XmlOut::Store(std::string_view value, uint32_t& at, uint32_t& size) {
   pool_.append(value);
 }
 
-void XmlOut::WriteNode(uint32_t index, std::string& out) const {
+void XmlOut::WriteNode(uint32_t index, Sink& out) const {
   const Node& n = nodes_[index];
   switch (n.kind) {
     case kDocument:
       for (uint32_t c = n.first; c != kNone; c = nodes_[c].next) WriteNode(c, out);
       return;
     case kDeclaration:
-      out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+      out.Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
       return;
     case kText:
-      EscapeText(std::string_view(pool_).substr(n.valueAt, n.valueSize), out);
+      out.Escaped(std::string_view(pool_).substr(n.valueAt, n.valueSize), 2);
       return;
     case kFormatted:
-      out.append(pool_, n.valueAt, n.valueSize);
+      out.Put(std::string_view(pool_).substr(n.valueAt, n.valueSize));
       return;
     case kElement:
       break;
   }
-  out += '<';
-  out += n.name;
+  const std::string_view name(n.name);
+  out.Put('<');
+  out.Put(name);
   for (uint32_t a = n.attrs; a != kNone; a = attrs_[a].next) {
-    out += ' ';
-    out += attrs_[a].name;
-    out += "=\"";
-    EscapeAttribute(std::string_view(pool_).substr(attrs_[a].valueAt, attrs_[a].valueSize), out);
-    out += '"';
+    out.Put(' ');
+    out.Put(attrs_[a].name);
+    out.Put("=\"");
+    out.Escaped(std::string_view(pool_).substr(attrs_[a].valueAt, attrs_[a].valueSize), 1);
+    out.Put('"');
   }
   if (n.first == kNone) {
-    out += "/>";
+    out.Put("/>");
     return;
   }
-  out += '>';
+  out.Put('>');
   for (uint32_t c = n.first; c != kNone; c = nodes_[c].next) WriteNode(c, out);
-  out += "</";
-  out += n.name;
-  out += '>';
+  out.Put("</");
+  out.Put(name);
+  out.Put('>');
 }
 
 std::string XmlOut::Write() const {
-  std::string out;
-  out.reserve(pool_.size() + pool_.size() / 8 + nodes_.size() * 24 + attrs_.size() * 16);
+  Sink out(pool_.size() + pool_.size() / 8 + nodes_.size() * 24 + attrs_.size() * 16);
   WriteNode(0, out);
-  return out;
+  return std::move(out).Take();
 }
 
 }  // namespace qword::docx_internal

@@ -127,7 +127,8 @@ class XmlOut {
   void Unlink(uint32_t child);
   uint32_t Copy(uint32_t source, uint32_t parent);
   void Store(std::string_view value, uint32_t& at, uint32_t& size);
-  void WriteNode(uint32_t index, std::string& out) const;
+  class Sink;
+  void WriteNode(uint32_t index, Sink& out) const;
 
   // Grows by chunks twice as large each time, so that a large part is never
   // copied to grow. The chunks of a tree that is done serve the next one:

@@ -254,5 +254,36 @@ TEST(XmlOutAtScale, WritesWhatPugixmlWrote) {
   }
 }
 
+// Long values, mostly plain with a special byte here and there (at every
+// place within the eight-byte words the writer skips at once), and large
+// parts that grow the writer's buffer many times over.
+TEST(XmlOutAtScale, WritesLongValuesAndLargePartsAsPugixmlWrote) {
+  std::mt19937 rng(5);
+  static const char specials[] = {'&', '<', '>', '"', '\t', '\n', '\r', '\x01', '\x1f', '\'', 'x'};
+  for (int round = 0; round < 40; ++round) {
+    pugi::xml_document want;
+    docx_internal::XmlOut got;
+    pugi::xml_node w = want.append_child("a:path");
+    docx_internal::XNode g = got.root().append_child("a:path");
+    const int elements = round < 4 ? 20000 : 50;
+    for (int i = 0; i < elements; ++i) {
+      std::string v;
+      const int len = static_cast<int>(rng() % 70);
+      for (int k = 0; k < len; ++k)
+        v.push_back(rng() % 23 == 0 ? specials[rng() % std::size(specials)]
+                                    : static_cast<char>(rng() % 3 == 0 ? 0x80 + rng() % 0x7F : '0' + rng() % 10));
+      pugi::xml_node wc = w.append_child("a:pt");
+      docx_internal::XNode gc = g.append_child("a:pt");
+      wc.append_attribute("x") = v.c_str();
+      gc.append_attribute("x") = v;
+      wc.text().set(v.c_str());
+      gc.text().set(v);
+    }
+    std::ostringstream out;
+    want.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    ASSERT_EQ(got.Write(), out.str()) << "round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace qword
