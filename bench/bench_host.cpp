@@ -5,7 +5,9 @@
 // copy and one save of it, warm and as a process of its own. Then quorblex gs
 // (a formula typed into its box and confirmed, put at the end of the text) on
 // the same two documents, timed, and once each under callgrind for the
-// instructions it executes, a figure the neighbours cannot shake.
+// instructions it executes, a figure the neighbours cannot shake: as the
+// first command on a document just opened and as a later one, beside
+// parse_save's instructions on the same working copies.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -163,17 +165,14 @@ void BM_GsRounds(benchmark::State& state) {
 }
 BENCHMARK(BM_GsRounds)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
 
-// Instructions quorblex gs executes on a document of `pages` pages, counted
-// by callgrind; < 0 when valgrind is missing or the run failed.
-double GsInstructions(int pages) {
+// Instructions a program executes, counted by callgrind; < 0 when valgrind
+// is missing or the run failed.
+double Instructions(const std::string& program, const std::string& args) {
   if (std::system("valgrind --version > /dev/null 2>&1") != 0) return -1;
-  FreshGsHost(pages);
   const fs::path log = WorkDir() / "callgrind.log";
-  const std::string cmd = "valgrind --tool=callgrind --callgrind-out-file=/dev/null " + std::string(QUORBLEX_BIN_DIR) +
-                          "/quorblex gs 2> " + log.string();
-  const int rc = std::system(cmd.c_str());
-  unsetenv("QUORBLEX_PROMPT_SCRIPT");
-  if (rc != 0) return -1;
+  const std::string cmd = "valgrind --tool=callgrind --callgrind-out-file=/dev/null " + std::string(QUORBLEX_BIN_DIR) + "/" +
+                          program + " " + args + " 2> " + log.string();
+  if (std::system(cmd.c_str()) != 0) return -1;
   std::ifstream in(log);
   std::string line;
   while (std::getline(in, line)) {
@@ -181,6 +180,23 @@ double GsInstructions(int pages) {
     if (at != std::string::npos) return std::stod(line.substr(at + 11));
   }
   return -1;
+}
+
+// Instructions quorblex gs executes on a document of `pages` pages. The
+// first command on a document just opened attaches the template, a change
+// saved at its first wait for the user; `later`: the command run once before
+// on the same document, so that only the formula is saved.
+double GsInstructions(int pages, bool later) {
+  FreshGsHost(pages);
+  if (later) {
+    if (Run({"quorblex", "gs"}) != 0) return -1;
+    unsetenv("QUORBLEX_PROMPT_SCRIPT");
+    if (Run({"wordhost", "select", "end"}) != 0) return -1;
+    setenv("QUORBLEX_PROMPT_SCRIPT", (WorkDir() / "gs-answers.txt").c_str(), 1);
+  }
+  const double n = Instructions("quorblex", "gs");
+  unsetenv("QUORBLEX_PROMPT_SCRIPT");
+  return n;
 }
 
 void BM_InProcess_Parse(benchmark::State& state) {
@@ -219,11 +235,21 @@ int main(int argc, char** argv) {
                     gsMedian([&](const GsRound& r) { return t(r.gs[1]); }),
                     gsMedian([&](const GsRound& r) { return t(r.gs[1]) - t(r.gs[0]); }));
       }
-      const double i0 = GsInstructions(0);
-      const double i200 = GsInstructions(200);
+      const double i0 = GsInstructions(0, false);
+      const double i200 = GsInstructions(200, false);
       if (i0 > 0 && i200 > 0)
         std::printf("  instructions (callgrind, one run each): empty document %.0f M, 200 pages %.0f M; x%.1f\n", i0 / 1e6,
                     i200 / 1e6, i200 / i0);
+      const double l0 = GsInstructions(0, true);
+      const double l200 = GsInstructions(200, true);
+      const double p0 = Instructions("parse_save", WorkingCopy(0) + " " + (WorkDir() / "fresh.docx").string());
+      const double p200 = Instructions("parse_save", WorkingCopy(200) + " " + (WorkDir() / "fresh.docx").string());
+      if (l0 > 0 && l200 > 0)
+        std::printf("  the same, a later gs on the same document (template attached before): empty %.0f M, 200 pages %.0f M; x%.1f\n",
+                    l0 / 1e6, l200 / 1e6, l200 / l0);
+      if (i0 > 0 && i200 > 0 && l0 > 0 && l200 > 0 && p0 > 0 && p200 > 0)
+        std::printf("  parse_save instructions: empty %.0f M, 200 pages %.0f M; gs difference over it: first x%.2f, later x%.2f\n",
+                    p0 / 1e6, p200 / 1e6, (i200 - i0) / (p200 - p0), (l200 - l0) / (p200 - p0));
     }
     const double parse = k.Ms("BM_InProcess_Parse", 200);
     const double save = k.Ms("BM_InProcess_Save", 200);

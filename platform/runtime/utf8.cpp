@@ -2,19 +2,25 @@
 
 namespace qrt {
 
-std::u32string ToUtf32(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
+// Written in place into room made for the longest outcome (one code point a
+// byte), plain ASCII a stretch at a time: whole stories are read through here.
+void AppendUtf32(std::u32string& out, std::string_view s) {
+  const std::size_t from = out.size();
+  out.resize(from + s.size());
+  char32_t* p = out.data() + from;
+  const auto* in = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t n = s.size();
   std::size_t i = 0;
-  while (i < s.size()) {
-    auto b0 = static_cast<unsigned char>(s[i]);
-    int len = 0;
-    char32_t cp = 0;
+  while (i < n) {
+    const unsigned char b0 = in[i];
     if (b0 < 0x80) {
-      out.push_back(b0);
+      *p++ = b0;
       ++i;
       continue;
-    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+    }
+    int len = 0;
+    char32_t cp = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
       len = 2;
       cp = b0 & 0x1Fu;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
@@ -24,9 +30,9 @@ std::u32string ToUtf32(std::string_view s) {
       len = 4;
       cp = b0 & 0x07u;
     }
-    bool ok = len > 0 && i + static_cast<std::size_t>(len) <= s.size();
+    bool ok = len > 0 && i + static_cast<std::size_t>(len) <= n;
     for (int k = 1; ok && k < len; ++k) {
-      auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      const unsigned char b = in[i + static_cast<std::size_t>(k)];
       if ((b & 0xC0) != 0x80) ok = false;
       cp = (cp << 6) | (b & 0x3Fu);
     }
@@ -35,13 +41,19 @@ std::u32string ToUtf32(std::string_view s) {
                (cp >= 0xD800 && cp <= 0xDFFF)))
       ok = false;
     if (!ok) {
-      out.push_back(kRawByteBase + b0);
+      *p++ = kRawByteBase + b0;
       ++i;
       continue;
     }
-    out.push_back(cp);
+    *p++ = cp;
     i += static_cast<std::size_t>(len);
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+std::u32string ToUtf32(std::string_view s) {
+  std::u32string out;
+  AppendUtf32(out, s);
   return out;
 }
 

@@ -13,6 +13,8 @@ namespace qrt {
 inline constexpr char32_t kRawByteBase = 0x10FF00;
 
 std::u32string ToUtf32(std::string_view text);
+// The same, appended to out.
+void AppendUtf32(std::u32string& out, std::string_view text);
 std::string ToUtf8(std::u32string_view text);
 std::string ToUtf8(char32_t c);
 

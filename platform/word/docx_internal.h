@@ -326,6 +326,8 @@ class Reader {
   void Push(Story& story, char32_t c, const CharFormat& f);
   // A run's text, all in one format, looked up once.
   void PushText(Story& story, std::u32string_view text, const CharFormat& f);
+  // The same for UTF-8 text, decoded straight into the story.
+  void PushUtf8(Story& story, const char* text, const CharFormat& f);
   bool ReadDrawing(pugi::xml_node drawing, Story& story, std::vector<Shape>* shapes);
   bool ReadAnchor(pugi::xml_node anchor, std::vector<Shape>* shapes, int pos);
   // A floating drawing the model cannot take: kept verbatim as a shape with

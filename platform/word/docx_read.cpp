@@ -32,33 +32,41 @@ void Reader::PushText(Story& story, std::u32string_view text, const CharFormat& 
   story.format.insert(story.format.end(), text.size(), index);
 }
 
+void Reader::PushUtf8(Story& story, const char* text, const CharFormat& f) {
+  if (*text == '\0') return;
+  const size_t at = story.text.size();
+  qrt::AppendUtf32(story.text, text);
+  story.format.insert(story.format.end(), story.text.size() - at, FormatIndex(story, f));
+}
+
 CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
   CharFormat f = defaults;
   f.rawRunProps.clear();
   if (!rPr) return f;
   std::string raw;
   for (pugi::xml_node k : rPr.children()) {
-    const std::string n = k.name();
-    if (n == "w:rFonts" && (k.attribute("w:ascii") || k.attribute("w:hAnsi") || k.attribute("w:eastAsia"))) {
+    const char* n = k.name();
+    const auto is = [n](const char* name) { return std::strcmp(n, name) == 0; };
+    if (is("w:rFonts") && (k.attribute("w:ascii") || k.attribute("w:hAnsi") || k.attribute("w:eastAsia"))) {
       if (k.attribute("w:ascii")) f.fontName = k.attribute("w:ascii").as_string();
       else if (k.attribute("w:hAnsi")) f.fontName = k.attribute("w:hAnsi").as_string();
       if (k.attribute("w:eastAsia")) f.eastAsiaFontName = k.attribute("w:eastAsia").as_string();
-    } else if (n == "w:b") {
+    } else if (is("w:b")) {
       f.bold = OnOff(k);
-    } else if (n == "w:i") {
+    } else if (is("w:i")) {
       f.italic = OnOff(k);
-    } else if (n == "w:color") {
+    } else if (is("w:color")) {
       const std::string v = k.attribute("w:val").as_string();
       f.color = v == "auto" ? wdColorAutomatic : ParseHexColor(v, wdColorAutomatic);
-    } else if (n == "w:sz") {
+    } else if (is("w:sz")) {
       f.size = static_cast<float>(k.attribute("w:val").as_int(21)) / 2.0f;
-    } else if (n == "w:szCs" || n == "w:bCs" || n == "w:iCs") {
+    } else if (is("w:szCs") || is("w:bCs") || is("w:iCs")) {
       // Follows the Latin value on writing.
-    } else if (n == "w:w") {
+    } else if (is("w:w")) {
       f.scaling = k.attribute("w:val").as_int(100);
-    } else if (n == "w:position") {
+    } else if (is("w:position")) {
       f.position = static_cast<float>(k.attribute("w:val").as_int(0)) / 2.0f;
-    } else if (n == "w:vertAlign") {
+    } else if (is("w:vertAlign")) {
       const std::string v = k.attribute("w:val").as_string();
       f.superscript = v == "superscript";
       f.subscript = v == "subscript";
@@ -126,17 +134,18 @@ void Reader::DropEmptyResult(Story& story) {
 void Reader::ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes) {
   const CharFormat f = ReadRunProps(r.child("w:rPr"));
   for (pugi::xml_node k : r.children()) {
-    const std::string n = k.name();
-    if (n == "w:rPr" || n == "w:lastRenderedPageBreak") continue;
-    if (n == "w:t" || n == "w:instrText" || n == "w:delText") {
-      PushText(story, qrt::ToUtf32(k.text().get()), f);
-    } else if (n == "w:tab") {
+    const char* n = k.name();
+    const auto is = [n](const char* name) { return std::strcmp(n, name) == 0; };
+    if (is("w:rPr") || is("w:lastRenderedPageBreak")) continue;
+    if (is("w:t") || is("w:instrText") || is("w:delText")) {
+      PushUtf8(story, k.text().get(), f);
+    } else if (is("w:tab")) {
       Push(story, kTab, f);
-    } else if (n == "w:br" || n == "w:cr") {
-      Push(story, std::string(k.attribute("w:type").as_string()) == "page" ? U'\f' : kLineBreak, f);
-    } else if (n == "w:noBreakHyphen") {
+    } else if (is("w:br") || is("w:cr")) {
+      Push(story, std::strcmp(k.attribute("w:type").as_string(), "page") == 0 ? U'\f' : kLineBreak, f);
+    } else if (is("w:noBreakHyphen")) {
       Push(story, U'\u2011', f);
-    } else if (n == "w:fldChar") {
+    } else if (is("w:fldChar")) {
       const std::string t = k.attribute("w:fldCharType").as_string();
       if (t == "begin") {
         fieldInResult_.push_back(false);
@@ -147,7 +156,7 @@ void Reader::ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes)
         DropEmptyResult(story);
       }
       Push(story, t == "begin" ? kFieldBegin : t == "separate" ? kFieldSeparator : kFieldEnd, f);
-    } else if (n == "w:sym" && InEqCode(story)) {
+    } else if (is("w:sym") && InEqCode(story)) {
       // A symbol in an EQ code is the nested SYMBOL field the formula tools
       // write, saved as its character.
       const unsigned long ch = std::strtoul(k.attribute("w:char").as_string("0"), nullptr, 16);
@@ -155,17 +164,17 @@ void Reader::ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes)
       Push(story, kFieldBegin, f);
       PushText(story, qrt::ToUtf32(" SYMBOL " + std::to_string(code) + "\\f \"" + k.attribute("w:font").as_string() + "\""), f);
       Push(story, kFieldEnd, f);
-    } else if (n == "w:sym") {
+    } else if (is("w:sym")) {
       CharFormat sf = f;
       sf.symbolFont = k.attribute("w:font").as_string();
       Push(story, static_cast<char32_t>(std::strtoul(k.attribute("w:char").as_string("0"), nullptr, 16)), sf);
-    } else if ((n == "w:drawing" || n == "w:pict") && DropFieldPicture(k, story)) {
+    } else if ((is("w:drawing") || is("w:pict")) && DropFieldPicture(k, story)) {
       // The formula is drawn from its code again.
-    } else if (n == "w:drawing" && ReadDrawing(k, story, shapes)) {
+    } else if (is("w:drawing") && ReadDrawing(k, story, shapes)) {
       if (k.child("wp:inline")) Push(story, kInlineObject, f);
-    } else if (n == "w:drawing" && k.child("wp:anchor") && shapes) {
+    } else if (is("w:drawing") && k.child("wp:anchor") && shapes) {
       KeepRawShape(k, k.child("wp:anchor"), story, shapes);
-    } else if (n == "mc:AlternateContent") {
+    } else if (is("mc:AlternateContent")) {
       bool done = false;
       pugi::xml_node anchor;
       for (pugi::xml_node choice : k.children("mc:Choice")) {
@@ -191,7 +200,7 @@ void Reader::ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes)
       InlineObject io;
       io.kind = InlineObject::kRaw;
       io.raw = "<w:r>" + NodeXml(r.child("w:rPr")) + NodeXml(k) + "</w:r>";
-      if (n == "w:pict") ReadVmlPicture(k, io);
+      if (is("w:pict")) ReadVmlPicture(k, io);
       story.inlines.push_back(io);
       Push(story, kInlineObject, f);
     }
@@ -239,24 +248,25 @@ void Reader::ReadVmlPicture(pugi::xml_node pict, InlineObject& io) const {
 
 void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, std::vector<Shape>* shapes) {
   for (pugi::xml_node k : node.children()) {
-    const std::string n = k.name();
-    if (n == "w:pPr" || n == "w:proofErr" || n == "w:permStart" || n == "w:permEnd") continue;
-    if (n == "w:r") {
+    const char* n = k.name();
+    const auto is = [n](const char* name) { return std::strcmp(n, name) == 0; };
+    if (is("w:pPr") || is("w:proofErr") || is("w:permStart") || is("w:permEnd")) continue;
+    if (is("w:r")) {
       ReadRun(k, story, shapes);
-    } else if (n == "w:bookmarkStart") {
+    } else if (is("w:bookmarkStart")) {
       const std::string name = k.attribute("w:name").as_string();
       if (name.empty() || name == "_GoBack") continue;
       Bookmark b;
       b.story = sid;
       b.start = b.end = static_cast<int>(story.text.size());
       pendingBookmarks_[k.attribute("w:id").as_string()] = {name, b};
-    } else if (n == "w:bookmarkEnd") {
+    } else if (is("w:bookmarkEnd")) {
       auto it = pendingBookmarks_.find(k.attribute("w:id").as_string());
       if (it == pendingBookmarks_.end()) continue;
       it->second.second.end = static_cast<int>(story.text.size());
       doc_.bookmarks[it->second.first] = it->second.second;
       pendingBookmarks_.erase(it);
-    } else if (n == "w:fldSimple") {
+    } else if (is("w:fldSimple")) {
       const CharFormat f = ReadRunProps(k.child("w:r").child("w:rPr"));
       Push(story, kFieldBegin, f);
       PushText(story, qrt::ToUtf32(k.attribute("w:instr").as_string()), f);
@@ -266,9 +276,9 @@ void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, st
       fieldInResult_.pop_back();
       DropEmptyResult(story);
       Push(story, kFieldEnd, f);
-    } else if (n == "w:smartTag" || n == "w:customXml" || n == "w:ins") {
+    } else if (is("w:smartTag") || is("w:customXml") || is("w:ins")) {
       ReadRunContainer(k, story, sid, shapes);
-    } else if (n == "mc:AlternateContent") {
+    } else if (is("mc:AlternateContent")) {
       InlineObject io;
       io.kind = InlineObject::kRaw;
       io.raw = NodeXml(k);

@@ -9,6 +9,7 @@
 // (single precision, as Word passes it), colours are Word's RGB longs
 // (red + green * 256 + blue * 65536).
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -294,7 +295,16 @@ struct Story {
   // section properties, which PageSetup keeps).
   std::string rawTail;
 
-  bool operator==(const Story&) const = default;
+  // Every member, the text as memory: a step compares whole documents to
+  // tell whether it changed them, and comparing a long text a code point at
+  // a time costs more than the rest of the comparison. A new member joins
+  // the list.
+  bool operator==(const Story& o) const {
+    return text.size() == o.text.size() &&
+           (text.empty() || std::memcmp(text.data(), o.text.data(), text.size() * sizeof(char32_t)) == 0) &&
+           format == o.format && formats == o.formats && paragraphs == o.paragraphs && inlines == o.inlines &&
+           rawTail == o.rawTail;
+  }
 };
 
 // ---- shapes ----------------------------------------------------------------

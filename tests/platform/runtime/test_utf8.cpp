@@ -36,6 +36,28 @@ TEST(Utf8, BytesThatAreNotUtf8ComeBackUnchanged) {
   }
 }
 
+// Appending decodes in place after what the text holds: the outcome is the
+// text and the decoded characters, whatever capacity the text had, with
+// mixed widths and broken sequences anywhere in the input.
+TEST(Utf8, AppendingGivesTheTextFollowedByTheDecodedCharacters) {
+  const std::string inputs[] = {
+      "",
+      "plain",
+      "\xE5\xAE\x8B\xE4\xBD\x93 x\xF0\x9D\x91\xA5",
+      std::string("ab\xE5\xAE", 4),
+      std::string("\xC0\xAF\xED\xA0\x80" "z\xFF", 7),
+  };
+  for (const std::u32string& before : {std::u32string(), std::u32string(U"\u5B8B\r"), std::u32string(40, U'q')}) {
+    for (const auto& in : inputs) {
+      std::u32string text = before;
+      if (before.size() > 10) text.reserve(1000);
+      qrt::AppendUtf32(text, in);
+      EXPECT_EQ(text, before + qrt::ToUtf32(in)) << in;
+      EXPECT_EQ(qrt::ToUtf8(text.substr(before.size())), in);
+    }
+  }
+}
+
 TEST(Utf8, NonCharactersBecomeTheReplacementCharacter) {
   EXPECT_EQ(qrt::ToUtf8(static_cast<char32_t>(0x110000)), "\xEF\xBF\xBD");
   EXPECT_EQ(qrt::ToUtf8(U'\u00B1'), "\xC2\xB1");

@@ -417,3 +417,37 @@ TEST(FindPattern, WildcardPatternsMatchAsWordDoes) {
 
 }  // namespace
 }  // namespace qword
+
+namespace qword {
+namespace {
+
+// A step tells whether it changed a document by comparing it whole: a story
+// that differs in any one member, or only in its last code point, is not
+// equal, and an equal copy is.
+TEST(StoryEquality, EveryMemberCountsAndEqualCopiesAreEqual) {
+  Story base = NewStory();
+  InsertText(base, 0, std::u32string(5000, U'\u5B8B') + U"x\ry", CharFormat{});
+  base.rawTail = "<w:tbl/>";
+  EXPECT_TRUE(base == Story(base));
+  const std::pair<const char*, void (*)(Story&)> changes[] = {
+      {"last code point", [](Story& s) { s.text[s.text.size() - 2] = U'z'; }},
+      {"first code point", [](Story& s) { s.text[0] = U'\u4F53'; }},
+      {"a code point beyond the byte range", [](Story& s) { s.text[1] = U'\u5B8B' + 0x10000; }},
+      {"format index", [](Story& s) { s.format[3] = InternFormat(s, [] { CharFormat b; b.bold = true; return b; }()); }},
+      {"format table", [](Story& s) { s.formats[0].size = 12; }},
+      {"paragraph", [](Story& s) { s.paragraphs[0].alignment = wdAlignParagraphCenter; }},
+      {"inline objects", [](Story& s) { s.inlines.emplace_back(); }},
+      {"kept tail", [](Story& s) { s.rawTail.clear(); }},
+      {"length", [](Story& s) { s.text.pop_back(); s.format.pop_back(); }},
+  };
+  for (const auto& [what, change] : changes) {
+    Story other = base;
+    change(other);
+    EXPECT_FALSE(base == other) << what;
+    EXPECT_FALSE(other == base) << what;
+  }
+  EXPECT_TRUE(Story{} == Story{});
+}
+
+}  // namespace
+}  // namespace qword
