@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include <QUrl>
@@ -433,12 +434,26 @@ void WriteDocx(const Document& doc, const std::string& path, bool for_other_read
   PackageFromDocument(doc, IsTemplatePath(path), for_other_readers).Save(path);
 }
 
+namespace {
+
+// owner: the same package when its main part may be taken and parsed in
+// place (a package read only for this); null to parse a copy.
+std::unique_ptr<Document> ReadPackage(const Package& pkg, Package* owner, const std::string& path);
+
+}  // namespace
+
 std::unique_ptr<Document> ReadDocx(const std::string& path, const PackageLimits& limits) {
-  const Package pkg = Package::Open(path, limits);
-  return DocumentFromPackage(pkg, path);
+  Package pkg = Package::Open(path, limits);
+  return ReadPackage(pkg, &pkg, path);
 }
 
 std::unique_ptr<Document> DocumentFromPackage(const Package& pkg, const std::string& path) {
+  return ReadPackage(pkg, nullptr, path);
+}
+
+namespace {
+
+std::unique_ptr<Document> ReadPackage(const Package& pkg, Package* owner, const std::string& path) {
   auto doc = std::make_unique<Document>();
   const auto slash = path.rfind('/');
   doc->fullName = path;
@@ -467,9 +482,46 @@ std::unique_ptr<Document> DocumentFromPackage(const Package& pkg, const std::str
       if (r.type == kRelSettings) settings_part = Package::ResolveTarget(main_part, r.target);
     }
 
+    // The largest part by far: parsed in its own bytes, not in a copy, unless
+    // something else the reader follows names it too (only a damaged or
+    // hostile file does), which must then still find it whole.
+    const auto named_elsewhere = [&] {
+      if (main_part == "docProps/core.xml" || main_part == "docProps/app.xml") return true;
+      for (const auto& [id, r] : in.rels)
+        if (!r.external && Package::ResolveTarget(main_part, r.target) == main_part) return true;
+      if (glossary_part.empty() || !pkg.Has(glossary_part)) return false;
+      try {
+        for (const auto& r : pkg.Relationships(glossary_part))
+          if (!r.external && Package::ResolveTarget(glossary_part, r.target) == main_part) return true;
+      } catch (const qrt::RuntimeError&) {
+        return true;  // reported where the glossary is read
+      }
+      return false;
+    };
+    std::string main_bytes = owner && !named_elsewhere() ? owner->TakePart(main_part) : pkg.Part(main_part);
     pugi::xml_document x;
-    ParseXml(x, pkg.Part(main_part), main_part, pkg.limits().max_xml_depth);
-    pugi::xml_node body = x.child("w:document").child("w:body");
+    // The walk that checks the tree's depth also counts the body, rather than
+    // a second walk over it: over a large part each walk is a trip through
+    // memory the cache no longer holds.
+    pugi::xml_node body;
+    StoryCounts body_counts;
+    bool started = false;
+    int body_depth = 0;  // while inside the body
+    int drawing_depth = std::numeric_limits<int>::max();
+    ParseXmlInPlace(x, main_bytes, main_part, pkg.limits().max_xml_depth, [&](pugi::xml_node n, int depth) {
+      if (!started) {
+        started = true;
+        body = x.child("w:document").child("w:body");
+      }
+      if (body_depth > 0 && depth <= body_depth) body_depth = -1;  // past the body
+      if (body_depth <= 0) {
+        if (body_depth == 0 && n == body) body_depth = depth;
+        return;
+      }
+      if (depth > drawing_depth) return;
+      drawing_depth = std::numeric_limits<int>::max();
+      if (!CountStoryNode(n, depth - body_depth, body_counts)) drawing_depth = depth;
+    });
     if (!body) fail("no document body");
     pugi::xml_node sect = body.last_child();
     if (std::string(sect.name()) == "w:sectPr") {
@@ -496,14 +548,19 @@ std::unique_ptr<Document> DocumentFromPackage(const Package& pkg, const std::str
 
     Reader reader(pkg, *doc, in);
     reader.defaults = DefaultsFromStyles(pkg, styles_part);
-    reader.ReadStory(body, doc->main, kMainStory, &doc->shapes);
+    reader.ReadStory(body, doc->main, kMainStory, &doc->shapes, &body_counts);
     // Shapes in drawing order (relativeHeight), stable for equal heights.
+    // Files we save are already in that order: then nothing moves.
     {
-      auto order = reader.zorder;
-      std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      std::vector<Shape> sorted;
-      for (const auto& [h, i] : order) sorted.push_back(std::move(doc->shapes[i]));
-      doc->shapes = std::move(sorted);
+      auto& order = reader.zorder;
+      const auto lower = [](const auto& a, const auto& b) { return a.first < b.first; };
+      if (!std::is_sorted(order.begin(), order.end(), lower)) {
+        std::stable_sort(order.begin(), order.end(), lower);
+        std::vector<Shape> sorted;
+        sorted.reserve(order.size());
+        for (const auto& [h, i] : order) sorted.push_back(std::move(doc->shapes[i]));
+        doc->shapes = std::move(sorted);
+      }
     }
     // Text-box bookmarks were read with the shape's id as story; ids from the
     // file are kept, so they still match.
@@ -652,5 +709,7 @@ std::unique_ptr<Document> DocumentFromPackage(const Package& pkg, const std::str
   doc->saved = true;
   return doc;
 }
+
+}  // namespace
 
 }  // namespace qword

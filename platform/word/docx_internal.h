@@ -300,6 +300,19 @@ struct PartIn {
   std::set<std::string> consumed;  // relationship ids the model took over
 };
 
+// Upper bounds of what a story's XML makes, taken before it is read so that
+// its text, formats, paragraphs and shapes are sized once.
+struct StoryCounts {
+  size_t characters = 0;  // a character of text, or an element, is at most one
+  size_t paragraphs = 0;  // the container's children
+  size_t drawings = 0;    // each at most one floating shape
+};
+
+// Counts one node of a story met in document order, `level` below the
+// story's container (1: its children). Returns false for a drawing, whose
+// nodes below add nothing: a text box in it has a story of its own.
+bool CountStoryNode(pugi::xml_node n, int level, StoryCounts& counts);
+
 // Maps child coordinates (EMU) of a container to page points.
 struct Frame {
   double ox = 0, oy = 0;        // page position of the child origin
@@ -313,11 +326,14 @@ class Reader {
  public:
   Reader(const Package& pkg, Document& doc, PartIn& in) : pkg_(pkg), doc_(doc), in_(in) {}
 
-  void ReadStory(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes);
+  // counts: the story's, when already taken (else they are taken here).
+  void ReadStory(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes,
+                 const StoryCounts* counts = nullptr);
   CharFormat defaults;
 
  private:
-  void ReadStoryBody(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes);
+  void ReadStoryBody(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes,
+                     const StoryCounts* counts);
   void ReadParagraph(pugi::xml_node p, Story& story, StoryId sid, std::vector<Shape>* shapes);
   void ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, std::vector<Shape>* shapes);
   void ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes);

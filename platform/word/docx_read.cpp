@@ -319,51 +319,75 @@ void Reader::ReadParagraph(pugi::xml_node p, Story& story, StoryId sid, std::vec
   story.paragraphs.push_back(para);
 }
 
-void Reader::ReadStory(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes) {
+void Reader::ReadStory(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes,
+                       const StoryCounts* counts) {
   // A text box's story is read in the middle of its anchor's story.
   const std::vector<bool> outer_fields = std::exchange(fieldInResult_, {});
   const size_t outer_dropped = std::exchange(droppedAt_, std::string::npos);
-  ReadStoryBody(container, story, sid, shapes);
+  ReadStoryBody(container, story, sid, shapes, counts);
   fieldInResult_ = outer_fields;
   droppedAt_ = outer_dropped;
 }
 
 namespace {
 
-// An upper bound of the characters a story's XML holds: every character of
-// its text, and one for each element (a paragraph mark, tab, break or field
-// character is one). Reserving it spares a long document the copies and the
-// fresh pages of growing its text and formats step by step.
-size_t CharactersAtMost(pugi::xml_node container, size_t* paragraphs) {
-  size_t count = 0;
+// A drawing or object in a run: at most one character of its story (an
+// inline object) and at most one floating shape.
+bool IsDrawingElement(const char* name) {
+  return std::strcmp(name, "w:drawing") == 0 || std::strcmp(name, "mc:AlternateContent") == 0 ||
+         std::strcmp(name, "w:pict") == 0 || std::strcmp(name, "w:object") == 0;
+}
+
+// Every character of a story's text, and one for each element (a paragraph
+// mark, tab, break or field character is one). Drawings are counted, not
+// entered: most of a drawing-heavy part lies inside them.
+StoryCounts CountStory(pugi::xml_node container) {
+  StoryCounts counts;
   pugi::xml_node n = container.first_child();
+  int level = 1;
   while (n) {
-    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
-      for (const char* c = n.value(); *c; ++c) count += (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
-    } else if (n.type() == pugi::node_element) {
-      ++count;
-      if (n.parent() == container) ++*paragraphs;
-    }
-    if (n.first_child()) {
+    if (CountStoryNode(n, level, counts) && n.first_child()) {
       n = n.first_child();
+      ++level;
       continue;
     }
-    while (n && n != container && !n.next_sibling()) n = n.parent();
+    while (n && n != container && !n.next_sibling()) {
+      n = n.parent();
+      --level;
+    }
     n = n && n != container ? n.next_sibling() : pugi::xml_node();
   }
-  return count;
+  return counts;
 }
 
 }  // namespace
 
-void Reader::ReadStoryBody(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes) {
+bool CountStoryNode(pugi::xml_node n, int level, StoryCounts& counts) {
+  if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+    for (const char* c = n.value(); *c; ++c) counts.characters += (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
+  } else if (n.type() == pugi::node_element) {
+    ++counts.characters;
+    if (level == 1) ++counts.paragraphs;
+    if (IsDrawingElement(n.name())) {
+      ++counts.drawings;
+      return false;
+    }
+  }
+  return true;
+}
+
+void Reader::ReadStoryBody(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes,
+                           const StoryCounts* known) {
   story = Story{};
   story.formats[0] = defaults;
-  size_t paragraphs = 0;
-  const size_t characters = CharactersAtMost(container, &paragraphs);
+  // Reserving these spares a long document the copies and the fresh pages of
+  // growing its text and formats step by step.
+  const StoryCounts counts = known ? *known : CountStory(container);
+  const size_t characters = counts.characters;
   story.text.reserve(characters);
   story.format.reserve(characters);
-  story.paragraphs.reserve(paragraphs);
+  story.paragraphs.reserve(counts.paragraphs);
+  if (shapes) shapes->reserve(shapes->size() + counts.drawings);
   std::string before;
   for (pugi::xml_node k : container.children()) {
     const std::string n = k.name();

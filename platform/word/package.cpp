@@ -265,33 +265,40 @@ std::string CleanXmlText(std::string_view text) {
 namespace {
 }  // namespace
 
-void ParseXml(pugi::xml_document& doc, const std::string& text, const std::string& part,
-              int max_depth) {
+namespace {
+
+// in_place: the bytes of text, which the parser may change and the tree
+// then points into; null to parse a copy.
+void ParseXmlText(pugi::xml_document& doc, std::string_view text, char* in_place, const std::string& part) {
   const pugi::xml_encoding encoding = XmlEncodingOf(text, part);
   if (encoding == pugi::encoding_utf8) CheckXmlChars(text, part);
   // pugixml parses without recursion and expands no DTD entities, so only the
   // nesting depth needs a cap before anyone walks the tree recursively.
-  const pugi::xml_parse_result r =
-      doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, encoding);
+  constexpr unsigned kOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+  const pugi::xml_parse_result r = in_place ? doc.load_buffer_inplace(in_place, text.size(), kOptions, encoding)
+                                            : doc.load_buffer(text.data(), text.size(), kOptions, encoding);
   if (!r) PartError(part, std::string("XML error: ") + r.description());
-  int depth = 1;
-  pugi::xml_node n = doc.first_child();
-  while (n) {
-    if (n.first_child()) {
-      n = n.first_child();
-      if (++depth > max_depth) PartError(part, "XML nested too deeply");
-      continue;
-    }
-    while (n && !n.next_sibling()) {
-      n = n.parent();
-      --depth;
-      if (n == doc) {
-        n = pugi::xml_node();
-        break;
-      }
-    }
-    if (n) n = n.next_sibling();
-  }
+}
+
+}  // namespace
+
+namespace xml_detail {
+
+void ParseInPlaceUnwalked(pugi::xml_document& doc, std::string& text, const std::string& part) {
+  ParseXmlText(doc, text, text.data(), part);
+}
+
+void TooDeep(const std::string& part) { PartError(part, "XML nested too deeply"); }
+
+}  // namespace xml_detail
+
+void ParseXml(pugi::xml_document& doc, const std::string& text, const std::string& part, int max_depth) {
+  ParseXmlText(doc, text, nullptr, part);
+  WalkXml(doc, part, max_depth, [](pugi::xml_node, int) {});
+}
+
+void ParseXmlInPlace(pugi::xml_document& doc, std::string& text, const std::string& part, int max_depth) {
+  ParseXmlInPlace(doc, text, part, max_depth, [](pugi::xml_node, int) {});
 }
 
 std::string XmlText(const pugi::xml_document& doc) {
@@ -458,6 +465,12 @@ void Package::SetPart(const std::string& part, std::string bytes, const std::str
     else
       overrides_[part] = content_type;
   }
+}
+
+std::string Package::TakePart(const std::string& part) {
+  auto it = parts_.find(part);
+  if (it == parts_.end()) PartError(part, "missing part");
+  return std::exchange(it->second, std::string());
 }
 
 void Package::RemovePart(const std::string& part) {

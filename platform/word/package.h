@@ -74,6 +74,9 @@ class Package {
   const std::string& Part(const std::string& part) const;  // throws when absent
   void SetPart(const std::string& part, std::string bytes, const std::string& content_type = {});
   void RemovePart(const std::string& part);
+  // Moves a part's bytes out, for a reader that parses them in place; the
+  // part stays listed, empty. Throws when absent.
+  std::string TakePart(const std::string& part);
   const std::vector<std::string>& PartNames() const { return order_; }
 
   // Content type of a part: its override, else its extension's default.
@@ -112,6 +115,54 @@ class Package {
 // kErrCorruptFile naming the part.
 void ParseXml(pugi::xml_document& doc, const std::string& text, const std::string& part,
               int max_depth = PackageLimits{}.max_xml_depth);
+// The same without copying the bytes: the tree is built in them, so they
+// change and must outlive the document.
+void ParseXmlInPlace(pugi::xml_document& doc, std::string& text, const std::string& part,
+                     int max_depth = PackageLimits{}.max_xml_depth);
+
+namespace xml_detail {
+void ParseInPlaceUnwalked(pugi::xml_document& doc, std::string& text, const std::string& part);
+[[noreturn]] void TooDeep(const std::string& part);
+}  // namespace xml_detail
+
+// Calls visit(node, depth) for every node of a parsed tree in document order
+// (the root's children at depth 1); throws as ParseXml does at the first
+// node nested beyond max_depth, before visiting it.
+template <class Visit>
+void WalkXml(const pugi::xml_document& doc, const std::string& part, int max_depth, Visit&& visit) {
+  int depth = 1;
+  pugi::xml_node n = doc.first_child();
+  if (n) visit(n, depth);
+  while (n) {
+    if (const pugi::xml_node child = n.first_child()) {
+      n = child;
+      if (++depth > max_depth) xml_detail::TooDeep(part);
+      visit(n, depth);
+      continue;
+    }
+    while (n && !n.next_sibling()) {
+      n = n.parent();
+      --depth;
+      if (n == doc) {
+        n = pugi::xml_node();
+        break;
+      }
+    }
+    if (n) {
+      n = n.next_sibling();
+      visit(n, depth);
+    }
+  }
+}
+
+// ParseXmlInPlace for a reader that also wants to look at every node: the
+// one walk that checks the depth visits them, rather than a walk of its own.
+template <class Visit>
+void ParseXmlInPlace(pugi::xml_document& doc, std::string& text, const std::string& part, int max_depth,
+                     Visit&& visit) {
+  xml_detail::ParseInPlaceUnwalked(doc, text, part);
+  WalkXml(doc, part, max_depth, visit);
+}
 // Serializes a part; never emits text that is not UTF-8 or a character XML
 // 1.0 forbids (see CleanXmlText).
 std::string XmlText(const pugi::xml_document& doc);

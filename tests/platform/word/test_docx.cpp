@@ -696,3 +696,134 @@ TEST(Docx, AWorksheetBuiltThroughTheObjectModelComesBackEqual) {
   EXPECT_EQ(reopened.Fields().Count(), doc.Fields().Count());
   EXPECT_EQ(reopened.Content().Text(), doc.Content().Text());
 }
+
+namespace {
+
+// A document whose body holds the given runs, with one image relationship
+// "rIdImg" to `image_target` (relative to word/document.xml).
+std::string BodyDocx(const std::string& runs, const std::string& image_target) {
+  const std::string doc =
+      R"(<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+      R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" )"
+      R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture" )"
+      R"(xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"><w:body><w:p>)" +
+      runs + "</w:p></w:body></w:document>";
+  return MakeZip(
+      {{"[Content_Types].xml",
+        R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="xml" ContentType="application/xml"/>)"
+        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+        R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)"},
+       {"_rels/.rels",
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="r" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)"},
+       {"word/_rels/document.xml.rels",
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rIdImg" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target=")" +
+            image_target + R"("/></Relationships>)"},
+       {"word/document.xml", doc},
+       {"word/media/dot.png", PngBytes(2, 2, Qt::red)}});
+}
+
+// A floating shape of the given kind ("rect", or "pic" showing rIdImg),
+// drawn at the given height in the drawing order.
+std::string Floating(const std::string& name, int height, bool picture = false) {
+  const std::string graphic =
+      picture ? R"(<a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic><pic:nvPicPr><pic:cNvPr id="1" name="p"/><pic:cNvPicPr/></pic:nvPicPr>)"
+                R"(<pic:blipFill><a:blip r:embed="rIdImg"/></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="12700" cy="12700"/></a:xfrm><a:prstGeom prst="rect"/></pic:spPr></pic:pic></a:graphicData>)"
+              : R"(<a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"><wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="12700" cy="12700"/></a:xfrm>)"
+                R"(<a:prstGeom prst="rect"/></wps:spPr><wps:bodyPr/></wps:wsp></a:graphicData>)";
+  return R"(<w:r><w:drawing><wp:anchor simplePos="0" relativeHeight=")" + std::to_string(height) +
+         R"(" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1"><wp:simplePos x="0" y="0"/>)"
+         R"(<wp:positionH relativeFrom="page"><wp:posOffset>12700</wp:posOffset></wp:positionH><wp:positionV relativeFrom="page"><wp:posOffset>12700</wp:posOffset></wp:positionV>)"
+         R"(<wp:extent cx="12700" cy="12700"/><wp:wrapNone/><wp:docPr id=")" + std::to_string(height) + R"(" name=")" + name +
+         R"("/><a:graphic>)" + graphic + "</a:graphic></wp:anchor></w:drawing></w:r>";
+}
+
+std::vector<std::string> ShapeNames(const Document& d) {
+  std::vector<std::string> names;
+  for (const Shape& s : d.shapes) names.push_back(s.name);
+  return names;
+}
+
+}  // namespace
+
+// Reading a file parses its main part where it was unpacked; reading a
+// package the caller keeps parses a copy. Both give the same model, also when
+// the main part is named by a relationship the reader follows (here as an
+// image: only a damaged or hostile file does that), and shapes come in
+// drawing order whatever order the file lists them in.
+TEST(Docx, AFileAndItsPackageReadAsTheSameModel) {
+  const fs::path dir = TempDir("same-model");
+  const std::string worksheet = (dir / "worksheet.docx").string();
+  const Document sheet = Worksheet();
+  WriteDocx(sheet, worksheet);
+  const std::string text = "<w:r><w:t>before</w:t></w:r>";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> shapes;  // in drawing order; empty: not checked
+  } cases[] = {
+      {"worksheet.docx", "", {}},
+      {"foreign.docx", ForeignDocx(), {"Chart 1"}},
+      {"ordered.docx", BodyDocx(text + Floating("a", 10) + Floating("b", 20) + Floating("c", 30), "media/dot.png"),
+       {"a", "b", "c"}},
+      {"reversed.docx", BodyDocx(Floating("c", 30) + text + Floating("b", 20) + Floating("a", 10), "media/dot.png"),
+       {"a", "b", "c"}},
+      {"equal-heights.docx", BodyDocx(Floating("x", 20) + Floating("y", 10) + Floating("z", 20), "media/dot.png"),
+       {"y", "x", "z"}},
+      {"picture.docx", BodyDocx(Floating("pic", 5, true), "media/dot.png"), {"pic"}},
+      {"names-itself.docx", BodyDocx(text + Floating("self", 5, true), "document.xml"), {"self"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir / c.name).string();
+    if (!c.bytes.empty()) std::ofstream(path, std::ios::binary) << c.bytes;
+    const Package pkg = Package::Open(path);
+    const auto from_file = ReadDocx(path);
+    const auto from_package = DocumentFromPackage(pkg, path);
+    EXPECT_TRUE(*from_file == *from_package);
+    if (!c.shapes.empty()) {
+      EXPECT_EQ(ShapeNames(*from_file), c.shapes);
+    }
+    // The package the caller keeps is left whole.
+    EXPECT_FALSE(pkg.Part("word/document.xml").empty());
+    if (std::string(c.name) == "names-itself.docx") {
+      // The shape shows what the relationship names: the main part, whole.
+      ASSERT_EQ(from_file->shapes.size(), 1u);
+      EXPECT_EQ(from_file->shapes[0].picture.bytes, pkg.Part("word/document.xml"));
+    }
+  }
+  ExpectSameDocument(sheet, *ReadDocx(worksheet));
+}
+
+// The depth limit holds for the main part whichever way it is read: at the
+// limit it reads, one level deeper it is refused and nothing is read.
+TEST(Docx, AMainPartNestedTooDeeplyIsRefusedBothWays) {
+  const fs::path dir = TempDir("deep-main");
+  const int limit = PackageLimits{}.max_xml_depth;
+  // w:document, w:body and w:p take three levels; the text of the innermost
+  // element one more.
+  auto nested = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "<w:smartTag>";
+    s += "<w:r><w:t>deep</w:t></w:r>";
+    for (int i = 0; i < n; ++i) s += "</w:smartTag>";
+    return s;
+  };
+  const std::string ok = (dir / "ok.docx").string(), deep = (dir / "deep.docx").string();
+  std::ofstream(ok, std::ios::binary) << BodyDocx(nested(limit - 6), "media/dot.png");
+  std::ofstream(deep, std::ios::binary) << BodyDocx(nested(limit - 5), "media/dot.png");
+  const auto read = ReadDocx(ok);
+  EXPECT_EQ(read->main.text, U"deep\r");
+  EXPECT_TRUE(*read == *DocumentFromPackage(Package::Open(ok), ok));
+  const std::function<void()> ways[] = {[&] { ReadDocx(deep); },
+                                        [&] { DocumentFromPackage(Package::Open(deep), deep); }};
+  for (const auto& way : ways) {
+    try {
+      way();
+      ADD_FAILURE() << "a main part deeper than the limit was read";
+    } catch (const qrt::RuntimeError& e) {
+      EXPECT_EQ(e.number(), kErrCorruptFile);
+      EXPECT_NE(e.description().find("nested too deeply"), std::string::npos) << e.description();
+      EXPECT_NE(e.description().find(deep), std::string::npos) << e.description();
+    }
+  }
+}

@@ -5,9 +5,11 @@
 #include <libdeflate.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "platform/runtime/failure.h"
@@ -379,6 +381,66 @@ TEST_F(PackageTest, ParseXmlCapsDepthButTakesOrdinaryNesting) {
       "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><r>&b;&b;&b;</r>";
   EXPECT_NO_THROW(qword::ParseXml(doc, laughs, "p.xml"));
   EXPECT_LT(std::string(doc.child("r").text().get()).size(), 100u);
+}
+
+// The walk every parse makes to check the depth visits each node once, in
+// document order, at its depth; a reader looking at nodes through it sees
+// exactly what a recursive walk would. Past the limit it throws before it
+// visits the node, and parsing in place reads as parsing a copy.
+TEST_F(PackageTest, TheDepthWalkVisitsEveryNodeInOrderAtItsDepth) {
+  const std::string cases[] = {
+      "<r/>",
+      "<r>text</r>",
+      "<r><a x=\"1\"/><b><c>t<![CDATA[<d>]]></c><c/></b><e>u</e>v</r>",
+      "<?xml version=\"1.0\"?><r><a><b><c><d/></c></b></a><a/></r>",
+      "<r><a><b/></a></r><!-- after -->",
+  };
+  std::function<void(pugi::xml_node, int, std::vector<std::pair<std::string, int>>&)> recurse =
+      [&](pugi::xml_node n, int depth, std::vector<std::pair<std::string, int>>& out) {
+        for (pugi::xml_node c : n.children()) {
+          out.emplace_back(std::string(c.name()) + "|" + c.value(), depth);
+          recurse(c, depth + 1, out);
+        }
+      };
+  for (const std::string& xml : cases) {
+    SCOPED_TRACE(xml);
+    pugi::xml_document copy, in_place;
+    qword::ParseXml(copy, xml, "p.xml");
+    std::string bytes = xml;
+    std::vector<std::pair<std::string, int>> want, got;
+    recurse(copy, 1, want);
+    qword::ParseXmlInPlace(in_place, bytes, "p.xml", 100, [&](pugi::xml_node n, int depth) {
+      got.emplace_back(std::string(n.name()) + "|" + n.value(), depth);
+    });
+    EXPECT_EQ(got, want);
+    int deepest = 0;
+    for (const auto& [node, depth] : want) deepest = std::max(deepest, depth);
+    // At its own depth the tree passes; one less and the walk stops before
+    // the first node too deep.
+    std::string again = xml;
+    pugi::xml_document at_limit;
+    EXPECT_NO_THROW(qword::ParseXmlInPlace(at_limit, again, "p.xml", deepest));
+    if (deepest > 1) {
+      std::string once_more = xml;
+      pugi::xml_document too_deep;
+      int beyond = 0;
+      EXPECT_EQ(ErrorOf([&] {
+                  qword::ParseXmlInPlace(too_deep, once_more, "p.xml", deepest - 1,
+                                         [&](pugi::xml_node, int depth) { beyond += depth > deepest - 1; });
+                }),
+                qword::kErrCorruptFile);
+      EXPECT_EQ(beyond, 0);
+    }
+  }
+}
+
+TEST_F(PackageTest, TakingAPartLeavesItListedAndEmpty) {
+  Package pkg = Package::FromBytes(MinimalPackage("custom/other.bin", "bytes of the thing"));
+  EXPECT_EQ(pkg.TakePart("custom/other.bin"), "bytes of the thing");
+  EXPECT_TRUE(pkg.Has("custom/other.bin"));
+  EXPECT_EQ(pkg.Part("custom/other.bin"), "");
+  EXPECT_NE(std::find(pkg.PartNames().begin(), pkg.PartNames().end(), "custom/other.bin"), pkg.PartNames().end());
+  EXPECT_EQ(ErrorOf([&] { pkg.TakePart("absent.xml"); }), qword::kErrCorruptFile);
 }
 
 // What XML may not hold is found wherever it stands: right after runs of
