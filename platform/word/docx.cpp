@@ -13,6 +13,7 @@
 #include "platform/runtime/failure.h"
 #include "platform/runtime/utf8.h"
 #include "platform/system/fault_injection.h"
+#include "platform/system/system.h"
 
 #include "platform/word/customizations.h"
 #include "platform/word/docx_internal.h"
@@ -200,6 +201,61 @@ CharFormat DefaultsFromStyles(const Package& pkg, const std::string& styles_part
   return f;
 }
 
+// Settings: the parts the model maps (attached template, zoom, view, font
+// embedding) are written into whatever else the settings held. Replaces the
+// settings part and its relationships in `others`; true when the document had
+// no settings part (its relationship is then still to be made).
+bool WriteSettingsParts(const Document& doc, std::map<std::string, PackagePart>& others) {
+  const bool made = others.count("word/settings.xml") == 0;
+  pugi::xml_document sx;
+  if (!made) {
+    ParseXml(sx, others.at("word/settings.xml").bytes, "word/settings.xml");
+  } else {
+    AddXmlDeclaration(sx);
+    pugi::xml_node root = sx.append_child("w:settings");
+    Set(root, "xmlns:w", kNsW);
+    Set(root, "xmlns:r", kNsR);
+  }
+  pugi::xml_node root = sx.child("w:settings");
+  if (!root.attribute("xmlns:r")) Set(root, "xmlns:r", kNsR);
+  const char* view = doc.window.viewType == wdNormalView    ? "normal"
+                     : doc.window.viewType == wdOutlineView ? "outline"
+                     : doc.window.viewType == wdWebView     ? "web"
+                     : doc.window.viewType == wdMasterView  ? "masterPages"
+                                                             : nullptr;
+  if (view) SetVal(Add(root, "w:view"), view);
+  Set(Add(root, "w:zoom"), "w:percent", Num(doc.window.zoom));
+  if (doc.options.embedTrueTypeFonts) Add(root, "w:embedTrueTypeFonts");
+  if (!doc.options.doNotEmbedSystemFonts) Add(root, "w:embedSystemFonts");
+  if (doc.options.saveSubsetFonts) Add(root, "w:saveSubsetFonts");
+  std::vector<Relationship> srels;
+  if (auto it = others.find("word/_rels/settings.xml.rels"); it != others.end()) {
+    Package tmp;
+    tmp.SetPart("word/_rels/settings.xml.rels", it->second.bytes);
+    srels = tmp.Relationships("word/settings.xml");
+    others.erase(it);
+  }
+  if (!doc.attachedTemplate.empty()) {
+    std::string id = "rIdQbTemplate";
+    // A file URI, encoded as URIs must be (spaces, non-ASCII names).
+    const std::string uri = doc.attachedTemplate.front() == '/'
+                                ? QUrl::fromLocalFile(QString::fromStdString(doc.attachedTemplate))
+                                      .toString(QUrl::FullyEncoded)
+                                      .toStdString()
+                                : doc.attachedTemplate;
+    srels.push_back({id, kRelAttachedTemplate, uri, true});
+    Set(Add(root, "w:attachedTemplate"), "r:id", id);
+  }
+  SortChildren(root, kSettingsOrder);
+  others["word/settings.xml"] = {XmlText(sx), kCtSettings};
+  if (!srels.empty()) {
+    Package tmp;
+    tmp.SetRelationships("word/settings.xml", srels);
+    others["word/_rels/settings.xml.rels"] = {tmp.Part("word/_rels/settings.xml.rels"), ""};
+  }
+  return made;
+}
+
 void WriteGlossary(const Document& doc, Package& pkg, PartOut& main_out, int* media, bool field_pictures) {
   const std::string part = "word/glossary/document.xml";
   PartOut out;
@@ -295,57 +351,7 @@ Package PackageFromDocument(const Document& doc, bool as_template, bool for_othe
     if (!has_rel(kRelStyles)) out.AddRel(kRelStyles, "styles.xml");
   }
 
-  // Settings: the parts the model maps (attached template, zoom, view, font
-  // embedding) are written into whatever else the settings held.
-  {
-    pugi::xml_document sx;
-    if (auto it = others.find("word/settings.xml"); it != others.end()) {
-      ParseXml(sx, it->second.bytes, "word/settings.xml");
-    } else {
-      AddXmlDeclaration(sx);
-      pugi::xml_node root = sx.append_child("w:settings");
-      Set(root, "xmlns:w", kNsW);
-      Set(root, "xmlns:r", kNsR);
-      if (!has_rel(kRelSettings)) out.AddRel(kRelSettings, "settings.xml");
-    }
-    pugi::xml_node root = sx.child("w:settings");
-    if (!root.attribute("xmlns:r")) Set(root, "xmlns:r", kNsR);
-    const char* view = doc.window.viewType == wdNormalView    ? "normal"
-                       : doc.window.viewType == wdOutlineView ? "outline"
-                       : doc.window.viewType == wdWebView     ? "web"
-                       : doc.window.viewType == wdMasterView  ? "masterPages"
-                                                               : nullptr;
-    if (view) SetVal(Add(root, "w:view"), view);
-    Set(Add(root, "w:zoom"), "w:percent", Num(doc.window.zoom));
-    if (doc.options.embedTrueTypeFonts) Add(root, "w:embedTrueTypeFonts");
-    if (!doc.options.doNotEmbedSystemFonts) Add(root, "w:embedSystemFonts");
-    if (doc.options.saveSubsetFonts) Add(root, "w:saveSubsetFonts");
-    std::vector<Relationship> srels;
-    if (auto it = others.find("word/_rels/settings.xml.rels"); it != others.end()) {
-      Package tmp;
-      tmp.SetPart("word/_rels/settings.xml.rels", it->second.bytes);
-      srels = tmp.Relationships("word/settings.xml");
-      others.erase(it);
-    }
-    if (!doc.attachedTemplate.empty()) {
-      std::string id = "rIdQbTemplate";
-      // A file URI, encoded as URIs must be (spaces, non-ASCII names).
-      const std::string uri = doc.attachedTemplate.front() == '/'
-                                  ? QUrl::fromLocalFile(QString::fromStdString(doc.attachedTemplate))
-                                        .toString(QUrl::FullyEncoded)
-                                        .toStdString()
-                                  : doc.attachedTemplate;
-      srels.push_back({id, kRelAttachedTemplate, uri, true});
-      Set(Add(root, "w:attachedTemplate"), "r:id", id);
-    }
-    SortChildren(root, kSettingsOrder);
-    others["word/settings.xml"] = {XmlText(sx), kCtSettings};
-    if (!srels.empty()) {
-      Package tmp;
-      tmp.SetRelationships("word/settings.xml", srels);
-      others["word/_rels/settings.xml.rels"] = {tmp.Part("word/_rels/settings.xml.rels"), ""};
-    }
-  }
+  if (WriteSettingsParts(doc, others) && !has_rel(kRelSettings)) out.AddRel(kRelSettings, "settings.xml");
 
   XmlOut x;
   x.AddDeclaration();
@@ -403,6 +409,54 @@ Package PackageFromDocument(const Document& doc, bool as_template, bool for_othe
   }
   pkg.SetRelationships("", root_rels);
   return pkg;
+}
+
+std::unique_ptr<qsys::UnflushedFile> SaveSettingsChangeUnflushed(const Document& doc, bool as_template,
+                                                               std::string_view previous, const std::string& path) {
+  // The parts the settings fields reach; everything else is copied.
+  static const std::set<std::string> rebuilt = {"word/settings.xml", "word/_rels/settings.xml.rels",
+                                                "docProps/app.xml"};
+  if (!doc.otherParts.count("word/settings.xml")) return nullptr;  // the full writer would add its relationship
+  CopiedEntries copied;
+  copied.bytes = previous;
+  try {
+    copied.entries = ReadZipDirectory(previous, PackageLimits{}.max_entries);
+  } catch (const ZipFault&) {
+    return nullptr;
+  }
+  bool settings = false, app = false;
+  const ZipEntry* types = nullptr;
+  for (const ZipEntry& e : copied.entries) {
+    if (e.method != 0 && e.method != 8) return nullptr;
+    if (e.name == "word/settings.xml") settings = true;
+    if (e.name == "docProps/app.xml") app = true;
+    if (e.name == "[Content_Types].xml") types = &e;
+  }
+  if (!settings || !app || types == nullptr) return nullptr;
+  // The content types are copied too: they must already name the main part as
+  // this save would.
+  try {
+    pugi::xml_document ct;
+    ParseXml(ct, InflateZipEntry(previous, *types), "[Content_Types].xml");
+    const pugi::xml_node main =
+        ct.child("Types").find_child_by_attribute("Override", "PartName", "/word/document.xml");
+    if (std::string(main.attribute("ContentType").as_string()) != (as_template ? kCtTemplate : kCtDocument))
+      return nullptr;
+  } catch (const ZipFault&) {
+    return nullptr;
+  } catch (const qrt::RuntimeError&) {
+    return nullptr;
+  }
+  std::erase_if(copied.entries, [](const ZipEntry& e) { return rebuilt.count(e.name) != 0; });
+
+  std::map<std::string, PackagePart> parts;
+  for (const char* name : {"word/settings.xml", "word/_rels/settings.xml.rels"})
+    if (auto it = doc.otherParts.find(name); it != doc.otherParts.end()) parts[name] = it->second;
+  WriteSettingsParts(doc, parts);
+  Package pkg;
+  pkg.SetPart("docProps/app.xml", AppPropsXml(doc, false));
+  for (const auto& [name, part] : parts) pkg.SetPart(name, part.bytes);
+  return pkg.SaveUnflushed(path, &copied);
 }
 
 void RecordSave(Document& doc, const std::string& time, const std::string& user) {

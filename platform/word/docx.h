@@ -6,6 +6,7 @@
 // What the model does not know is carried through unchanged.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/word/model.h"
 #include "platform/word/package.h"
@@ -26,6 +27,14 @@ std::unique_ptr<Document> DocumentFromPackage(const Package& package, const std:
 // read only by ReadDocx, go without.
 void WriteDocx(const Document& doc, const std::string& path, bool for_other_readers = true);
 Package PackageFromDocument(const Document& doc, bool as_template, bool for_other_readers = false);
+// A new working copy (see Package::SaveUnflushed) of a document whose
+// previous copy, `previous`, PackageFromDocument wrote for a document that
+// differed from `doc` only in its settings (attached template, window view
+// and zoom, options): the parts those reach are rebuilt, every other entry is
+// copied as it stands. Null, nothing written, when `previous` is not such a
+// copy (not a zip, no settings or properties part, another main part type).
+std::unique_ptr<qsys::UnflushedFile> SaveSettingsChangeUnflushed(const Document& doc, bool as_template,
+                                                               std::string_view previous, const std::string& path);
 
 bool IsTemplatePath(const std::string& path);
 

@@ -609,19 +609,24 @@ bool WorthThoroughLevel(libdeflate_compressor* thorough, libdeflate_compressor* 
 // time; level 6 is faster still but a third larger on repetitive text. Where
 // level 7 gains little (see WorthThoroughLevel) level 2 packs in half its
 // time.
-std::string Package::ToBytes() const {
+std::string Package::ToBytes() const { return Write(nullptr); }
+
+std::string Package::ToBytes(const CopiedEntries& copied) const { return Write(&copied); }
+
+std::string Package::Write(const CopiedEntries* copied) const {
   constexpr uint32_t kDosTime = 0, kDosDate = (1 << 5) | 1;  // fixed: saves of one document are identical
   Compressor thorough(libdeflate_alloc_compressor(kThoroughLevel));
   if (!thorough) qrt::Raise(qrt::kErrOutOfMemory);
   Compressor fast;
-  const std::string content_types = ContentTypesXml();
+  const std::string content_types = copied ? std::string() : ContentTypesXml();
   std::vector<std::pair<std::string, const std::string*>> entries;
-  entries.emplace_back(kContentTypesPart, &content_types);
+  if (!copied) entries.emplace_back(kContentTypesPart, &content_types);
   // Readers look for the package relationships early; keep them next.
   if (Has("_rels/.rels")) entries.emplace_back("_rels/.rels", &parts_.at("_rels/.rels"));
   for (const auto& name : order_)
     if (name != "_rels/.rels") entries.emplace_back(name, &parts_.at(name));
-  if (entries.size() > 0xFFFF) qrt::Raise(kErrTooLargeToSave, "cannot build the package: too many parts");
+  const size_t count = entries.size() + (copied ? copied->entries.size() : 0);
+  if (count > 0xFFFF) qrt::Raise(kErrTooLargeToSave, "cannot build the package: too many parts");
 
   size_t plain = 0, largest = 0;
   for (const auto& [name, data] : entries) {
@@ -632,34 +637,15 @@ std::string Package::ToBytes() const {
   const size_t scratchSize = libdeflate_deflate_compress_bound(thorough.get(), std::max(largest, kProbeSlice));
   const std::unique_ptr<char[]> scratch = std::make_unique_for_overwrite<char[]>(scratchSize);
   std::string out;
-  out.reserve(plain / 4 + 128 * entries.size());
+  size_t copiedBytes = 0;
+  if (copied)
+    for (const ZipEntry& e : copied->entries) copiedBytes += 30 + e.name.size() + e.comp_size;
+  out.reserve(copiedBytes + plain / 4 + 128 * count);
   std::string central;
-  central.reserve(entries.size() * (46 + 40));
-  for (const auto& [name, data] : entries) {
-    const size_t offset = out.size();
-    const size_t size = data->size();
-    // Past 4 GB the container would need its 64-bit form, far beyond what a
-    // reader accepts anyway.
-    if (offset > 0xFFFFFFFFu || size > 0xFFFFFFFFu || name.size() > 0xFFFF)
-      qrt::Raise(kErrTooLargeToSave, "cannot build the package: part " + name + " too large");
-    const uint32_t crc = libdeflate_crc32(0, data->data(), size);
-    out.append(30, '\0');
-    out += name;
-    libdeflate_compressor* compressor = thorough.get();
-    if (size >= kProbeFrom) {
-      if (!fast) fast.reset(libdeflate_alloc_compressor(kFastLevel));
-      if (!fast) qrt::Raise(qrt::kErrOutOfMemory);
-      if (!WorthThoroughLevel(thorough.get(), fast.get(), *data, scratch.get(), scratchSize)) compressor = fast.get();
-    }
-    size_t packed = size > 0 ? libdeflate_deflate_compress(compressor, data->data(), size, scratch.get(), scratchSize) : 0;
-    // What deflate cannot shrink (pictures) is stored as it is.
-    const uint32_t method = packed > 0 && packed < size ? 8 : 0;
-    if (method == 8) {
-      out.append(scratch.get(), packed);
-    } else {
-      out += *data;
-      packed = size;
-    }
+  central.reserve(count * (46 + 40));
+  // The local header and the directory record of an entry whose data
+  // follows the local header at `offset`.
+  auto headers = [&](const std::string& name, size_t offset, uint32_t method, uint32_t crc, size_t packed, size_t size) {
     const bool utf8 = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     const uint32_t flags = utf8 ? 1u << 11 : 0;
     Put32(out, offset, 0x04034b50);
@@ -688,6 +674,49 @@ std::string Package::ToBytes() const {
     Put32(central, c + 24, static_cast<uint32_t>(size));
     Put16(central, c + 28, static_cast<uint32_t>(name.size()));
     Put32(central, c + 42, static_cast<uint32_t>(offset));
+  };
+  // Past 4 GB the container would need its 64-bit form, far beyond what a
+  // reader accepts anyway.
+  auto fits = [&](const std::string& name, uint64_t size) {
+    if (out.size() > 0xFFFFFFFFu || size > 0xFFFFFFFFu || name.size() > 0xFFFF)
+      qrt::Raise(kErrTooLargeToSave, "cannot build the package: part " + name + " too large");
+  };
+  if (copied) {
+    for (const ZipEntry& e : copied->entries) {
+      fits(e.name, std::max(e.size, e.comp_size));
+      if ((e.method != 0 && e.method != 8) || e.data_offset > copied->bytes.size() ||
+          e.comp_size > copied->bytes.size() - e.data_offset)
+        qrt::Raise(kErrTooLargeToSave, "cannot build the package: entry " + e.name + " cannot be copied");
+      const size_t offset = out.size();
+      out.append(30, '\0');
+      out += e.name;
+      out.append(copied->bytes.substr(e.data_offset, e.comp_size));
+      headers(e.name, offset, e.method, e.crc, e.comp_size, e.size);
+    }
+  }
+  for (const auto& [name, data] : entries) {
+    const size_t offset = out.size();
+    const size_t size = data->size();
+    fits(name, size);
+    const uint32_t crc = libdeflate_crc32(0, data->data(), size);
+    out.append(30, '\0');
+    out += name;
+    libdeflate_compressor* compressor = thorough.get();
+    if (size >= kProbeFrom) {
+      if (!fast) fast.reset(libdeflate_alloc_compressor(kFastLevel));
+      if (!fast) qrt::Raise(qrt::kErrOutOfMemory);
+      if (!WorthThoroughLevel(thorough.get(), fast.get(), *data, scratch.get(), scratchSize)) compressor = fast.get();
+    }
+    size_t packed = size > 0 ? libdeflate_deflate_compress(compressor, data->data(), size, scratch.get(), scratchSize) : 0;
+    // What deflate cannot shrink (pictures) is stored as it is.
+    const uint32_t method = packed > 0 && packed < size ? 8 : 0;
+    if (method == 8) {
+      out.append(scratch.get(), packed);
+    } else {
+      out += *data;
+      packed = size;
+    }
+    headers(name, offset, method, crc, packed, size);
   }
   const size_t directory = out.size();
   if (directory > 0xFFFFFFFFu) qrt::Raise(kErrTooLargeToSave, "cannot build the package: too large");
@@ -695,8 +724,8 @@ std::string Package::ToBytes() const {
   const size_t end = out.size();
   out.append(22, '\0');
   Put32(out, end, 0x06054b50);
-  Put16(out, end + 8, static_cast<uint32_t>(entries.size()));
-  Put16(out, end + 10, static_cast<uint32_t>(entries.size()));
+  Put16(out, end + 8, static_cast<uint32_t>(count));
+  Put16(out, end + 10, static_cast<uint32_t>(count));
   Put32(out, end + 12, static_cast<uint32_t>(central.size()));
   Put32(out, end + 16, static_cast<uint32_t>(directory));
   return out;
@@ -725,9 +754,9 @@ void Package::CheckReadable(std::string_view bytes, const std::string& path) {
   }
 }
 
-std::unique_ptr<qsys::UnflushedFile> Package::SaveUnflushed(const std::string& path) const {
+std::unique_ptr<qsys::UnflushedFile> Package::SaveUnflushed(const std::string& path, const CopiedEntries* copied) const {
   qsys::FailAllocHere();  // the package's bytes
-  const std::string bytes = ToBytes();
+  const std::string bytes = Write(copied);
   CheckReadable(bytes, path);
   try {
     return std::make_unique<qsys::UnflushedFile>(path, bytes);

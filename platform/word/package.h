@@ -13,6 +13,8 @@
 
 #include <pugixml.hpp>
 
+#include "platform/word/zip_reader.h"
+
 namespace qsys {
 class UnflushedFile;
 }
@@ -35,6 +37,15 @@ struct PackageLimits {
   uint64_t max_ratio = 200;           // uncompressed / compressed beyond the floor
   size_t max_entries = 20000;
   int max_xml_depth = 256;
+};
+
+// Entries taken as they stand (compressed bytes, method, CRC, sizes) from the
+// zip `bytes`, for a save that rebuilds only a few parts of a package this
+// writer made before. [Content_Types].xml is among them then: the package
+// that writes them adds none of its own.
+struct CopiedEntries {
+  std::string_view bytes;
+  std::vector<ZipEntry> entries;
 };
 
 struct Relationship {
@@ -62,13 +73,16 @@ class Package {
 
   // The zip bytes, [Content_Types].xml first.
   std::string ToBytes() const;
+  // The copied entries first, in their order, then this package's parts.
+  std::string ToBytes(const CopiedEntries& copied) const;
   // Atomic: a save cut short leaves the previous file whole. Refuses
   // (kErrTooLargeToSave, nothing written) bytes that Open would refuse.
   void Save(const std::string& path) const;
   static void CheckReadable(std::string_view bytes, const std::string& path);
   // Writes a file under a name nothing refers to yet, left for whoever names
   // it to flush (see qsys::UnflushedFile); refuses what Save refuses.
-  std::unique_ptr<qsys::UnflushedFile> SaveUnflushed(const std::string& path) const;
+  std::unique_ptr<qsys::UnflushedFile> SaveUnflushed(const std::string& path,
+                                                     const CopiedEntries* copied = nullptr) const;
 
   bool Has(const std::string& part) const;
   const std::string& Part(const std::string& part) const;  // throws when absent
@@ -101,6 +115,7 @@ class Package {
                       const std::vector<std::string>* only);
   void LoadContentTypes();
   std::string ContentTypesXml() const;
+  std::string Write(const CopiedEntries* copied) const;
 
   PackageLimits limits_;
   std::map<std::string, std::string> parts_;

@@ -448,6 +448,20 @@ bool SameContent(const Document& before, Document& after) {
   return same;
 }
 
+// Equal but for what SameContent leaves out and the settings fields (the
+// attached template, the window's view and zoom, the options): a new
+// working copy then rebuilds only the parts those reach.
+bool SameButSettings(const Document& before, Document& after) {
+  std::string attached = std::exchange(after.attachedTemplate, before.attachedTemplate);
+  const WindowState window = std::exchange(after.window, before.window);
+  const DocumentOptions options = std::exchange(after.options, before.options);
+  const bool same = SameContent(before, after);
+  after.attachedTemplate = std::move(attached);
+  after.window = window;
+  after.options = options;
+  return same;
+}
+
 }  // namespace
 
 // Holds the host's lock for one transaction; the kernel drops it when the
@@ -906,7 +920,23 @@ void Session::Store(const HostData& before, HostData& after, bool keepWritten) {
         const std::string target = "docs/" + std::to_string(number) + tag;
         const std::string path = folder_ + "/" + target;
         written.push_back(target);
-        unflushed.push_back(PackageFromDocument(doc, IsTemplatePath(doc.fullName)).SaveUnflushed(path));
+        const bool as_template = IsTemplatePath(doc.fullName);
+        std::unique_ptr<qsys::UnflushedFile> copy;
+        // A document whose settings alone changed (a template attached on
+        // opening, a zoom) keeps the rest of its previous copy as it stands,
+        // its text not written and packed again; the previous copy is in
+        // the page cache, read at the start of this transaction.
+        if (auto it = old.find(before_file); it != old.end() && SameButSettings(*it->second, doc)) {
+          std::string previous;
+          try {
+            previous = qsys::ReadFileBytes(folder_ + "/" + before_file);
+          } catch (const qrt::RuntimeError&) {
+            previous.clear();  // written afresh below
+          }
+          if (!previous.empty()) copy = SaveSettingsChangeUnflushed(doc, as_template, previous, path);
+        }
+        if (!copy) copy = PackageFromDocument(doc, as_template).SaveUnflushed(path);
+        unflushed.push_back(std::move(copy));
         if (old.count(file)) obsolete.push_back(file);
         file = target;
         if (keepWritten) {
