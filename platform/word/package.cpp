@@ -611,8 +611,6 @@ bool WorthThoroughLevel(libdeflate_compressor* thorough, libdeflate_compressor* 
 // time.
 std::string Package::ToBytes() const { return Write(nullptr); }
 
-std::string Package::ToBytes(const CopiedEntries& copied) const { return Write(&copied); }
-
 std::string Package::Write(const CopiedEntries* copied) const {
   constexpr uint32_t kDosTime = 0, kDosDate = (1 << 5) | 1;  // fixed: saves of one document are identical
   Compressor thorough(libdeflate_alloc_compressor(kThoroughLevel));

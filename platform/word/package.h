@@ -73,8 +73,6 @@ class Package {
 
   // The zip bytes, [Content_Types].xml first.
   std::string ToBytes() const;
-  // The copied entries first, in their order, then this package's parts.
-  std::string ToBytes(const CopiedEntries& copied) const;
   // Atomic: a save cut short leaves the previous file whole. Refuses
   // (kErrTooLargeToSave, nothing written) bytes that Open would refuse.
   void Save(const std::string& path) const;
