@@ -3,50 +3,52 @@
 namespace qrt {
 
 // Written in place into room made for the longest outcome (one code point a
-// byte), plain ASCII a stretch at a time: whole stories are read through here.
+// byte): whole stories are read through here. Each well-formed width has
+// its own short path; anything else (a broken or overlong sequence, a
+// surrogate, a value beyond the code space) keeps its first byte as a raw
+// byte and goes on after it.
 void AppendUtf32(std::u32string& out, std::string_view s) {
   const std::size_t from = out.size();
   out.resize(from + s.size());
   char32_t* p = out.data() + from;
   const auto* in = reinterpret_cast<const unsigned char*>(s.data());
   const std::size_t n = s.size();
+  // Bits that differ from a trailing byte's 10xxxxxx; none when it is one.
+  const auto off = [](unsigned b) { return (b & 0xC0u) ^ 0x80u; };
   std::size_t i = 0;
   while (i < n) {
-    const unsigned char b0 = in[i];
+    const unsigned b0 = in[i];
     if (b0 < 0x80) {
       *p++ = b0;
       ++i;
       continue;
     }
-    int len = 0;
-    char32_t cp = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      len = 2;
-      cp = b0 & 0x1Fu;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      len = 3;
-      cp = b0 & 0x0Fu;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      len = 4;
-      cp = b0 & 0x07u;
+    if ((b0 & 0xF0u) == 0xE0u && i + 3 <= n) {
+      const unsigned b1 = in[i + 1], b2 = in[i + 2];
+      const char32_t cp = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+      if ((off(b1) | off(b2)) == 0 && cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+        *p++ = cp;
+        i += 3;
+        continue;
+      }
+    } else if (b0 >= 0xC2 && b0 <= 0xDF && i + 2 <= n) {
+      const unsigned b1 = in[i + 1];
+      if (off(b1) == 0) {
+        *p++ = ((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu);
+        i += 2;
+        continue;
+      }
+    } else if (b0 >= 0xF0 && b0 <= 0xF4 && i + 4 <= n) {
+      const unsigned b1 = in[i + 1], b2 = in[i + 2], b3 = in[i + 3];
+      const char32_t cp = ((b0 & 0x07u) << 18) | ((b1 & 0x3Fu) << 12) | ((b2 & 0x3Fu) << 6) | (b3 & 0x3Fu);
+      if ((off(b1) | off(b2) | off(b3)) == 0 && cp >= 0x10000 && cp <= 0x10FFFF) {
+        *p++ = cp;
+        i += 4;
+        continue;
+      }
     }
-    bool ok = len > 0 && i + static_cast<std::size_t>(len) <= n;
-    for (int k = 1; ok && k < len; ++k) {
-      const unsigned char b = in[i + static_cast<std::size_t>(k)];
-      if ((b & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (b & 0x3Fu);
-    }
-    // Overlong forms, surrogates and values beyond the code space are not UTF-8.
-    if (ok && ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-               (cp >= 0xD800 && cp <= 0xDFFF)))
-      ok = false;
-    if (!ok) {
-      *p++ = kRawByteBase + b0;
-      ++i;
-      continue;
-    }
-    *p++ = cp;
-    i += static_cast<std::size_t>(len);
+    *p++ = kRawByteBase + b0;
+    ++i;
   }
   out.resize(static_cast<std::size_t>(p - out.data()));
 }

@@ -343,7 +343,10 @@ class Reader {
   // A run's text, all in one format, looked up once.
   void PushText(Story& story, std::u32string_view text, const CharFormat& f);
   // The same for UTF-8 text, decoded straight into the story.
-  void PushUtf8(Story& story, const char* text, const CharFormat& f);
+  void PushAt(Story& story, char32_t c, uint32_t format);  // format: an index into the story's formats
+  void PushUtf8(Story& story, const char* text, uint32_t format);
+  // The index of a run's format (its properties rPr, null for none).
+  uint32_t RunFormatIndex(Story& story, pugi::xml_node rPr);
   bool ReadDrawing(pugi::xml_node drawing, Story& story, std::vector<Shape>* shapes);
   bool ReadAnchor(pugi::xml_node anchor, std::vector<Shape>* shapes, int pos);
   // A floating drawing the model cannot take: kept verbatim as a shape with
@@ -384,6 +387,10 @@ class Reader {
   size_t droppedAt_ = std::string::npos;
   const Story* lastStory_ = nullptr;
   uint32_t lastFormat_ = 0;
+  uint32_t prevFormat_ = 0;  // the one found before it
+  // The format of runs without properties in plainRunStory_.
+  const Story* plainRunStory_ = nullptr;
+  uint32_t plainRunFormat_ = 0;
 
  public:
   std::vector<std::pair<long long, size_t>> zorder;  // relativeHeight, index in doc shapes

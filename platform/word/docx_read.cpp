@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -10,14 +11,44 @@
 
 namespace qword::docx_internal {
 
+namespace {
+
+// Whether an element's name is the one given; stops at the first byte that
+// differs, so most names are told apart in a byte or three.
+template <size_t N>
+bool NameIs(const char* name, const char (&expected)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    if (name[i] != expected[i]) return false;
+  return true;
+}
+
+// Formats mostly differ in a plain field (bold, size...): those are
+// compared before the names and the kept XML.
+bool SameFormat(const CharFormat& a, const CharFormat& b) {
+  return a.bold == b.bold && a.italic == b.italic && a.size == b.size && a.color == b.color &&
+         a.rawRunProps.size() == b.rawRunProps.size() && a == b;
+}
+
+}  // namespace
+
 uint32_t Reader::FormatIndex(Story& story, const CharFormat& f) {
-  // Characters come in runs of one format: try the last one found first.
-  if (lastStory_ == &story && lastFormat_ < story.formats.size() && story.formats[lastFormat_] == f) return lastFormat_;
+  // Characters come in runs of one format, and two formats often take turns
+  // (a bold number, then plain text): try the last two found first. A
+  // story's formats are all different, so any equal one is the one.
+  const size_t count = story.formats.size();
+  if (lastStory_ == &story) {
+    if (lastFormat_ < count && SameFormat(story.formats[lastFormat_], f)) return lastFormat_;
+    if (prevFormat_ < count && SameFormat(story.formats[prevFormat_], f)) {
+      std::swap(lastFormat_, prevFormat_);
+      return lastFormat_;
+    }
+  }
   lastStory_ = &story;
-  for (size_t i = 0; i < story.formats.size(); ++i)
-    if (story.formats[i] == f) return lastFormat_ = static_cast<uint32_t>(i);
+  prevFormat_ = lastFormat_;
+  for (size_t i = 0; i < count; ++i)
+    if (SameFormat(story.formats[i], f)) return lastFormat_ = static_cast<uint32_t>(i);
   story.formats.push_back(f);
-  return lastFormat_ = static_cast<uint32_t>(story.formats.size() - 1);
+  return lastFormat_ = static_cast<uint32_t>(count);
 }
 
 void Reader::Push(Story& story, char32_t c, const CharFormat& f) {
@@ -32,11 +63,26 @@ void Reader::PushText(Story& story, std::u32string_view text, const CharFormat& 
   story.format.insert(story.format.end(), text.size(), index);
 }
 
-void Reader::PushUtf8(Story& story, const char* text, const CharFormat& f) {
+void Reader::PushAt(Story& story, char32_t c, uint32_t format) {
+  story.text += c;
+  story.format.push_back(format);
+}
+
+void Reader::PushUtf8(Story& story, const char* text, uint32_t format) {
   if (*text == '\0') return;
   const size_t at = story.text.size();
   qrt::AppendUtf32(story.text, text);
-  story.format.insert(story.format.end(), story.text.size() - at, FormatIndex(story, f));
+  story.format.insert(story.format.end(), story.text.size() - at, format);
+}
+
+uint32_t Reader::RunFormatIndex(Story& story, pugi::xml_node rPr) {
+  // Many runs have no properties: their format is read once per story.
+  if (rPr) return FormatIndex(story, ReadRunProps(rPr));
+  if (plainRunStory_ != &story) {
+    plainRunFormat_ = FormatIndex(story, ReadRunProps(rPr));
+    plainRunStory_ = &story;
+  }
+  return plainRunFormat_;
 }
 
 CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
@@ -44,9 +90,9 @@ CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
   f.rawRunProps.clear();
   if (!rPr) return f;
   std::string raw;
-  for (pugi::xml_node k : rPr.children()) {
+  for (pugi::xml_node k = rPr.first_child(); k; k = k.next_sibling()) {
     const char* n = k.name();
-    const auto is = [n](const char* name) { return std::strcmp(n, name) == 0; };
+    const auto is = [n](const auto& name) { return NameIs(n, name); };
     if (is("w:rFonts") && (k.attribute("w:ascii") || k.attribute("w:hAnsi") || k.attribute("w:eastAsia"))) {
       if (k.attribute("w:ascii")) f.fontName = k.attribute("w:ascii").as_string();
       else if (k.attribute("w:hAnsi")) f.fontName = k.attribute("w:hAnsi").as_string();
@@ -132,19 +178,21 @@ void Reader::DropEmptyResult(Story& story) {
 }
 
 void Reader::ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes) {
-  const CharFormat f = ReadRunProps(r.child("w:rPr"));
-  for (pugi::xml_node k : r.children()) {
+  // The properties come first, where the run has any.
+  const pugi::xml_node first = r.first_child();
+  const uint32_t format = RunFormatIndex(story, first && NameIs(first.name(), "w:rPr") ? first : r.child("w:rPr"));
+  for (pugi::xml_node k = first; k; k = k.next_sibling()) {
     const char* n = k.name();
-    const auto is = [n](const char* name) { return std::strcmp(n, name) == 0; };
+    const auto is = [n](const auto& name) { return NameIs(n, name); };
     if (is("w:rPr") || is("w:lastRenderedPageBreak")) continue;
     if (is("w:t") || is("w:instrText") || is("w:delText")) {
-      PushUtf8(story, k.text().get(), f);
+      PushUtf8(story, k.text().get(), format);
     } else if (is("w:tab")) {
-      Push(story, kTab, f);
+      PushAt(story, kTab, format);
     } else if (is("w:br") || is("w:cr")) {
-      Push(story, std::strcmp(k.attribute("w:type").as_string(), "page") == 0 ? U'\f' : kLineBreak, f);
+      PushAt(story, std::strcmp(k.attribute("w:type").as_string(), "page") == 0 ? U'\f' : kLineBreak, format);
     } else if (is("w:noBreakHyphen")) {
-      Push(story, U'\u2011', f);
+      PushAt(story, U'\u2011', format);
     } else if (is("w:fldChar")) {
       const std::string t = k.attribute("w:fldCharType").as_string();
       if (t == "begin") {
@@ -155,23 +203,24 @@ void Reader::ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes)
         if (!fieldInResult_.empty()) fieldInResult_.pop_back();
         DropEmptyResult(story);
       }
-      Push(story, t == "begin" ? kFieldBegin : t == "separate" ? kFieldSeparator : kFieldEnd, f);
+      PushAt(story, t == "begin" ? kFieldBegin : t == "separate" ? kFieldSeparator : kFieldEnd, format);
     } else if (is("w:sym") && InEqCode(story)) {
       // A symbol in an EQ code is the nested SYMBOL field the formula tools
       // write, saved as its character.
       const unsigned long ch = std::strtoul(k.attribute("w:char").as_string("0"), nullptr, 16);
       const unsigned long code = ch >= 0xF000 ? ch - 0xF000 : ch;
-      Push(story, kFieldBegin, f);
-      PushText(story, qrt::ToUtf32(" SYMBOL " + std::to_string(code) + "\\f \"" + k.attribute("w:font").as_string() + "\""), f);
-      Push(story, kFieldEnd, f);
+      PushAt(story, kFieldBegin, format);
+      for (char32_t c : qrt::ToUtf32(" SYMBOL " + std::to_string(code) + "\\f \"" + k.attribute("w:font").as_string() + "\""))
+        PushAt(story, c, format);
+      PushAt(story, kFieldEnd, format);
     } else if (is("w:sym")) {
-      CharFormat sf = f;
+      CharFormat sf = story.formats[format];
       sf.symbolFont = k.attribute("w:font").as_string();
       Push(story, static_cast<char32_t>(std::strtoul(k.attribute("w:char").as_string("0"), nullptr, 16)), sf);
     } else if ((is("w:drawing") || is("w:pict")) && DropFieldPicture(k, story)) {
       // The formula is drawn from its code again.
     } else if (is("w:drawing") && ReadDrawing(k, story, shapes)) {
-      if (k.child("wp:inline")) Push(story, kInlineObject, f);
+      if (k.child("wp:inline")) PushAt(story, kInlineObject, format);
     } else if (is("w:drawing") && k.child("wp:anchor") && shapes) {
       KeepRawShape(k, k.child("wp:anchor"), story, shapes);
     } else if (is("mc:AlternateContent")) {
@@ -192,7 +241,7 @@ void Reader::ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes)
         io.kind = InlineObject::kRaw;
         io.raw = "<w:r>" + NodeXml(r.child("w:rPr")) + NodeXml(k) + "</w:r>";
         story.inlines.push_back(io);
-        Push(story, kInlineObject, f);
+        PushAt(story, kInlineObject, format);
       }
     } else {
       // A drawing the model cannot take, an object, a picture in VML...: kept
@@ -202,7 +251,7 @@ void Reader::ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes)
       io.raw = "<w:r>" + NodeXml(r.child("w:rPr")) + NodeXml(k) + "</w:r>";
       if (is("w:pict")) ReadVmlPicture(k, io);
       story.inlines.push_back(io);
-      Push(story, kInlineObject, f);
+      PushAt(story, kInlineObject, format);
     }
   }
 }
@@ -247,12 +296,13 @@ void Reader::ReadVmlPicture(pugi::xml_node pict, InlineObject& io) const {
 }
 
 void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, std::vector<Shape>* shapes) {
-  for (pugi::xml_node k : node.children()) {
+  for (pugi::xml_node k = node.first_child(); k; k = k.next_sibling()) {
     const char* n = k.name();
-    const auto is = [n](const char* name) { return std::strcmp(n, name) == 0; };
-    if (is("w:pPr") || is("w:proofErr") || is("w:permStart") || is("w:permEnd")) continue;
+    const auto is = [n](const auto& name) { return NameIs(n, name); };
     if (is("w:r")) {
       ReadRun(k, story, shapes);
+    } else if (is("w:pPr") || is("w:proofErr") || is("w:permStart") || is("w:permEnd")) {
+      continue;
     } else if (is("w:bookmarkStart")) {
       const std::string name = k.attribute("w:name").as_string();
       if (name.empty() || name == "_GoBack") continue;
@@ -300,13 +350,13 @@ void Reader::ReadParagraph(pugi::xml_node p, Story& story, StoryId sid, std::vec
   CharFormat mark = defaults;
   if (pugi::xml_node pPr = p.child("w:pPr")) {
     std::string raw;
-    for (pugi::xml_node k : pPr.children()) {
-      const std::string n = k.name();
-      if (n == "w:jc") {
+    for (pugi::xml_node k = pPr.first_child(); k; k = k.next_sibling()) {
+      const char* n = k.name();
+      if (NameIs(n, "w:jc")) {
         const std::string v = k.attribute("w:val").as_string();
         para.alignment = v == "start" ? wdAlignParagraphLeft : v == "end" ? wdAlignParagraphRight
                                                                           : ValueOf(kAlignments, v, wdAlignParagraphLeft);
-      } else if (n == "w:rPr") {
+      } else if (NameIs(n, "w:rPr")) {
         mark = ReadRunProps(k);
       } else {
         raw += NodeXml(k);
@@ -334,8 +384,28 @@ namespace {
 // A drawing or object in a run: at most one character of its story (an
 // inline object) and at most one floating shape.
 bool IsDrawingElement(const char* name) {
-  return std::strcmp(name, "w:drawing") == 0 || std::strcmp(name, "mc:AlternateContent") == 0 ||
-         std::strcmp(name, "w:pict") == 0 || std::strcmp(name, "w:object") == 0;
+  // Every element of a story is asked: most are turned away by a byte or two.
+  if (name[0] == 'w' && name[1] == ':') {
+    const char* rest = name + 2;
+    return (rest[0] == 'd' && NameIs(rest, "drawing")) || (rest[0] == 'p' && NameIs(rest, "pict")) ||
+           (rest[0] == 'o' && NameIs(rest, "object"));
+  }
+  return name[0] == 'm' && NameIs(name, "mc:AlternateContent");
+}
+
+// The bytes of a text that begin a character (all but UTF-8's trailing
+// bytes), eight at a time: a trailing byte has its top bit set and the next
+// one clear.
+size_t LeadBytes(const char* text) {
+  const size_t n = std::strlen(text);
+  size_t trailing = 0;
+  for (size_t i = 0; i < n; i += 8) {
+    uint64_t w = 0;  // the last word padded with zero bytes, which lead nothing
+    std::memcpy(&w, text + i, std::min<size_t>(8, n - i));
+    const uint64_t marks = (w & ~(w << 1) & 0x8080808080808080ull) >> 7;
+    trailing += static_cast<size_t>((marks * 0x0101010101010101ull) >> 56);  // their sum, at most 8
+  }
+  return n - trailing;
 }
 
 // Every character of a story's text, and one for each element (a paragraph
@@ -363,9 +433,10 @@ StoryCounts CountStory(pugi::xml_node container) {
 }  // namespace
 
 bool CountStoryNode(pugi::xml_node n, int level, StoryCounts& counts) {
-  if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
-    for (const char* c = n.value(); *c; ++c) counts.characters += (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
-  } else if (n.type() == pugi::node_element) {
+  const pugi::xml_node_type type = n.type();
+  if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+    counts.characters += LeadBytes(n.value());
+  } else if (type == pugi::node_element) {
     ++counts.characters;
     if (level == 1) ++counts.paragraphs;
     if (IsDrawingElement(n.name())) {
@@ -380,6 +451,7 @@ void Reader::ReadStoryBody(pugi::xml_node container, Story& story, StoryId sid, 
                            const StoryCounts* known) {
   story = Story{};
   story.formats[0] = defaults;
+  if (plainRunStory_ == &story) plainRunStory_ = nullptr;  // its formats are new
   // Reserving these spares a long document the copies and the fresh pages of
   // growing its text and formats step by step.
   const StoryCounts counts = known ? *known : CountStory(container);
@@ -389,16 +461,16 @@ void Reader::ReadStoryBody(pugi::xml_node container, Story& story, StoryId sid, 
   story.paragraphs.reserve(counts.paragraphs);
   if (shapes) shapes->reserve(shapes->size() + counts.drawings);
   std::string before;
-  for (pugi::xml_node k : container.children()) {
-    const std::string n = k.name();
-    if (n == "w:p") {
+  for (pugi::xml_node k = container.first_child(); k; k = k.next_sibling()) {
+    const char* n = k.name();
+    if (NameIs(n, "w:p")) {
       const size_t index = story.paragraphs.size();
       ReadParagraph(k, story, sid, shapes);
       story.paragraphs[index].rawBefore = before;
       before.clear();
-    } else if (n == "w:sectPr" && sid == kMainStory && !k.next_sibling()) {
+    } else if (NameIs(n, "w:sectPr") && sid == kMainStory && !k.next_sibling()) {
       // Page setup; read by the caller.
-    } else if (n == "w:bookmarkStart" || n == "w:bookmarkEnd") {
+    } else if (NameIs(n, "w:bookmarkStart") || NameIs(n, "w:bookmarkEnd")) {
       // Body-level bookmark marks: same treatment as inside a paragraph.
       pugi::xml_document tmp;
       pugi::xml_node wrap = tmp.append_child("w:p");

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <libdeflate.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -69,10 +72,21 @@ const char* kRelsNs = "http://schemas.openxmlformats.org/package/2006/relationsh
 
 
 // Where the plain ASCII from text[i] on ends: the first byte below 0x20,
-// from 0x80 or an '&'; markup is mostly such bytes, so they are skipped
-// eight at a time. A word that merely may hold such a byte is left to the
+// from 0x80 or an '&'. Markup is mostly such bytes, so they are skipped
+// sixteen at a time where the processor has the vector instructions, else
+// eight at a time; a word that merely may hold such a byte is left to the
 // byte loop, which is exact.
 size_t PlainAsciiEnd(std::string_view text, size_t i) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i ampersand = _mm_set1_epi8('&');
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // Compared as signed bytes, those from 0x80 are below 0x20 too.
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, ampersand)));
+    if (hits != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+  }
+#endif
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHigh = 0x8080808080808080ull;
   for (; i + 8 <= text.size(); i += 8) {
@@ -89,21 +103,52 @@ size_t PlainAsciiEnd(std::string_view text, size_t i) {
   return i;
 }
 
-// The same for text in general: plain ASCII, and the three-byte characters
-// U+1000 to U+CFFF and U+E000 to U+EFFF (Chinese among them), which are
-// well-formed and allowed whenever their two trailing bytes are.
+// The length of the UTF-8 sequence at text[i] when it is well-formed and
+// its character one XML allows; 0 otherwise (the caller then looks closer).
+size_t AllowedSequence(std::string_view text, size_t i) {
+  const auto b = [&](size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  const auto tail = [&](size_t k) { return (b(k) & 0xC0) == 0x80; };
+  const unsigned char b0 = b(0);
+  const size_t left = text.size() - i;
+  // Chinese and most other three-byte characters: nothing to rule out.
+  if (b0 >= 0xE1 && b0 <= 0xEE && b0 != 0xED) return left >= 3 && tail(1) && tail(2) ? 3 : 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) return left >= 2 && tail(1) ? 2 : 0;  // U+0080 to U+07FF
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (left < 3 || !tail(1) || !tail(2)) return 0;
+    if (b0 == 0xE0 && b(1) < 0xA0) return 0;                          // overlong
+    if (b0 == 0xED && b(1) >= 0xA0) return 0;                         // a surrogate
+    if (b0 == 0xEF && b(1) == 0xBF && b(2) >= 0xBE) return 0;        // U+FFFE, U+FFFF
+    return 3;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (left < 4 || !tail(1) || !tail(2) || !tail(3)) return 0;
+    if (b0 == 0xF0 && b(1) < 0x90) return 0;                          // overlong
+    if (b0 == 0xF4 && b(1) >= 0x90) return 0;                         // beyond U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+// Where the text from text[i] on first needs a closer look: an '&' (it may
+// be a reference to a forbidden character), a control character XML
+// forbids, or bytes that are not UTF-8 or encode a forbidden character.
+// Everything before it is text XML allows as it stands.
 size_t PlainTextEnd(std::string_view text, size_t i) {
   for (;;) {
     i = PlainAsciiEnd(text, i);
-    const size_t start = i;
-    while (i + 3 <= text.size()) {
-      const unsigned char b = static_cast<unsigned char>(text[i]);
-      if (b < 0xE1 || b > 0xEE || b == 0xED || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80 ||
-          (static_cast<unsigned char>(text[i + 2]) & 0xC0) != 0x80)
-        break;
-      i += 3;
+    if (i == text.size()) return i;
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      if (b != '\t' && b != '\n' && b != '\r') return i;
+      ++i;
+      continue;
     }
-    if (i == start) return i;
+    // Characters beyond ASCII mostly come several in a row.
+    do {
+      const size_t n = AllowedSequence(text, i);
+      if (n == 0) return i;
+      i += n;
+    } while (i < text.size() && (b = static_cast<unsigned char>(text[i])) >= 0x80);
   }
 }
 
@@ -182,7 +227,7 @@ pugi::xml_encoding XmlEncodingOf(std::string_view text, const std::string& part)
 // field marks, into the story.
 void CheckXmlChars(std::string_view text, const std::string& part) {
   for (size_t i = 0; i < text.size();) {
-    // Markup is mostly plain ASCII, which needs no decoding.
+    // Most text, markup and Chinese alike, needs no closer look.
     i = PlainTextEnd(text, i);
     if (i == text.size()) break;
     const auto [cp, n] = DecodeUtf8(text, i);

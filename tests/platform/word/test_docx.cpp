@@ -6,10 +6,12 @@
 #include <fstream>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <sstream>
 
 #include "platform/runtime/failure.h"
 #include "platform/word/docx.h"
+#include "platform/word/docx_internal.h"
 #include "platform/word/package.h"
 #include "platform/word/word.h"
 #include "test_docx_fixture.h"
@@ -825,5 +827,86 @@ TEST(Docx, AMainPartNestedTooDeeplyIsRefusedBothWays) {
       EXPECT_NE(e.description().find("nested too deeply"), std::string::npos) << e.description();
       EXPECT_NE(e.description().find(deep), std::string::npos) << e.description();
     }
+  }
+}
+
+// Runs come with no properties, with the same ones as a run before, or
+// with others, and a text box's story is read in the middle of its
+// anchor's: every character read back has the format it was written with,
+// and each story lists each format once.
+TEST(Docx, EveryCharacterKeepsItsRunsFormatWhateverCameBeforeIt) {
+  CharFormat plain, bold, italic, underlined, big;
+  bold.bold = true;
+  italic.italic = true;
+  underlined.bold = true;
+  underlined.rawRunProps = "<w:u w:val=\"single\"/>";
+  big.size = 14;
+  Document d;
+  const struct {
+    std::u32string text;
+    const CharFormat* format;
+  } runs[] = {{U"a", &plain}, {U"\u7B2C1\u9898", &bold}, {U"b", &plain},      {U"c", &bold},
+              {U"d", &italic}, {U"e", &bold},               {U"f", &underlined}, {U"g", &plain},
+              {U"h", &big},    {U"i", &plain},              {U"j", &plain},      {U"k", &bold}};
+  for (const auto& run : runs) Text(d.main, run.text, *run.format);
+  Para(d.main);
+  Shape box = TextBox(3, "Text Box 3", 50, 50, 200, 80, U"");
+  box.textFrame.story = Story{};
+  for (const CharFormat* f : {&bold, &plain, &italic, &plain, &bold}) Text(box.textFrame.story, U"xy", *f);
+  Para(box.textFrame.story);
+  box.anchor = 5;  // inside the first paragraph, between runs
+  d.shapes.push_back(box);
+  for (const auto& run : runs) Text(d.main, run.text, *run.format);
+  Para(d.main);
+
+  const fs::path dir = TempDir("run_formats");
+  const std::string path = (dir / "runs.docx").string();
+  WriteDocx(d, path);
+  auto back = ReadDocx(path);
+  ASSERT_EQ(back->shapes.size(), 1u);
+  const std::pair<const Story*, const Story*> stories[] = {{&d.main, &back->main},
+                                                           {&d.shapes[0].textFrame.story, &back->shapes[0].textFrame.story}};
+  for (const auto& [want, got] : stories) {
+    ASSERT_EQ(got->text, want->text);
+    for (size_t i = 0; i < want->text.size(); ++i)
+      EXPECT_EQ(got->formats[got->format[i]], want->formats[want->format[i]]) << "character " << i;
+    for (size_t i = 0; i < got->formats.size(); ++i)
+      for (size_t k = i + 1; k < got->formats.size(); ++k) EXPECT_FALSE(got->formats[i] == got->formats[k]) << i << " " << k;
+  }
+}
+
+// A story's size is taken before it is read: every character of text
+// (UTF-8 bytes that begin one), one for each element, and the drawings,
+// whose insides are not entered. Checked against a byte-by-byte count on
+// texts with wide characters at every offset around the eight-byte steps,
+// and on element names near a drawing's.
+TEST(Docx, AStorysCountsTakeEveryCharacterAndStopAtDrawings) {
+  const std::string pieces[] = {"a", "\xC2\xB2", "\xE8\xA7\xA3", "\xF0\x9D\x91\xA5", "\xEF\xBC\x8C"};
+  for (const std::string& piece : pieces)
+    for (size_t lead = 0; lead <= 20; ++lead) {
+      const std::string text = std::string(lead, 'x') + piece + std::string(lead % 9, 'y') + piece;
+      pugi::xml_document x;
+      x.append_child("w:t").append_child(pugi::node_pcdata).set_value(text.c_str());
+      size_t want = 0;
+      for (char c : text) want += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      docx_internal::StoryCounts counts;
+      EXPECT_TRUE(docx_internal::CountStoryNode(x.first_child().first_child(), 2, counts));
+      EXPECT_EQ(counts.characters, want) << testing::PrintToString(text);
+    }
+  const struct {
+    const char* name;
+    bool drawing;
+  } elements[] = {{"w:drawing", true},   {"w:pict", true},        {"w:object", true},     {"mc:AlternateContent", true},
+                  {"w:r", false},        {"w:drawings", false},   {"w:pic", false},       {"w:objec", false},
+                  {"w:d", false},        {"w:", false},           {"w", false},           {"m", false},
+                  {"mc:Alternate", false}, {"mc:AlternateContents", false}, {"v:pict", false}, {"wp:drawing", false}};
+  for (const auto& e : elements) {
+    pugi::xml_document x;
+    x.append_child(e.name);
+    docx_internal::StoryCounts counts;
+    EXPECT_EQ(docx_internal::CountStoryNode(x.first_child(), 1, counts), !e.drawing) << e.name;
+    EXPECT_EQ(counts.drawings, e.drawing ? 1u : 0u) << e.name;
+    EXPECT_EQ(counts.characters, 1u) << e.name;
+    EXPECT_EQ(counts.paragraphs, 1u) << e.name;
   }
 }

@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -475,6 +476,151 @@ TEST_F(PackageTest, CharactersXmlForbidsAreFoundAfterLongRunsOfPlainText) {
           << c.bad << " after " << cut;
       EXPECT_NO_THROW(qword::ParseXml(doc, "<r>" + lead + tail + "</r>", "p.xml")) << cut;
     }
+  }
+}
+
+namespace {
+
+// The text check as first written, one character at a time: what the
+// reader says about the first byte that is not UTF-8 or is a character
+// (raw or referenced) XML forbids, empty when there is none; and what the
+// writer's clean-up makes of the text.
+struct ScanVerdict {
+  std::string refusal;
+  std::string cleaned;
+};
+
+std::pair<char32_t, size_t> DecodeOne(const std::string& t, size_t i) {
+  const auto b = [&](size_t k) { return static_cast<unsigned char>(t[k]); };
+  const unsigned char c = b(i);
+  if (c < 0x80) return {c, 1};
+  size_t n = 0;
+  char32_t cp = 0;
+  if ((c & 0xE0) == 0xC0) n = 2, cp = c & 0x1F;
+  else if ((c & 0xF0) == 0xE0) n = 3, cp = c & 0x0F;
+  else if ((c & 0xF8) == 0xF0) n = 4, cp = c & 0x07;
+  else return {0, 0};
+  if (i + n > t.size()) return {0, 0};
+  for (size_t k = 1; k < n; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return {0, 0};
+    cp = (cp << 6) | (b(i + k) & 0x3F);
+  }
+  static const char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+  return {cp, n};
+}
+
+bool AllowedInXml(char32_t c) {
+  if (c < 0x20) return c == 0x9 || c == 0xA || c == 0xD;
+  return !(c >= 0xD800 && c <= 0xDFFF) && c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
+}
+
+// "&#N;" or "&#xN;" at t[i]: its value and length, length 0 when none.
+std::pair<char32_t, size_t> ReferenceAt(const std::string& t, size_t i) {
+  if (t.compare(i, 2, "&#") != 0) return {0, 0};
+  size_t k = i + 2;
+  const bool hex = k < t.size() && t[k] == 'x';
+  if (hex) ++k;
+  uint64_t v = 0;
+  const size_t digits = k;
+  for (; k < t.size() && k - digits < 9; ++k) {
+    const char d = t[k];
+    const bool dec = d >= '0' && d <= '9';
+    const bool hx = (d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F');
+    if (!dec && !(hex && hx)) break;
+    v = v * (hex ? 16 : 10) + static_cast<uint64_t>(dec ? d - '0' : (d | 0x20) - 'a' + 10);
+  }
+  if (k == digits || k >= t.size() || t[k] != ';') return {0, 0};
+  return {static_cast<char32_t>(std::min<uint64_t>(v, 0x7FFFFFFF)), k + 1 - i};
+}
+
+ScanVerdict ScanOneByOne(const std::string& t, size_t offset) {
+  ScanVerdict v;
+  for (size_t i = 0; i < t.size();) {
+    const auto [cp, n] = DecodeOne(t, i);
+    char buf[96];
+    if (n == 0) {
+      if (v.refusal.empty()) {
+        std::snprintf(buf, sizeof buf, "not UTF-8 text (byte 0x%02X at offset %zu)", static_cast<unsigned char>(t[i]),
+                      i + offset);
+        v.refusal = buf;
+      }
+      v.cleaned += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    char32_t bad = AllowedInXml(cp) ? 0 : cp + 0x80000000u;
+    size_t skip = n;
+    if (cp == '&') {
+      const auto [ref, len] = ReferenceAt(t, i);
+      if (len > 0 && !AllowedInXml(ref)) bad = ref + 0x80000000u, skip = len;
+    }
+    if (bad != 0 && v.refusal.empty()) {
+      std::snprintf(buf, sizeof buf, "character U+%04X, which XML does not allow, at offset %zu",
+                    static_cast<unsigned>(bad - 0x80000000u), i + offset);
+      v.refusal = buf;
+    }
+    if (bad == 0) v.cleaned.append(t, i, n);
+    i += skip;
+  }
+  return v;
+}
+
+}  // namespace
+
+// The reader's check and the writer's clean-up skip what needs no closer
+// look in large steps (markup sixteen bytes at a time, runs of characters
+// beyond ASCII a character at a time). They must still agree with a plain
+// character-by-character check, wherever a character stands against the
+// steps' edges: after 0 to 40 bytes of ASCII, at the text's very end, next
+// to Chinese and to other wide characters, and in random mixtures.
+TEST_F(PackageTest, TheTextCheckAgreesWithACharacterByCharacterCheck) {
+  const std::vector<std::string> pieces = {
+      // allowed
+      "a", "\t", "\n", "\r", "\x7F", ">", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xE1\x80\x80", "\xEC\xBF\xBF",
+      "\xED\x9F\xBF", "\xEE\x80\x80", "\xEF\xBF\xBD", "\xEF\xBF\xBD\xEF\xBF\xBD", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF",
+      "\xE8\xA7\xA3\xE6\x96\xB9\xE7\xA8\x8B", "&amp;", "&#65;", "&#x10FFFF;", "&#9;", "&#xFFFD;",
+      // refused or cleaned
+      std::string(1, '\0'), "\x01", "\x1F", "\x80", "\xBF", "\xC0\x80", "\xC1\xBF", "\xC2", "\xC2\x41", "\xE0\x9F\xBF",
+      "\xED\xA0\x80", "\xED\xBF\xBF", "\xEF\xBF\xBE", "\xEF\xBF\xBF", "\xE5\xAE", "\xE5\xAEx", "\xF0\x8F\xBF\xBF",
+      "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF8\x88\x80\x80\x80", "\xFF", "\xFE", "&#1;", "&#x1F;", "&#xFFFE;",
+      "&#xD800;", "&#0;"};
+  const std::string ascii = "So x = 3 and 2x + 1 = 7; then (x - 1) / 2 is 1.";
+  const std::vector<std::string> tails = {"", "x", "\xE8\xA7\xA3", "\xF0\x9D\x91\xA5", "&#2;", "\xEF\xBC\x8C" "y"};
+  const auto check = [](const std::string& text) {
+    const ScanVerdict want = ScanOneByOne(text, 3);
+    EXPECT_EQ(qword::CleanXmlText(text), want.cleaned) << testing::PrintToString(text);
+    std::string what;
+    pugi::xml_document doc;
+    const int error = ErrorOf([&] { qword::ParseXml(doc, "<r>" + text + "</r>", "p.xml"); }, &what);
+    if (want.refusal.empty()) {
+      EXPECT_EQ(error, 0) << what << " in " << testing::PrintToString(text);
+    } else {
+      EXPECT_EQ(error, qword::kErrCorruptFile) << testing::PrintToString(text);
+      EXPECT_EQ(what, "p.xml: " + want.refusal) << testing::PrintToString(text);
+    }
+  };
+  for (const std::string& piece : pieces)
+    for (size_t lead = 0; lead <= 40; ++lead)
+      for (const std::string& tail : tails) {
+        const std::string plain = (ascii + ascii).substr(0, lead);
+        check(plain + piece + tail);
+        check("\xE8\xA7\xA3" + plain + piece + tail);
+        check(plain + "\xE6\x96\xB9\xE7\xA8\x8B" + piece + piece + tail);
+      }
+  // Texts of every width side by side: pieces drawn at random, with plain
+  // ASCII of random length between them.
+  std::mt19937 rng(20261218);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int count = static_cast<int>(rng() % 12);
+    for (int k = 0; k < count; ++k) {
+      text += ascii.substr(0, rng() % 24);
+      // Mostly allowed pieces, so that a refusal can come late in the text.
+      const size_t pick = rng() % 8 == 0 ? rng() % pieces.size() : rng() % 23;
+      text += pieces[pick];
+    }
+    check(text);
   }
 }
 
