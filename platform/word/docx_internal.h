@@ -335,7 +335,9 @@ class Reader {
   void ReadStoryBody(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes,
                      const StoryCounts* counts);
   void ReadParagraph(pugi::xml_node p, Story& story, StoryId sid, std::vector<Shape>* shapes);
-  void ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, std::vector<Shape>* shapes);
+  // props: where to note the container's first w:pPr, when wanted.
+  void ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, std::vector<Shape>* shapes,
+                        pugi::xml_node* props = nullptr);
   void ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes);
   CharFormat ReadRunProps(pugi::xml_node rPr) const;
   uint32_t FormatIndex(Story& story, const CharFormat& f);

@@ -295,13 +295,16 @@ void Reader::ReadVmlPicture(pugi::xml_node pict, InlineObject& io) const {
   io.picture.format = FormatOfExtension(dot == std::string::npos ? "" : part.substr(dot + 1));
 }
 
-void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, std::vector<Shape>* shapes) {
+void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, std::vector<Shape>* shapes,
+                              pugi::xml_node* props) {
   for (pugi::xml_node k = node.first_child(); k; k = k.next_sibling()) {
     const char* n = k.name();
     const auto is = [n](const auto& name) { return NameIs(n, name); };
     if (is("w:r")) {
       ReadRun(k, story, shapes);
-    } else if (is("w:pPr") || is("w:proofErr") || is("w:permStart") || is("w:permEnd")) {
+    } else if (is("w:pPr")) {
+      if (props && !*props) *props = k;
+    } else if (is("w:proofErr") || is("w:permStart") || is("w:permEnd")) {
       continue;
     } else if (is("w:bookmarkStart")) {
       const std::string name = k.attribute("w:name").as_string();
@@ -347,8 +350,12 @@ void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, st
 
 void Reader::ReadParagraph(pugi::xml_node p, Story& story, StoryId sid, std::vector<Shape>* shapes) {
   Paragraph para;
-  CharFormat mark = defaults;
-  if (pugi::xml_node pPr = p.child("w:pPr")) {
+  // The properties are found by the walk over the runs, and read after it:
+  // nothing in them depends on the runs.
+  pugi::xml_node pPr;
+  ReadRunContainer(p, story, sid, shapes, &pPr);
+  pugi::xml_node markProps;  // the last one counts
+  if (pPr) {
     std::string raw;
     for (pugi::xml_node k = pPr.first_child(); k; k = k.next_sibling()) {
       const char* n = k.name();
@@ -357,15 +364,15 @@ void Reader::ReadParagraph(pugi::xml_node p, Story& story, StoryId sid, std::vec
         para.alignment = v == "start" ? wdAlignParagraphLeft : v == "end" ? wdAlignParagraphRight
                                                                           : ValueOf(kAlignments, v, wdAlignParagraphLeft);
       } else if (NameIs(n, "w:rPr")) {
-        mark = ReadRunProps(k);
+        markProps = k;
       } else {
         raw += NodeXml(k);
       }
     }
     para.rawProps = raw;
   }
-  ReadRunContainer(p, story, sid, shapes);
-  Push(story, kParagraphMark, mark);
+  // Without properties of its own, the mark has the story's defaults.
+  PushAt(story, kParagraphMark, markProps ? FormatIndex(story, ReadRunProps(markProps)) : 0);
   story.paragraphs.push_back(para);
 }
 
@@ -399,12 +406,14 @@ bool IsDrawingElement(const char* name) {
 size_t LeadBytes(const char* text) {
   const size_t n = std::strlen(text);
   size_t trailing = 0;
-  for (size_t i = 0; i < n; i += 8) {
-    uint64_t w = 0;  // the last word padded with zero bytes, which lead nothing
-    std::memcpy(&w, text + i, std::min<size_t>(8, n - i));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text + i, 8);
     const uint64_t marks = (w & ~(w << 1) & 0x8080808080808080ull) >> 7;
     trailing += static_cast<size_t>((marks * 0x0101010101010101ull) >> 56);  // their sum, at most 8
   }
+  for (; i < n; ++i) trailing += (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
   return n - trailing;
 }
 

@@ -143,27 +143,27 @@ void ParseInPlaceUnwalked(pugi::xml_document& doc, std::string& text, const std:
 // node nested beyond max_depth, before visiting it.
 template <class Visit>
 void WalkXml(const pugi::xml_document& doc, const std::string& part, int max_depth, Visit&& visit) {
-  int depth = 1;
+  // Each step asks the tree once for where to go (every call crosses into
+  // the XML library); the depth tells when the walk is back at the root.
   pugi::xml_node n = doc.first_child();
-  if (n) visit(n, depth);
-  while (n) {
+  if (!n) return;
+  int depth = 1;
+  visit(n, depth);
+  for (;;) {
     if (const pugi::xml_node child = n.first_child()) {
       n = child;
       if (++depth > max_depth) xml_detail::TooDeep(part);
       visit(n, depth);
       continue;
     }
-    while (n && !n.next_sibling()) {
-      n = n.parent();
-      --depth;
-      if (n == doc) {
-        n = pugi::xml_node();
+    for (;;) {
+      if (const pugi::xml_node next = n.next_sibling()) {
+        n = next;
+        visit(n, depth);
         break;
       }
-    }
-    if (n) {
-      n = n.next_sibling();
-      visit(n, depth);
+      if (--depth == 0) return;
+      n = n.parent();
     }
   }
 }

@@ -831,9 +831,10 @@ TEST(Docx, AMainPartNestedTooDeeplyIsRefusedBothWays) {
 }
 
 // Runs come with no properties, with the same ones as a run before, or
-// with others, and a text box's story is read in the middle of its
-// anchor's: every character read back has the format it was written with,
-// and each story lists each format once.
+// with others, paragraph marks with or without a format of their own, and
+// a text box's story is read in the middle of its anchor's: every
+// character read back has the format it was written with, and each story
+// lists each format once.
 TEST(Docx, EveryCharacterKeepsItsRunsFormatWhateverCameBeforeIt) {
   CharFormat plain, bold, italic, underlined, big;
   bold.bold = true;
@@ -858,6 +859,20 @@ TEST(Docx, EveryCharacterKeepsItsRunsFormatWhateverCameBeforeIt) {
   d.shapes.push_back(box);
   for (const auto& run : runs) Text(d.main, run.text, *run.format);
   Para(d.main);
+  // Paragraph marks with a format of their own or the defaults, with and
+  // without other paragraph properties.
+  const struct {
+    const CharFormat* mark;
+    int alignment;
+  } paragraphs[] = {{&bold, wdAlignParagraphCenter}, {&plain, wdAlignParagraphCenter}, {&italic, wdAlignParagraphLeft},
+                    {&plain, wdAlignParagraphLeft},  {&big, wdAlignParagraphRight}};
+  for (const auto& para : paragraphs) {
+    Text(d.main, U"m", bold);
+    Text(d.main, U"\r", *para.mark);
+    Paragraph props;
+    props.alignment = para.alignment;
+    d.main.paragraphs.push_back(props);
+  }
 
   const fs::path dir = TempDir("run_formats");
   const std::string path = (dir / "runs.docx").string();
@@ -868,6 +883,9 @@ TEST(Docx, EveryCharacterKeepsItsRunsFormatWhateverCameBeforeIt) {
                                                            {&d.shapes[0].textFrame.story, &back->shapes[0].textFrame.story}};
   for (const auto& [want, got] : stories) {
     ASSERT_EQ(got->text, want->text);
+    ASSERT_EQ(got->paragraphs.size(), want->paragraphs.size());
+    for (size_t i = 0; i < want->paragraphs.size(); ++i)
+      EXPECT_EQ(got->paragraphs[i].alignment, want->paragraphs[i].alignment) << "paragraph " << i;
     for (size_t i = 0; i < want->text.size(); ++i)
       EXPECT_EQ(got->formats[got->format[i]], want->formats[want->format[i]]) << "character " << i;
     for (size_t i = 0; i < got->formats.size(); ++i)
