@@ -344,8 +344,9 @@ class Reader {
   void Push(Story& story, char32_t c, const CharFormat& f);
   // A run's text, all in one format, looked up once.
   void PushText(Story& story, std::u32string_view text, const CharFormat& f);
-  // The same for UTF-8 text, decoded straight into the story.
-  void PushAt(Story& story, char32_t c, uint32_t format);  // format: an index into the story's formats
+  // A character, and UTF-8 text decoded straight into the story, in a
+  // format given by its index into the story's formats.
+  void PushAt(Story& story, char32_t c, uint32_t format);
   void PushUtf8(Story& story, const char* text, uint32_t format);
   // The index of a run's format (its properties rPr, null for none).
   uint32_t RunFormatIndex(Story& story, pugi::xml_node rPr);
