@@ -261,6 +261,8 @@ class Writer {
 
  private:
   void WriteRunProps(XNode r, const CharFormat& f, const CharFormat& base);
+  // Whether WriteRunProps writes nothing for f.
+  bool NoRunProps(const CharFormat& f, const CharFormat& base) const;
   XNode NewRun(XNode p, const Story& story, size_t pos);
   int TopIndex(const Shape& s) const;
   void WriteShapeRun(XNode p, const Shape& s);

@@ -110,7 +110,11 @@ void SortChildren(XNode parent, const std::vector<std::string>& order) {
   for (const auto& [r, k] : ranked) parent.append_move(k);
 }
 
-std::string XmlText(const XmlOut& part) { return CleanXmlText(part.Write()); }
+std::string XmlText(const XmlOut& part) {
+  // The whole part is scanned again only when one of its values may hold
+  // what XML does not allow.
+  return part.MayNeedCleaning() ? CleanXmlText(part.Write()) : part.Write();
+}
 
 const std::vector<std::string> kRunPropOrder = {
     "w:rStyle", "w:rFonts", "w:b", "w:bCs", "w:i", "w:iCs", "w:caps", "w:smallCaps", "w:strike", "w:dstrike",

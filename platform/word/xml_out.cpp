@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/runtime/utf8.h"
+
 namespace qword::docx_internal {
 
 namespace {
@@ -33,6 +35,54 @@ constexpr std::array<uint8_t, 256> kEscapes = [] {
   const auto zero = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
   const uint64_t control = (w - kOnes * 0x20) & ~w & kHigh;
   return (control | zero(w ^ (kOnes * '&')) | zero(w ^ (kOnes * '<')) | zero(w ^ (kOnes * third))) != 0;
+}
+
+// Whether a value comes out of the writer as text XML allows, so that
+// cleaning could not change it: well-formed UTF-8 of characters XML allows
+// (no control characters but tab, line feed and carriage return, which
+// escaping keeps as allowed references), and, for verbatim XML, no character
+// reference at all. Stricter than the cleaning itself: a value it refuses is
+// cleaned with the whole part, as before.
+bool CleanAsWritten(std::string_view v, bool verbatim) {
+  // A reference may also begin at a verbatim value's end and go on in what
+  // follows it.
+  if (verbatim && (v.find("&#") != std::string_view::npos || (!v.empty() && v.back() == '&'))) return false;
+  const auto* s = reinterpret_cast<const unsigned char*>(v.data());
+  const size_t size = v.size();
+  size_t i = 0;
+  while (i < size) {
+    // Plain ASCII eight bytes at a time: no byte below 0x20 or above 0x7F.
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    while (i + 8 <= size) {
+      uint64_t w;
+      std::memcpy(&w, s + i, 8);
+      if (((w - kOnes * 0x20) | w) & kHigh) break;
+      i += 8;
+    }
+    if (i == size) break;
+    const unsigned char c = s[i];
+    if (c < 0x80) {
+      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+      ++i;
+      continue;
+    }
+    size_t n;
+    char32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
+    else return false;
+    if (i + n > size) return false;
+    for (size_t k = 1; k < n; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    // Overlong forms, surrogates, non-characters and beyond the code space.
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return false;
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) return false;
+    i += n;
+  }
+  return true;
 }
 
 }  // namespace
@@ -183,6 +233,47 @@ bool XNode::Text::set(std::string_view value) {
   return true;
 }
 
+bool XNode::Text::set(std::u32string_view value) {
+  XmlOut& t = *tree_;
+  uint32_t text = XmlOut::kNone;
+  for (uint32_t c = t.nodes_[index_].first; c != XmlOut::kNone; c = t.nodes_[c].next)
+    if (t.nodes_[c].kind == XmlOut::kText) {
+      text = c;
+      break;
+    }
+  if (text == XmlOut::kNone) text = t.NewNode(XmlOut::kText, "", index_);
+  // Up to a NUL, as set(const char*) takes it, at most four bytes a
+  // character, written in place. The characters that would not be written
+  // as XML allows them (control characters, kept bytes of text that was not
+  // UTF-8, surrogates, non-characters, beyond the code space) leave the part
+  // to be cleaned.
+  char* const start = t.PoolRoom(value.size() * 4);
+  char* p = start;
+  for (const char32_t c : value) {
+    if (c >= 0x20 && c < 0x80) {
+      *p++ = static_cast<char>(c);
+    } else if (c >= 0x80 && c < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (c >> 6));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if ((c >= 0x800 && c < 0xD800) || (c >= 0xE000 && c < 0xFFFE)) {
+      *p++ = static_cast<char>(0xE0 | (c >> 12));
+      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      if (c == 0) break;
+      if (c < 0x20 ? c != '\t' && c != '\n' && c != '\r'
+                   : (c <= 0xFFFF || c >= qrt::kRawByteBase))
+        t.mayNeedCleaning_ = true;
+      p = qrt::EncodeUtf8(p, std::u32string_view(&c, 1));
+    }
+  }
+  XmlOut::Node& n = t.nodes_[text];
+  n.valueAt = static_cast<uint32_t>(t.poolUsed_);
+  n.valueSize = static_cast<uint32_t>(p - start);
+  t.poolUsed_ += n.valueSize;
+  return true;
+}
+
 XNode::Iterator& XNode::Iterator::operator++() {
   const XNode next = XNode(tree_, index_).next_sibling();
   tree_ = next.tree_;
@@ -200,7 +291,7 @@ XNode XNode::append_formatted(std::string_view name, std::string_view xml) {
   t.names_.emplace_back(name);
   const uint32_t n = t.NewNode(XmlOut::kFormatted, t.names_.back().c_str(), index_);
   uint32_t at = 0, size = 0;
-  t.Store(xml, at, size);
+  t.Store(xml, at, size, true);
   t.nodes_[n].valueAt = at;
   t.nodes_[n].valueSize = size;
   return XNode(tree_, n);
@@ -264,10 +355,12 @@ uint32_t XmlOut::Copy(uint32_t source, uint32_t parent) {
   return n;
 }
 
-void XmlOut::Store(std::string_view value, uint32_t& at, uint32_t& size) {
-  at = static_cast<uint32_t>(pool_.size());
+void XmlOut::Store(std::string_view value, uint32_t& at, uint32_t& size, bool verbatim) {
+  if (!mayNeedCleaning_ && !CleanAsWritten(value, verbatim)) mayNeedCleaning_ = true;
+  std::memcpy(PoolRoom(value.size()), value.data(), value.size());
+  at = static_cast<uint32_t>(poolUsed_);
   size = static_cast<uint32_t>(value.size());
-  pool_.append(value);
+  poolUsed_ += value.size();
 }
 
 void XmlOut::WriteNode(uint32_t index, Sink& out) const {
@@ -309,8 +402,10 @@ void XmlOut::WriteNode(uint32_t index, Sink& out) const {
   out.Put('>');
 }
 
+void XmlOut::GrowPool(size_t n) { pool_.resize(std::max({pool_.size() * 2, poolUsed_ + n, size_t{4096}})); }
+
 std::string XmlOut::Write() const {
-  Sink out(pool_.size() + pool_.size() / 8 + nodes_.size() * 24 + attrs_.size() * 16);
+  Sink out(poolUsed_ + poolUsed_ / 8 + nodes_.size() * 24 + attrs_.size() * 16);
   WriteNode(0, out);
   return std::move(out).Take();
 }

@@ -54,6 +54,9 @@ class XNode {
    public:
     bool set(const char* value);
     bool set(std::string_view value);
+    // Characters encoded straight into the tree, as set(qrt::ToUtf8(value)
+    // .c_str()) would store them.
+    bool set(std::u32string_view value);
 
    private:
     friend class XNode;
@@ -105,6 +108,10 @@ class XmlOut {
   void AddDeclaration();
   // The part's text, formatted and escaped as pugixml writes it raw.
   std::string Write() const;
+  // False when every value is known to come out as text XML allows (valid
+  // UTF-8, no forbidden characters, raw or as references), so that Write
+  // needs no cleaning after it; true when that is not known.
+  bool MayNeedCleaning() const { return mayNeedCleaning_; }
 
  private:
   friend class XNode;
@@ -126,7 +133,7 @@ class XmlOut {
   void Link(uint32_t parent, uint32_t child);
   void Unlink(uint32_t child);
   uint32_t Copy(uint32_t source, uint32_t parent);
-  void Store(std::string_view value, uint32_t& at, uint32_t& size);
+  void Store(std::string_view value, uint32_t& at, uint32_t& size, bool verbatim = false);
   class Sink;
   void WriteNode(uint32_t index, Sink& out) const;
 
@@ -199,8 +206,18 @@ class XmlOut {
   };
   Chunked<Node> nodes_;
   Chunked<Attr> attrs_;
+  // Values, one after another: pool_'s first poolUsed_ bytes. Its size is
+  // its capacity, so that a value is written in place without clearing.
   std::string pool_;
+  size_t poolUsed_ = 0;
+  char* PoolRoom(size_t n) {
+    if (pool_.size() - poolUsed_ < n) [[unlikely]]
+      GrowPool(n);
+    return pool_.data() + poolUsed_;
+  }
+  void GrowPool(size_t n);
   std::deque<std::string> names_;  // names of formatted nodes
+  bool mayNeedCleaning_ = false;
 };
 
 }  // namespace qword::docx_internal
