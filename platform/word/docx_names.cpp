@@ -80,7 +80,6 @@ void SortChildren(pugi::xml_node parent, const std::vector<std::string>& order) 
   for (pugi::xml_node k : kids) parent.append_move(k);
 }
 
-XNode Add(XNode parent, const char* name) { return parent.append_child(name); }
 void Set(XNode n, const char* attr, std::string_view value) { n.append_attribute(attr) = value; }
 void SetVal(XNode n, std::string_view value) { Set(n, "w:val", value); }
 

@@ -172,10 +172,6 @@ XNode XNode::next_sibling() const {
   return XNode(tree_, tree_->nodes_[index_].next);
 }
 
-XNode XNode::append_child(const char* name) {
-  return XNode(tree_, tree_->NewNode(XmlOut::kElement, name, index_));
-}
-
 XNode XNode::append_copy(XNode source) { return XNode(tree_, tree_->Copy(source.index_, index_)); }
 
 XNode XNode::append_move(XNode moved) {
@@ -193,17 +189,6 @@ bool XNode::remove_child(XNode child) {
   if (child.index_ + 1 == tree_->nodes_.size() && n.first == XmlOut::kNone && n.attrs == XmlOut::kNone)
     tree_->nodes_.pop_back();
   return true;
-}
-
-XNode::Attribute XNode::append_attribute(const char* name) {
-  XmlOut& t = *tree_;
-  const uint32_t a = static_cast<uint32_t>(t.attrs_.size());
-  t.attrs_.push_back(XmlOut::Attr{name});
-  XmlOut::Node& n = t.nodes_[index_];
-  if (n.lastAttr == XmlOut::kNone) n.attrs = a;
-  else t.attrs_[n.lastAttr].next = a;
-  n.lastAttr = a;
-  return Attribute(tree_, a);
 }
 
 XNode::Attribute& XNode::Attribute::operator=(const char* value) { return *this = std::string_view(value); }
@@ -305,27 +290,6 @@ XmlOut::XmlOut() {
 
 void XmlOut::AddDeclaration() { NewNode(kDeclaration, "xml", 0); }
 
-uint32_t XmlOut::NewNode(Kind kind, const char* name, uint32_t parent) {
-  const uint32_t n = static_cast<uint32_t>(nodes_.size());
-  Node node;
-  node.name = name;
-  node.kind = kind;
-  nodes_.push_back(node);
-  Link(parent, n);
-  return n;
-}
-
-void XmlOut::Link(uint32_t parent, uint32_t child) {
-  Node& c = nodes_[child];
-  Node& p = nodes_[parent];
-  c.parent = parent;
-  c.next = kNone;
-  c.prev = p.last;
-  if (p.last == kNone) p.first = child;
-  else nodes_[p.last].next = child;
-  p.last = child;
-}
-
 void XmlOut::Unlink(uint32_t child) {
   Node& c = nodes_[child];
   if (c.parent == kNone) return;
@@ -346,7 +310,9 @@ uint32_t XmlOut::Copy(uint32_t source, uint32_t parent) {
   for (uint32_t a = src.attrs; a != kNone; a = attrs_[a].next) {
     const Attr attr = attrs_[a];
     const uint32_t b = static_cast<uint32_t>(attrs_.size());
-    attrs_.push_back(Attr{attr.name, attr.valueAt, attr.valueSize});
+    Attr copy{attr.name, attr.valueAt, attr.valueSize};
+    copy.nameSize = attr.nameSize;
+    attrs_.push_back(copy);
     if (nodes_[n].lastAttr == kNone) nodes_[n].attrs = b;
     else attrs_[nodes_[n].lastAttr].next = b;
     nodes_[n].lastAttr = b;
@@ -363,50 +329,67 @@ void XmlOut::Store(std::string_view value, uint32_t& at, uint32_t& size, bool ve
   poolUsed_ += value.size();
 }
 
-void XmlOut::WriteNode(uint32_t index, Sink& out) const {
-  const Node& n = nodes_[index];
-  switch (n.kind) {
-    case kDocument:
-      for (uint32_t c = n.first; c != kNone; c = nodes_[c].next) WriteNode(c, out);
-      return;
-    case kDeclaration:
-      out.Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
-      return;
-    case kText:
-      out.Escaped(std::string_view(pool_).substr(n.valueAt, n.valueSize), 2);
-      return;
-    case kFormatted:
-      out.Put(std::string_view(pool_).substr(n.valueAt, n.valueSize));
-      return;
-    case kElement:
-      break;
+// Depth first along the links, without recursion: down to a node's first
+// child, on to its next sibling, up through the parents that end there.
+void XmlOut::WriteTree(Sink& out) const {
+  uint32_t i = nodes_[0].first;
+  while (i != kNone) {
+    const Node& n = nodes_[i];
+    switch (n.kind) {
+      case kElement: {
+        out.Put('<');
+        out.Put(NameOf(n.name, n.nameSize));
+        for (uint32_t a = n.attrs; a != kNone; a = attrs_[a].next) {
+          const Attr& attr = attrs_[a];
+          out.Put(' ');
+          out.Put(NameOf(attr.name, attr.nameSize));
+          out.Put("=\"");
+          out.Escaped(std::string_view(pool_).substr(attr.valueAt, attr.valueSize), 1);
+          out.Put('"');
+        }
+        if (n.first != kNone) {
+          out.Put('>');
+          i = n.first;
+          continue;
+        }
+        out.Put("/>");
+        break;
+      }
+      case kDocument:
+        if (n.first != kNone) {
+          i = n.first;
+          continue;
+        }
+        break;
+      case kDeclaration:
+        out.Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+        break;
+      case kText:
+        out.Escaped(std::string_view(pool_).substr(n.valueAt, n.valueSize), 2);
+        break;
+      case kFormatted:
+        out.Put(std::string_view(pool_).substr(n.valueAt, n.valueSize));
+        break;
+    }
+    while (nodes_[i].next == kNone) {
+      i = nodes_[i].parent;
+      if (i == 0 || i == kNone) return;
+      const Node& p = nodes_[i];
+      if (p.kind == kElement) {
+        out.Put("</");
+        out.Put(NameOf(p.name, p.nameSize));
+        out.Put('>');
+      }
+    }
+    i = nodes_[i].next;
   }
-  const std::string_view name(n.name);
-  out.Put('<');
-  out.Put(name);
-  for (uint32_t a = n.attrs; a != kNone; a = attrs_[a].next) {
-    out.Put(' ');
-    out.Put(attrs_[a].name);
-    out.Put("=\"");
-    out.Escaped(std::string_view(pool_).substr(attrs_[a].valueAt, attrs_[a].valueSize), 1);
-    out.Put('"');
-  }
-  if (n.first == kNone) {
-    out.Put("/>");
-    return;
-  }
-  out.Put('>');
-  for (uint32_t c = n.first; c != kNone; c = nodes_[c].next) WriteNode(c, out);
-  out.Put("</");
-  out.Put(name);
-  out.Put('>');
 }
 
 void XmlOut::GrowPool(size_t n) { pool_.resize(std::max({pool_.size() * 2, poolUsed_ + n, size_t{4096}})); }
 
 std::string XmlOut::Write() const {
   Sink out(poolUsed_ + poolUsed_ / 8 + nodes_.size() * 24 + attrs_.size() * 16);
-  WriteNode(0, out);
+  WriteTree(out);
   return std::move(out).Take();
 }
 
