@@ -49,6 +49,16 @@ bool CleanAsWritten(std::string_view v, bool verbatim) {
   if (verbatim && (v.find("&#") != std::string_view::npos || (!v.empty() && v.back() == '&'))) return false;
   const auto* s = reinterpret_cast<const unsigned char*>(v.data());
   const size_t size = v.size();
+  // Most values are short numbers and names: their lowest and highest
+  // bytes tell, without a branch a byte.
+  if (size < 16) {
+    unsigned char low = 0xFF, high = 0;
+    for (size_t k = 0; k < size; ++k) {
+      low = std::min(low, s[k]);
+      high = std::max(high, s[k]);
+    }
+    if (low >= 0x20 && high < 0x80) return true;
+  }
   size_t i = 0;
   while (i < size) {
     // Plain ASCII eight bytes at a time: no byte below 0x20 or above 0x7F.
