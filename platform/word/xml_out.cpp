@@ -213,14 +213,7 @@ XNode::Attribute& XNode::Attribute::operator=(std::string_view value) {
 bool XNode::Text::set(const char* value) { return set(std::string_view(value)); }
 bool XNode::Text::set(std::string_view value) {
   XmlOut& t = *tree_;
-  // The element's first text child takes it; one is added when it has none.
-  uint32_t text = XmlOut::kNone;
-  for (uint32_t c = t.nodes_[index_].first; c != XmlOut::kNone; c = t.nodes_[c].next)
-    if (t.nodes_[c].kind == XmlOut::kText) {
-      text = c;
-      break;
-    }
-  if (text == XmlOut::kNone) text = t.NewNode(XmlOut::kText, "", index_);
+  const uint32_t text = t.TextOf(index_);
   uint32_t at = 0, size = 0;
   t.Store(UpToNul(value), at, size);
   t.nodes_[text].valueAt = at;
@@ -230,13 +223,7 @@ bool XNode::Text::set(std::string_view value) {
 
 bool XNode::Text::set(std::u32string_view value) {
   XmlOut& t = *tree_;
-  uint32_t text = XmlOut::kNone;
-  for (uint32_t c = t.nodes_[index_].first; c != XmlOut::kNone; c = t.nodes_[c].next)
-    if (t.nodes_[c].kind == XmlOut::kText) {
-      text = c;
-      break;
-    }
-  if (text == XmlOut::kNone) text = t.NewNode(XmlOut::kText, "", index_);
+  const uint32_t text = t.TextOf(index_);
   // Up to a NUL, as set(const char*) takes it, at most four bytes a
   // character, written in place. The characters that would not be written
   // as XML allows them (control characters, kept bytes of text that was not
@@ -299,6 +286,14 @@ XmlOut::XmlOut() {
 }
 
 void XmlOut::AddDeclaration() { NewNode(kDeclaration, "xml", 0); }
+
+// The element's first text child, which takes its text; one is added when
+// it has none.
+uint32_t XmlOut::TextOf(uint32_t element) {
+  for (uint32_t c = nodes_[element].first; c != kNone; c = nodes_[c].next)
+    if (nodes_[c].kind == kText) return c;
+  return NewNode(kText, "", element);
+}
 
 void XmlOut::Unlink(uint32_t child) {
   Node& c = nodes_[child];

@@ -144,6 +144,7 @@ class XmlOut {
   uint32_t NewNode(Kind kind, const char* name, uint32_t parent);
   void Link(uint32_t parent, uint32_t child);
   void Unlink(uint32_t child);
+  uint32_t TextOf(uint32_t element);
   uint32_t Copy(uint32_t source, uint32_t parent);
   void Store(std::string_view value, uint32_t& at, uint32_t& size, bool verbatim = false);
   class Sink;
