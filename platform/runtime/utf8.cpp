@@ -72,25 +72,28 @@ size_t Utf8Size(char32_t c) {
   return 3;
 }
 
-char* Put(char* p, char32_t c) {
+[[gnu::always_inline]] inline char* Put(char* p, char32_t c) {
   if (c < 0x80) {
     *p++ = static_cast<char>(c);
-  } else if (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF) {
+    return p;
+  }
+  if (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF) {
     *p++ = static_cast<char>(c - kRawByteBase);
-  } else if (c < 0x800) {
+    return p;
+  }
+  if (c > 0x10FFFF) c = 0xFFFD;  // not a code point at all
+  if (c < 0x800) {
     *p++ = static_cast<char>(0xC0 | (c >> 6));
     *p++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
     *p++ = static_cast<char>(0xE0 | (c >> 12));
     *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c <= 0x10FFFF) {
+  } else {
     *p++ = static_cast<char>(0xF0 | (c >> 18));
     *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
     *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    p = Put(p, 0xFFFD);  // not a code point at all
   }
   return p;
 }
@@ -103,8 +106,12 @@ std::string ToUtf8(std::u32string_view chars) {
   size_t size = 0;
   for (char32_t c : chars) size += Utf8Size(c);
   std::string out(size, '\0');
-  char* p = out.data();
-  for (char32_t c : chars) p = Put(p, c);
+  EncodeUtf8(out.data(), chars);
+  return out;
+}
+
+char* EncodeUtf8(char* out, std::u32string_view chars) {
+  for (char32_t c : chars) out = Put(out, c);
   return out;
 }
 

@@ -16,6 +16,9 @@ std::u32string ToUtf32(std::string_view text);
 // The same, appended to out.
 void AppendUtf32(std::u32string& out, std::string_view text);
 std::string ToUtf8(std::u32string_view text);
+// The same, written at out, which has room for four bytes a character;
+// returns the end of what was written.
+char* EncodeUtf8(char* out, std::u32string_view text);
 std::string ToUtf8(char32_t c);
 
 }  // namespace qrt

@@ -110,7 +110,7 @@ void AppendRaw(pugi::xml_node parent, const std::string& xml);
 // rank, the model's verbatim ones merged in by theirs.
 void SortChildren(pugi::xml_node parent, const std::vector<std::string>& order);
 // The same for the tree parts are written in.
-XNode Add(XNode parent, const char* name);
+inline XNode Add(XNode parent, const char* name) { return parent.append_child(name); }
 void Set(XNode n, const char* attr, std::string_view value);
 void SetVal(XNode n, std::string_view value);
 void AppendRaw(XNode parent, const std::string& xml);
@@ -261,6 +261,8 @@ class Writer {
 
  private:
   void WriteRunProps(XNode r, const CharFormat& f, const CharFormat& base);
+  // Whether WriteRunProps writes nothing for f.
+  bool NoRunProps(const CharFormat& f, const CharFormat& base) const;
   XNode NewRun(XNode p, const Story& story, size_t pos);
   int TopIndex(const Shape& s) const;
   void WriteShapeRun(XNode p, const Shape& s);

@@ -80,7 +80,6 @@ void SortChildren(pugi::xml_node parent, const std::vector<std::string>& order) 
   for (pugi::xml_node k : kids) parent.append_move(k);
 }
 
-XNode Add(XNode parent, const char* name) { return parent.append_child(name); }
 void Set(XNode n, const char* attr, std::string_view value) { n.append_attribute(attr) = value; }
 void SetVal(XNode n, std::string_view value) { Set(n, "w:val", value); }
 
@@ -110,7 +109,11 @@ void SortChildren(XNode parent, const std::vector<std::string>& order) {
   for (const auto& [r, k] : ranked) parent.append_move(k);
 }
 
-std::string XmlText(const XmlOut& part) { return CleanXmlText(part.Write()); }
+std::string XmlText(const XmlOut& part) {
+  // The whole part is scanned again only when one of its values may hold
+  // what XML does not allow.
+  return part.MayNeedCleaning() ? CleanXmlText(part.Write()) : part.Write();
+}
 
 const std::vector<std::string> kRunPropOrder = {
     "w:rStyle", "w:rFonts", "w:b", "w:bCs", "w:i", "w:iCs", "w:caps", "w:smallCaps", "w:strike", "w:dstrike",

@@ -170,15 +170,18 @@ bool Writer::WriteFieldPicture(XNode p, const Story& story, size_t begin, size_t
   return true;
 }
 
-void Writer::WriteRunProps(XNode r, const CharFormat& f, const CharFormat& base) {
+bool Writer::NoRunProps(const CharFormat& f, const CharFormat& base) const {
   // With a styles part the story's default is the document default, so only
   // differences need saying; without one everything is said explicitly.
-  const bool all = !hasStyles_;
+  return hasStyles_ && f.fontName == base.fontName && f.eastAsiaFontName == base.eastAsiaFontName && !f.bold &&
+         !f.italic && f.color == wdColorAutomatic && f.scaling == 100 && f.position == 0 && f.size == base.size &&
+         !f.superscript && !f.subscript && f.rawRunProps.empty();
+}
+
+void Writer::WriteRunProps(XNode r, const CharFormat& f, const CharFormat& base) {
   // Most runs of a worksheet differ in nothing: no properties at all.
-  if (!all && f.fontName == base.fontName && f.eastAsiaFontName == base.eastAsiaFontName && !f.bold && !f.italic &&
-      f.color == wdColorAutomatic && f.scaling == 100 && f.position == 0 && f.size == base.size && !f.superscript &&
-      !f.subscript && f.rawRunProps.empty())
-    return;
+  if (NoRunProps(f, base)) return;
+  const bool all = !hasStyles_;
   XNode rPr = Add(r, "w:rPr");
   if (all || f.fontName != base.fontName || f.eastAsiaFontName != base.eastAsiaFontName) {
     XNode fonts = Add(rPr, "w:rFonts");
@@ -262,6 +265,11 @@ void Writer::WriteStory(XNode parent, const Story& story, StoryId sid,
       const uint32_t fi = story.format[pos];
       if (c == kParagraphMark) {
         const CharFormat& mark = story.formats.at(fi);
+        if (NoRunProps(mark, story.formats.at(0))) {
+          ++pos;
+          ended = true;
+          break;
+        }
         XNode mr = Add(pPr, "w:rPr");
         XNode tmp = Add(p, "w:r");
         WriteRunProps(tmp, mark, story.formats.at(0));
@@ -346,7 +354,7 @@ void Writer::WriteStory(XNode parent, const Story& story, StoryId sid,
           ++end;
         XNode t = Add(NewRun(p, story, pos), code ? "w:instrText" : "w:t");
         Set(t, "xml:space", "preserve");
-        t.text().set(qrt::ToUtf8(text.substr(pos, end - pos)).c_str());
+        t.text().set(std::u32string_view(text).substr(pos, end - pos));
         pos = end;
         continue;
       }

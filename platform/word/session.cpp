@@ -905,11 +905,20 @@ void Session::Store(const HostData& before, HostData& after, bool keepWritten) {
       const std::string before_file = file;
       Document& doc = after.documents[i];
       bool write = file.empty();
+      bool settings_only = false;  // only what the settings parts hold changed
       int number = file.empty() ? next_number++ : DocumentNumber(file);
       DocHistory& history = after.histories[i];
       if (!file.empty()) {
         auto it = old.find(file);
-        write = it == old.end() || !SameContent(*it->second, doc);
+        // One comparison of the whole document: equal but for the settings
+        // fields, and then whether those differ.
+        if (it == old.end() || !SameButSettings(*it->second, doc)) {
+          write = true;
+        } else {
+          const Document& was = *it->second;
+          write = settings_only =
+              was.attachedTemplate != doc.attachedTemplate || !(was.window == doc.window) || !(was.options == doc.options);
+        }
         if (write && it != old.end())
           Record(history, after.edits[i] ? *after.edits[i] : DerivedEdits(*it->second, doc));
       } else {
@@ -926,7 +935,7 @@ void Session::Store(const HostData& before, HostData& after, bool keepWritten) {
         // opening, a zoom) keeps the rest of its previous copy as it stands,
         // its text not written and packed again; the previous copy is in
         // the page cache, read at the start of this transaction.
-        if (auto it = old.find(before_file); it != old.end() && SameButSettings(*it->second, doc)) {
+        if (settings_only) {
           std::string previous;
           try {
             previous = qsys::ReadFileBytes(folder_ + "/" + before_file);

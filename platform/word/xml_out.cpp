@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/runtime/utf8.h"
+
 namespace qword::docx_internal {
 
 namespace {
@@ -33,6 +35,64 @@ constexpr std::array<uint8_t, 256> kEscapes = [] {
   const auto zero = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
   const uint64_t control = (w - kOnes * 0x20) & ~w & kHigh;
   return (control | zero(w ^ (kOnes * '&')) | zero(w ^ (kOnes * '<')) | zero(w ^ (kOnes * third))) != 0;
+}
+
+// Whether a value comes out of the writer as text XML allows, so that
+// cleaning could not change it: well-formed UTF-8 of characters XML allows
+// (no control characters but tab, line feed and carriage return, which
+// escaping keeps as allowed references), and, for verbatim XML, no character
+// reference at all. Stricter than the cleaning itself: a value it refuses is
+// cleaned with the whole part, as before.
+bool CleanAsWritten(std::string_view v, bool verbatim) {
+  // A reference may also begin at a verbatim value's end and go on in what
+  // follows it.
+  if (verbatim && (v.find("&#") != std::string_view::npos || (!v.empty() && v.back() == '&'))) return false;
+  const auto* s = reinterpret_cast<const unsigned char*>(v.data());
+  const size_t size = v.size();
+  // Most values are short numbers and names: their lowest and highest
+  // bytes tell, without a branch a byte.
+  if (size < 16) {
+    unsigned char low = 0xFF, high = 0;
+    for (size_t k = 0; k < size; ++k) {
+      low = std::min(low, s[k]);
+      high = std::max(high, s[k]);
+    }
+    if (low >= 0x20 && high < 0x80) return true;
+  }
+  size_t i = 0;
+  while (i < size) {
+    // Plain ASCII eight bytes at a time: no byte below 0x20 or above 0x7F.
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    while (i + 8 <= size) {
+      uint64_t w;
+      std::memcpy(&w, s + i, 8);
+      if (((w - kOnes * 0x20) | w) & kHigh) break;
+      i += 8;
+    }
+    if (i == size) break;
+    const unsigned char c = s[i];
+    if (c < 0x80) {
+      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+      ++i;
+      continue;
+    }
+    size_t n;
+    char32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
+    else return false;
+    if (i + n > size) return false;
+    for (size_t k = 1; k < n; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    // Overlong forms, surrogates, non-characters and beyond the code space.
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return false;
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) return false;
+    i += n;
+  }
+  return true;
 }
 
 }  // namespace
@@ -122,10 +182,6 @@ XNode XNode::next_sibling() const {
   return XNode(tree_, tree_->nodes_[index_].next);
 }
 
-XNode XNode::append_child(const char* name) {
-  return XNode(tree_, tree_->NewNode(XmlOut::kElement, name, index_));
-}
-
 XNode XNode::append_copy(XNode source) { return XNode(tree_, tree_->Copy(source.index_, index_)); }
 
 XNode XNode::append_move(XNode moved) {
@@ -145,17 +201,6 @@ bool XNode::remove_child(XNode child) {
   return true;
 }
 
-XNode::Attribute XNode::append_attribute(const char* name) {
-  XmlOut& t = *tree_;
-  const uint32_t a = static_cast<uint32_t>(t.attrs_.size());
-  t.attrs_.push_back(XmlOut::Attr{name});
-  XmlOut::Node& n = t.nodes_[index_];
-  if (n.lastAttr == XmlOut::kNone) n.attrs = a;
-  else t.attrs_[n.lastAttr].next = a;
-  n.lastAttr = a;
-  return Attribute(tree_, a);
-}
-
 XNode::Attribute& XNode::Attribute::operator=(const char* value) { return *this = std::string_view(value); }
 XNode::Attribute& XNode::Attribute::operator=(std::string_view value) {
   uint32_t at = 0, size = 0;
@@ -168,18 +213,46 @@ XNode::Attribute& XNode::Attribute::operator=(std::string_view value) {
 bool XNode::Text::set(const char* value) { return set(std::string_view(value)); }
 bool XNode::Text::set(std::string_view value) {
   XmlOut& t = *tree_;
-  // The element's first text child takes it; one is added when it has none.
-  uint32_t text = XmlOut::kNone;
-  for (uint32_t c = t.nodes_[index_].first; c != XmlOut::kNone; c = t.nodes_[c].next)
-    if (t.nodes_[c].kind == XmlOut::kText) {
-      text = c;
-      break;
-    }
-  if (text == XmlOut::kNone) text = t.NewNode(XmlOut::kText, "", index_);
+  const uint32_t text = t.TextOf(index_);
   uint32_t at = 0, size = 0;
   t.Store(UpToNul(value), at, size);
   t.nodes_[text].valueAt = at;
   t.nodes_[text].valueSize = size;
+  return true;
+}
+
+bool XNode::Text::set(std::u32string_view value) {
+  XmlOut& t = *tree_;
+  const uint32_t text = t.TextOf(index_);
+  // Up to a NUL, as set(const char*) takes it, at most four bytes a
+  // character, written in place. The characters that would not be written
+  // as XML allows them (control characters, kept bytes of text that was not
+  // UTF-8, surrogates, non-characters, beyond the code space) leave the part
+  // to be cleaned.
+  char* const start = t.PoolRoom(value.size() * 4);
+  char* p = start;
+  for (const char32_t c : value) {
+    if (c >= 0x20 && c < 0x80) {
+      *p++ = static_cast<char>(c);
+    } else if (c >= 0x80 && c < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (c >> 6));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if ((c >= 0x800 && c < 0xD800) || (c >= 0xE000 && c < 0xFFFE)) {
+      *p++ = static_cast<char>(0xE0 | (c >> 12));
+      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      if (c == 0) break;
+      if (c < 0x20 ? c != '\t' && c != '\n' && c != '\r'
+                   : (c <= 0xFFFF || c >= qrt::kRawByteBase))
+        t.mayNeedCleaning_ = true;
+      p = qrt::EncodeUtf8(p, std::u32string_view(&c, 1));
+    }
+  }
+  XmlOut::Node& n = t.nodes_[text];
+  n.valueAt = static_cast<uint32_t>(t.poolUsed_);
+  n.valueSize = static_cast<uint32_t>(p - start);
+  t.poolUsed_ += n.valueSize;
   return true;
 }
 
@@ -200,7 +273,7 @@ XNode XNode::append_formatted(std::string_view name, std::string_view xml) {
   t.names_.emplace_back(name);
   const uint32_t n = t.NewNode(XmlOut::kFormatted, t.names_.back().c_str(), index_);
   uint32_t at = 0, size = 0;
-  t.Store(xml, at, size);
+  t.Store(xml, at, size, true);
   t.nodes_[n].valueAt = at;
   t.nodes_[n].valueSize = size;
   return XNode(tree_, n);
@@ -214,25 +287,12 @@ XmlOut::XmlOut() {
 
 void XmlOut::AddDeclaration() { NewNode(kDeclaration, "xml", 0); }
 
-uint32_t XmlOut::NewNode(Kind kind, const char* name, uint32_t parent) {
-  const uint32_t n = static_cast<uint32_t>(nodes_.size());
-  Node node;
-  node.name = name;
-  node.kind = kind;
-  nodes_.push_back(node);
-  Link(parent, n);
-  return n;
-}
-
-void XmlOut::Link(uint32_t parent, uint32_t child) {
-  Node& c = nodes_[child];
-  Node& p = nodes_[parent];
-  c.parent = parent;
-  c.next = kNone;
-  c.prev = p.last;
-  if (p.last == kNone) p.first = child;
-  else nodes_[p.last].next = child;
-  p.last = child;
+// The element's first text child, which takes its text; one is added when
+// it has none.
+uint32_t XmlOut::TextOf(uint32_t element) {
+  for (uint32_t c = nodes_[element].first; c != kNone; c = nodes_[c].next)
+    if (nodes_[c].kind == kText) return c;
+  return NewNode(kText, "", element);
 }
 
 void XmlOut::Unlink(uint32_t child) {
@@ -255,7 +315,9 @@ uint32_t XmlOut::Copy(uint32_t source, uint32_t parent) {
   for (uint32_t a = src.attrs; a != kNone; a = attrs_[a].next) {
     const Attr attr = attrs_[a];
     const uint32_t b = static_cast<uint32_t>(attrs_.size());
-    attrs_.push_back(Attr{attr.name, attr.valueAt, attr.valueSize});
+    Attr copy{attr.name, attr.valueAt, attr.valueSize};
+    copy.nameSize = attr.nameSize;
+    attrs_.push_back(copy);
     if (nodes_[n].lastAttr == kNone) nodes_[n].attrs = b;
     else attrs_[nodes_[n].lastAttr].next = b;
     nodes_[n].lastAttr = b;
@@ -264,54 +326,75 @@ uint32_t XmlOut::Copy(uint32_t source, uint32_t parent) {
   return n;
 }
 
-void XmlOut::Store(std::string_view value, uint32_t& at, uint32_t& size) {
-  at = static_cast<uint32_t>(pool_.size());
+void XmlOut::Store(std::string_view value, uint32_t& at, uint32_t& size, bool verbatim) {
+  if (!mayNeedCleaning_ && !CleanAsWritten(value, verbatim)) mayNeedCleaning_ = true;
+  std::memcpy(PoolRoom(value.size()), value.data(), value.size());
+  at = static_cast<uint32_t>(poolUsed_);
   size = static_cast<uint32_t>(value.size());
-  pool_.append(value);
+  poolUsed_ += value.size();
 }
 
-void XmlOut::WriteNode(uint32_t index, Sink& out) const {
-  const Node& n = nodes_[index];
-  switch (n.kind) {
-    case kDocument:
-      for (uint32_t c = n.first; c != kNone; c = nodes_[c].next) WriteNode(c, out);
-      return;
-    case kDeclaration:
-      out.Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
-      return;
-    case kText:
-      out.Escaped(std::string_view(pool_).substr(n.valueAt, n.valueSize), 2);
-      return;
-    case kFormatted:
-      out.Put(std::string_view(pool_).substr(n.valueAt, n.valueSize));
-      return;
-    case kElement:
-      break;
+// Depth first along the links, without recursion: down to a node's first
+// child, on to its next sibling, up through the parents that end there.
+void XmlOut::WriteTree(Sink& out) const {
+  uint32_t i = nodes_[0].first;
+  while (i != kNone) {
+    const Node& n = nodes_[i];
+    switch (n.kind) {
+      case kElement: {
+        out.Put('<');
+        out.Put(NameOf(n.name, n.nameSize));
+        for (uint32_t a = n.attrs; a != kNone; a = attrs_[a].next) {
+          const Attr& attr = attrs_[a];
+          out.Put(' ');
+          out.Put(NameOf(attr.name, attr.nameSize));
+          out.Put("=\"");
+          out.Escaped(std::string_view(pool_).substr(attr.valueAt, attr.valueSize), 1);
+          out.Put('"');
+        }
+        if (n.first != kNone) {
+          out.Put('>');
+          i = n.first;
+          continue;
+        }
+        out.Put("/>");
+        break;
+      }
+      case kDocument:
+        if (n.first != kNone) {
+          i = n.first;
+          continue;
+        }
+        break;
+      case kDeclaration:
+        out.Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+        break;
+      case kText:
+        out.Escaped(std::string_view(pool_).substr(n.valueAt, n.valueSize), 2);
+        break;
+      case kFormatted:
+        out.Put(std::string_view(pool_).substr(n.valueAt, n.valueSize));
+        break;
+    }
+    while (nodes_[i].next == kNone) {
+      i = nodes_[i].parent;
+      if (i == 0 || i == kNone) return;
+      const Node& p = nodes_[i];
+      if (p.kind == kElement) {
+        out.Put("</");
+        out.Put(NameOf(p.name, p.nameSize));
+        out.Put('>');
+      }
+    }
+    i = nodes_[i].next;
   }
-  const std::string_view name(n.name);
-  out.Put('<');
-  out.Put(name);
-  for (uint32_t a = n.attrs; a != kNone; a = attrs_[a].next) {
-    out.Put(' ');
-    out.Put(attrs_[a].name);
-    out.Put("=\"");
-    out.Escaped(std::string_view(pool_).substr(attrs_[a].valueAt, attrs_[a].valueSize), 1);
-    out.Put('"');
-  }
-  if (n.first == kNone) {
-    out.Put("/>");
-    return;
-  }
-  out.Put('>');
-  for (uint32_t c = n.first; c != kNone; c = nodes_[c].next) WriteNode(c, out);
-  out.Put("</");
-  out.Put(name);
-  out.Put('>');
 }
+
+void XmlOut::GrowPool(size_t n) { pool_.resize(std::max({pool_.size() * 2, poolUsed_ + n, size_t{4096}})); }
 
 std::string XmlOut::Write() const {
-  Sink out(pool_.size() + pool_.size() / 8 + nodes_.size() * 24 + attrs_.size() * 16);
-  WriteNode(0, out);
+  Sink out(poolUsed_ + poolUsed_ / 8 + nodes_.size() * 24 + attrs_.size() * 16);
+  WriteTree(out);
   return std::move(out).Take();
 }
 

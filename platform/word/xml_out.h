@@ -54,6 +54,9 @@ class XNode {
    public:
     bool set(const char* value);
     bool set(std::string_view value);
+    // Characters encoded straight into the tree, as set(qrt::ToUtf8(value)
+    // .c_str()) would store them.
+    bool set(std::u32string_view value);
 
    private:
     friend class XNode;
@@ -105,6 +108,10 @@ class XmlOut {
   void AddDeclaration();
   // The part's text, formatted and escaped as pugixml writes it raw.
   std::string Write() const;
+  // False when every value is known to come out as text XML allows (valid
+  // UTF-8, no forbidden characters, raw or as references), so that Write
+  // needs no cleaning after it; true when that is not known.
+  bool MayNeedCleaning() const { return mayNeedCleaning_; }
 
  private:
   friend class XNode;
@@ -113,6 +120,7 @@ class XmlOut {
   struct Node {
     const char* name = "";
     Kind kind = kElement;
+    uint16_t nameSize = 0;  // kLongName: measure name
     uint32_t parent = kNone, first = kNone, last = kNone, prev = kNone, next = kNone;
     uint32_t attrs = kNone, lastAttr = kNone;
     uint32_t valueAt = 0, valueSize = 0;  // text or formatted XML, in pool_
@@ -121,14 +129,26 @@ class XmlOut {
     const char* name;
     uint32_t valueAt = 0, valueSize = 0;
     uint32_t next = kNone;
+    uint16_t nameSize = 0;  // kLongName: measure name
   };
+  // Names are measured where they are added, which for the writer's
+  // literals the compiler does.
+  static constexpr uint16_t kLongName = UINT16_MAX;
+  static uint16_t NameSize(const char* name) {
+    const size_t n = std::char_traits<char>::length(name);
+    return n < kLongName ? static_cast<uint16_t>(n) : kLongName;
+  }
+  static std::string_view NameOf(const char* name, uint16_t size) {
+    return size != kLongName ? std::string_view(name, size) : std::string_view(name);
+  }
   uint32_t NewNode(Kind kind, const char* name, uint32_t parent);
   void Link(uint32_t parent, uint32_t child);
   void Unlink(uint32_t child);
+  uint32_t TextOf(uint32_t element);
   uint32_t Copy(uint32_t source, uint32_t parent);
-  void Store(std::string_view value, uint32_t& at, uint32_t& size);
+  void Store(std::string_view value, uint32_t& at, uint32_t& size, bool verbatim = false);
   class Sink;
-  void WriteNode(uint32_t index, Sink& out) const;
+  void WriteTree(Sink& out) const;
 
   // Grows by chunks twice as large each time, so that a large part is never
   // copied to grow. The chunks of a tree that is done serve the next one:
@@ -199,8 +219,59 @@ class XmlOut {
   };
   Chunked<Node> nodes_;
   Chunked<Attr> attrs_;
+  // Values, one after another: pool_'s first poolUsed_ bytes. Its size is
+  // its capacity, so that a value is written in place without clearing.
   std::string pool_;
+  size_t poolUsed_ = 0;
+  char* PoolRoom(size_t n) {
+    if (pool_.size() - poolUsed_ < n) [[unlikely]]
+      GrowPool(n);
+    return pool_.data() + poolUsed_;
+  }
+  void GrowPool(size_t n);
   std::deque<std::string> names_;  // names of formatted nodes
+  bool mayNeedCleaning_ = false;
 };
+
+// Building a part adds an element for every few bytes it writes: these
+// stay inline in the writer.
+inline uint32_t XmlOut::NewNode(Kind kind, const char* name, uint32_t parent) {
+  const uint32_t n = static_cast<uint32_t>(nodes_.size());
+  Node node;
+  node.name = name;
+  node.kind = kind;
+  node.nameSize = NameSize(name);
+  nodes_.push_back(node);
+  Link(parent, n);
+  return n;
+}
+
+inline void XmlOut::Link(uint32_t parent, uint32_t child) {
+  Node& c = nodes_[child];
+  Node& p = nodes_[parent];
+  c.parent = parent;
+  c.next = kNone;
+  c.prev = p.last;
+  if (p.last == kNone) p.first = child;
+  else nodes_[p.last].next = child;
+  p.last = child;
+}
+
+inline XNode XNode::append_child(const char* name) {
+  return XNode(tree_, tree_->NewNode(XmlOut::kElement, name, index_));
+}
+
+inline XNode::Attribute XNode::append_attribute(const char* name) {
+  XmlOut& t = *tree_;
+  const uint32_t a = static_cast<uint32_t>(t.attrs_.size());
+  XmlOut::Attr attr{name};
+  attr.nameSize = XmlOut::NameSize(name);
+  t.attrs_.push_back(attr);
+  XmlOut::Node& n = t.nodes_[index_];
+  if (n.lastAttr == XmlOut::kNone) n.attrs = a;
+  else t.attrs_[n.lastAttr].next = a;
+  n.lastAttr = a;
+  return Attribute(tree_, a);
+}
 
 }  // namespace qword::docx_internal

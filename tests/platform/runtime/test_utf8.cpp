@@ -147,4 +147,21 @@ TEST(Utf8, NonCharactersBecomeTheReplacementCharacter) {
   EXPECT_EQ(qrt::ToUtf8(mixed), "a\xEF\xBF\xBD\xC2\xB1\xE5\xAE\x8B\xF4\x8F\xBB\xBF\xFE" "b");
 }
 
+// Writing in place gives what converting gives, for every width, kept
+// bytes, values beyond the code space and an empty text.
+TEST(Utf8, EncodingInPlaceGivesWhatConvertingGives) {
+  const std::u32string inputs[] = {
+      U"",
+      U"abc",
+      U"\u00B1\u07FF\u0800\u5B8B\uFFFD\U00010000\U0010FFFF",
+      {0x110000, qrt::kRawByteBase + 0x80, qrt::kRawByteBase + 0xFF, 0x10FEFF, 0xD800, 0},
+  };
+  for (const auto& in : inputs) {
+    std::string out(in.size() * 4 + 3, '#');
+    char* end = qrt::EncodeUtf8(out.data() + 3, in);
+    EXPECT_EQ(out.substr(0, 3), "###");
+    EXPECT_EQ(std::string(out.data() + 3, end), qrt::ToUtf8(in));
+  }
+}
+
 }  // namespace

@@ -10,6 +10,9 @@
 #include <random>
 #include <sstream>
 
+#include "platform/runtime/utf8.h"
+#include "platform/word/docx_internal.h"
+#include "platform/word/package.h"
 #include "platform/word/story.h"
 #include "platform/word/word.h"
 #include "platform/word/xml_out.h"
@@ -282,6 +285,109 @@ TEST(XmlOutAtScale, WritesLongValuesAndLargePartsAsPugixmlWrote) {
     std::ostringstream out;
     want.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     ASSERT_EQ(got.Write(), out.str()) << "round " << round;
+  }
+}
+
+// Story text goes into the tree straight from its characters: the part
+// comes out as converting the text to UTF-8 first gave, whatever the text
+// holds, and the part's final text is what cleaning the whole part gave.
+TEST(XmlOutAtScale, StoryTextWritesAsItsUtf8AndCleansAsBefore) {
+  const std::u32string cases[] = {
+      U"",
+      U"plain words",
+      U"a & b < c > d \"e\" 'f'",
+      U"\u89E3\u65B9\u7A0B x\u00B2 + 2x \u2212 4 = 0\uFF0C\u5199\u51FA\u8FC7\u7A0B\u3002",  // mixed widths
+      U"x\U0001D465\U0010FEFF",                  // four-byte characters
+      U"tab\there\nline\rreturn",                // allowed control characters
+      std::u32string(U"ab") + char32_t{1} + U"c" + char32_t{0x1F},  // forbidden ones
+      std::u32string(U"cut") + char32_t{0} + U"after",              // a NUL ends the text
+      std::u32string(U"s") + char32_t{0xD800} + char32_t{0xDFFF},   // surrogates
+      std::u32string(U"n") + char32_t{0xFFFE} + char32_t{0xFFFF} + U"\uFFFD\uE000",
+      std::u32string{U'r', qrt::kRawByteBase + 0xC3, qrt::kRawByteBase + 0xA9},  // kept bytes forming UTF-8
+      std::u32string{U'r', qrt::kRawByteBase + 0xFF},                            // a kept byte alone
+      std::u32string(U"big") + char32_t{0x110000},                                     // beyond the code space
+      std::u32string(U"end") + char32_t{0x7F} + char32_t{0x80} + char32_t{0x7FF} + char32_t{0x800},
+  };
+  for (const std::u32string& text : cases) {
+    for (const bool at_end : {false, true}) {
+      const std::u32string v = at_end ? U"\u6587" + text : text + U"\u6587";
+      docx_internal::XmlOut got, want;
+      docx_internal::XNode g = got.root().append_child("w:t");
+      docx_internal::XNode w = want.root().append_child("w:t");
+      g.text().set(std::u32string_view(v));
+      w.text().set(qrt::ToUtf8(v).c_str());
+      const std::string raw = want.Write();
+      ASSERT_EQ(got.Write(), raw) << qrt::ToUtf8(v);
+      EXPECT_EQ(docx_internal::XmlText(got), CleanXmlText(std::string_view(raw))) << qrt::ToUtf8(v);
+    }
+  }
+  // Text XML allows needs no second pass.
+  docx_internal::XmlOut plain;
+  plain.root().append_child("w:t").text().set(std::u32string_view(cases[3]));
+  EXPECT_FALSE(plain.MayNeedCleaning());
+}
+
+// Values of every kind (attributes, text, verbatim XML) with bytes of every
+// sort: the part's final text is what cleaning the whole part gave, whether
+// or not the writer scanned it again.
+TEST(XmlOutAtScale, APartIsCleanedWhereverCleaningWouldChangeIt) {
+  const std::string values[] = {
+      "",
+      "plain",
+      "a&b<c>d\"e",
+      "\xE8\xA7\xA3 x\xC2\xB2 \xF0\x9D\x91\xA5",      // UTF-8 of every width
+      "t\tl\nr\r",
+      std::string("c\x01" "d\x1F", 4),
+      "&#1; &#x1F; &#65;",                            // references in a value
+      "\xC3",                                          // cut short at the end
+      "\xC3\xA9\xE5\xAE",                              // cut short after a character
+      "\xC0\xAF",                                      // overlong
+      "\xED\xA0\x80",                                  // a surrogate
+      "\xEF\xBF\xBE\xEF\xBF\xBF",                      // U+FFFE, U+FFFF
+      "\xF4\x90\x80\x80",                              // beyond the code space
+      "\xFF\xFE",
+      "12345678\x80",                                  // a bad byte after a plain word
+      "12345678901234567\x02",
+  };
+  for (const std::string& v : values) {
+    for (int kind = 0; kind < 3; ++kind) {
+      docx_internal::XmlOut part;
+      part.AddDeclaration();
+      docx_internal::XNode root = part.root().append_child("w:document");
+      docx_internal::XNode e = root.append_child("w:p");
+      e.append_attribute("w:val") = "ok";
+      if (kind == 0) e.append_attribute("w:x") = v;
+      if (kind == 1) e.text().set(v);
+      if (kind == 2) root.append_formatted("w:p", "<w:p w:x=\"" + v + "\">" + v + "</w:p>");
+      const std::string raw = part.Write();
+      EXPECT_EQ(docx_internal::XmlText(part), CleanXmlText(std::string_view(raw))) << kind << " " << v;
+    }
+  }
+  // A reference split between two verbatim values.
+  {
+    docx_internal::XmlOut part;
+    docx_internal::XNode root = part.root().append_child("w:body");
+    root.append_formatted("w:x", "<w:x/>&");
+    root.append_formatted("w:x", "#1;<w:x/>");
+    EXPECT_EQ(docx_internal::XmlText(part), "<w:body><w:x/><w:x/></w:body>");
+  }
+  // Random bytes, many values to a part.
+  std::mt19937 rng(11);
+  for (int round = 0; round < 300; ++round) {
+    docx_internal::XmlOut part;
+    docx_internal::XNode root = part.root().append_child("w:body");
+    for (int i = 0; i < 6; ++i) {
+      std::string v;
+      for (int k = static_cast<int>(rng() % 20); k > 0; --k)
+        v.push_back(static_cast<char>(rng() % 4 == 0 ? rng() % 256 : 'a' + rng() % 26));
+      switch (rng() % 3) {
+        case 0: root.append_child("w:r").append_attribute("w:v") = v; break;
+        case 1: root.append_child("w:t").text().set(v); break;
+        default: root.append_formatted("w:x", v); break;
+      }
+    }
+    const std::string raw = part.Write();
+    ASSERT_EQ(docx_internal::XmlText(part), CleanXmlText(std::string_view(raw))) << "round " << round;
   }
 }
 
