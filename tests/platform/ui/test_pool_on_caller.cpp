@@ -70,6 +70,16 @@ std::unique_ptr<QTabWidget> Dialog() {
   return tabs;
 }
 
+// A see-through fill and a full-height line on a plain image.
+QImage Filled() {
+  QImage image(600, 600, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.fillRect(QRect(10, 10, 500, 500), QColor(20, 120, 200, 128));
+  p.drawLine(300, 0, 300, 599);
+  return image;
+}
+
 TEST_F(PoolOnCallerTest, WorkRunsWhereTheSwitchSays) {
   QThread* gui = QThread::currentThread();
   qui::RunGlobalPoolWorkOnGuiThread(false);
@@ -105,25 +115,13 @@ TEST_F(PoolOnCallerTest, PaintingIsTheSameToThePixel) {
   qui::RunGlobalPoolWorkOnGuiThread(false);
   std::unique_ptr<QTabWidget> offDialog = Dialog();
   const QImage off = offDialog->grab().toImage();
-  QImage fill(600, 600, QImage::Format_ARGB32_Premultiplied);
-  fill.fill(Qt::white);
-  {
-    QPainter p(&fill);
-    p.fillRect(QRect(10, 10, 500, 500), QColor(20, 120, 200, 128));
-    p.drawLine(300, 0, 300, 599);
-  }
+  const QImage fill = Filled();
 
   qui::RunGlobalPoolWorkOnGuiThread();
   const long counted = qui::GlobalPoolWorkRunOnGuiThread();
   std::unique_ptr<QTabWidget> onDialog = Dialog();
   const QImage on = onDialog->grab().toImage();
-  QImage fillOn(600, 600, QImage::Format_ARGB32_Premultiplied);
-  fillOn.fill(Qt::white);
-  {
-    QPainter p(&fillOn);
-    p.fillRect(QRect(10, 10, 500, 500), QColor(20, 120, 200, 128));
-    p.drawLine(300, 0, 300, 599);
-  }
+  const QImage fillOn = Filled();
   // Qt's fills did come this way: the switch is not a no-op.
   EXPECT_GT(qui::GlobalPoolWorkRunOnGuiThread(), counted);
   ASSERT_EQ(on.size(), off.size());
