@@ -21,6 +21,7 @@
 #include "graph/dialog/services.h"
 #include "platform/system/memory.h"
 #include "platform/system/system.h"
+#include "platform/ui/pool_on_caller.h"
 
 int main(int argc, char** argv) {
   qsys::TuneHeapForShortRun();
@@ -44,8 +45,10 @@ int main(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(true);
   // The raster engine spreads large fills over the global pool, a thread
   // per core; a dialog-sized surface gains nothing from them, and each
-  // thread costs this one-command process its start and its heap.
+  // thread costs this one-command process its start and its heap. Fills
+  // painted on the GUI thread do not even hand off: they run where they are.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
+  qui::RunGlobalPoolWorkOnGuiThread();
   // Qt takes the user's locale; numbers written for the evaluator and read
   // back must keep "." whatever the locale says.
   std::setlocale(LC_NUMERIC, "C");
