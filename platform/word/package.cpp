@@ -129,10 +129,8 @@ size_t AllowedSequence(std::string_view text, size_t i) {
   return 0;
 }
 
-// Where the text from text[i] on first needs a closer look: an '&' (it may
-// be a reference to a forbidden character), a control character XML
-// forbids, or bytes that are not UTF-8 or encode a forbidden character.
-// Everything before it is text XML allows as it stands.
+}  // namespace
+
 size_t PlainTextEnd(std::string_view text, size_t i) {
   for (;;) {
     i = PlainAsciiEnd(text, i);
@@ -151,6 +149,8 @@ size_t PlainTextEnd(std::string_view text, size_t i) {
     } while (i < text.size() && (b = static_cast<unsigned char>(text[i])) >= 0x80);
   }
 }
+
+namespace {
 
 // One UTF-8 sequence at text[i]: its code point and length, or length 0
 // when the bytes are not UTF-8 (overlong forms and surrogates included).

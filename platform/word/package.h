@@ -179,6 +179,11 @@ void ParseXmlInPlace(pugi::xml_document& doc, std::string& text, const std::stri
 // Serializes a part; never emits text that is not UTF-8 or a character XML
 // 1.0 forbids (see CleanXmlText).
 std::string XmlText(const pugi::xml_document& doc);
+// Where the text from text[i] on first needs a closer look: an '&' (it may
+// be a reference to a forbidden character), a control character XML
+// forbids, or bytes that are not UTF-8 or encode a forbidden character.
+// Everything before it is text XML allows as it stands.
+size_t PlainTextEnd(std::string_view text, size_t i);
 std::string CleanXmlText(std::string_view text);
 std::string CleanXmlText(std::string&& text);  // the same, without a copy when nothing changes
 // Adds the declaration every part starts with (UTF-8, standalone).

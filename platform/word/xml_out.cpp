@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/runtime/utf8.h"
+#include "platform/word/package.h"
 
 namespace qword::docx_internal {
 
@@ -44,53 +45,10 @@ constexpr std::array<uint8_t, 256> kEscapes = [] {
 // reference at all. Stricter than the cleaning itself: a value it refuses is
 // cleaned with the whole part, as before.
 bool CleanAsWritten(std::string_view v, bool verbatim) {
-  // A reference may also begin at a verbatim value's end and go on in what
-  // follows it.
-  if (verbatim && (v.find("&#") != std::string_view::npos || (!v.empty() && v.back() == '&'))) return false;
-  const auto* s = reinterpret_cast<const unsigned char*>(v.data());
-  const size_t size = v.size();
-  // Most values are short numbers and names: their lowest and highest
-  // bytes tell, without a branch a byte.
-  if (size < 16) {
-    unsigned char low = 0xFF, high = 0;
-    for (size_t k = 0; k < size; ++k) {
-      low = std::min(low, s[k]);
-      high = std::max(high, s[k]);
-    }
-    if (low >= 0x20 && high < 0x80) return true;
-  }
-  size_t i = 0;
-  while (i < size) {
-    // Plain ASCII eight bytes at a time: no byte below 0x20 or above 0x7F.
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    while (i + 8 <= size) {
-      uint64_t w;
-      std::memcpy(&w, s + i, 8);
-      if (((w - kOnes * 0x20) | w) & kHigh) break;
-      i += 8;
-    }
-    if (i == size) break;
-    const unsigned char c = s[i];
-    if (c < 0x80) {
-      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-      ++i;
-      continue;
-    }
-    size_t n;
-    char32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
-    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
-    else return false;
-    if (i + n > size) return false;
-    for (size_t k = 1; k < n; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    // Overlong forms, surrogates, non-characters and beyond the code space.
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return false;
-    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) return false;
-    i += n;
+  for (size_t i = PlainTextEnd(v, 0); i < v.size(); i = PlainTextEnd(v, i + 1)) {
+    // An '&' is written escaped, but in verbatim XML it may begin a
+    // reference, one that may also go on in what follows the value.
+    if (v[i] != '&' || (verbatim && (i + 1 == v.size() || v[i + 1] == '#'))) return false;
   }
   return true;
 }
