@@ -361,7 +361,7 @@ float StyleLength(const std::string& style, const std::string& key) {
 std::string WithStyleLength(std::string style, const std::string& key, float points) {
   static const std::regex width(R"((^|;)(\s*)width\s*:[^;]*)"), height(R"((^|;)(\s*)height\s*:[^;]*)");
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2fpt", points);
+  std::snprintf(buf, sizeof buf, "%.2fpt", static_cast<double>(points));
   const std::regex& re = key == "width" ? width : height;
   if (std::regex_search(style, re)) return std::regex_replace(style, re, "$1$2" + key + ":" + buf);
   return style + (style.empty() || style.back() == ';' ? "" : ";") + key + ":" + buf;
