@@ -1,12 +1,14 @@
 #include "documents/batch_operations.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <functional>
 #include <regex>
 
 #include "core/doc_steps.h"
 #include "platform/runtime/failure.h"
 #include "platform/runtime/runtime.h"
+#include "platform/word/story.h"
 
 namespace qdocs {
 
@@ -43,19 +45,61 @@ bool ReadsAs(ValueKind kind, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// The spans of the main text, field marks included, that hold the codes of
+// fields showing their results. Word's find does not see them; a formula
+// field's code holds switches, digits and font names ("\F(1,2)", "SYMBOL
+// 112 \f "Symbol"") that replacing the same letters in the text would break.
+std::vector<std::pair<int, int>> HiddenFieldCodes(const qword::Story& main) {
+  std::vector<std::pair<int, int>> out;
+  for (const qword::FieldSpan& f : qword::FindFields(main))
+    if (!qword::FormatAt(main, f.begin).showCodes) out.emplace_back(f.begin, (f.separator >= 0 ? f.separator : f.end) + 1);
+  return out;
+}
+
+// Replaces every occurrence of find in the main text outside the hidden
+// field codes, each by the host's own replacement, which keeps the
+// formatting of the characters replaced.
+void ReplaceOutsideFieldCodes(qword::Doc doc, const std::string& find, const std::string& replacement) {
+  std::vector<std::pair<int, int>> hidden = HiddenFieldCodes(doc.Data().main);
+  int from = 0;
+  for (;;) {
+    const int end = doc.Content().End();
+    if (from >= end) break;
+    qword::Range found = doc.Range(from, end);
+    qword::Find f = found.Find();
+    qcore::PrepareFind(f, find);
+    if (!f.Execute(qword::FindArgs{})) break;
+    const int start = found.Start(), stop = found.End();
+    const auto code = std::find_if(hidden.begin(), hidden.end(),
+                                   [&](const std::pair<int, int>& c) { return start < c.second && c.first < stop; });
+    if (code != hidden.end()) {
+      // A match that starts in the code cannot end outside it.
+      from = start >= code->first ? code->second : start + 1;
+      continue;
+    }
+    qword::Range one = doc.Range(start, stop);
+    qword::Find r = one.Find();
+    qcore::PrepareFind(r, find);
+    r.Replacement().SetText(replacement);
+    r.Execute(qword::FindArgs{.replace = qword::wdReplaceOne});
+    const int delta = (one.End() - start) - (stop - start);
+    for (auto& [a, b] : hidden)
+      if (a >= stop) a += delta, b += delta;
+    from = one.End();  // the next search starts after what was put in
+  }
+}
+
+}  // namespace
+
 Problems ChangeFileContent(qword::Doc doc, const Pairs& pairs) {
   Problems problems;
   for (const auto& [find, replacement] : pairs) {
     if (find.empty()) continue;
     try {
-      qword::Selection sel = doc.Selection();
-      sel.WholeStory();
-      qword::Find f = sel.Find();
-      qcore::PrepareFind(f, find);
-      f.Replacement().SetText(replacement);
-      qword::FindArgs args;
-      args.replace = qword::wdReplaceAll;
-      f.Execute(args);
+      doc.Selection().WholeStory();
+      ReplaceOutsideFieldCodes(doc, find, replacement);
     } catch (const qrt::RuntimeError& e) {
       problems.push_back("“" + find + "”: " + Why(e));
     }

@@ -68,6 +68,36 @@ TEST_F(BatchOperations, ReplacementKeepsEachCharactersFormattingAndIgnoresLeftov
   EXPECT_EQ(MainText(*gone), "某学2009期末\rZ  ABC a*c\r");
 }
 
+// A field in runs: its code, and its result when it has one.
+std::string FieldRuns(const std::string& code, const std::string& result = "") {
+  auto mark = [](const char* type) { return std::string(R"(<w:r><w:fldChar w:fldCharType=")") + type + "\"/></w:r>"; };
+  std::string out = mark("begin") + R"(<w:r><w:instrText xml:space="preserve">)" + code + "</w:instrText></w:r>";
+  if (!result.empty()) out += mark("separate") + WR(result);
+  return out + mark("end");
+}
+
+TEST_F(BatchOperations, ReplacementPassesOverTheCodesOfFieldsThatShowTheirResults) {
+  // "m = ½, π, m": a formula field, a letter of the symbol font and a field
+  // whose result is text. A teacher renaming the letter m and the letter F
+  // changes what the page shows, never the switches and font names of the
+  // codes, which Word's find does not see while the fields show results.
+  WriteBody(Path("f.docx"), P(WR("m=") + FieldRuns(R"( EQ \F(m,2) )") + WR("，") +
+                              FieldRuns(R"( SYMBOL 112 \f "Symbol" )") + WR("，F ") + FieldRuns(" QUOTE m ", "m")));
+  const auto d = Change(Path("f.docx"), [](qword::Doc doc) {
+    EXPECT_TRUE(ChangeFileContent(doc, *PairLists("m,F,1", "n,G,3")).empty());
+  });
+  const std::u32string b(1, qword::kFieldBegin), s(1, qword::kFieldSeparator), e(1, qword::kFieldEnd);
+  EXPECT_EQ(d->main.text, U"n=" + b + U" EQ \\F(m,2) " + e + U"，" + b + U" SYMBOL 112 \\f \"Symbol\" " + e + U"，G " +
+                              b + U" QUOTE m " + s + U"n" + e + U"\r")
+      << MainText(*d);
+
+  // Text taken out before a field moves the field: an F just after its end
+  // is still text, and the F of its code is not.
+  WriteBody(Path("g.docx"), P(WR("FF") + FieldRuns(R"( EQ \F(1,2) )") + WR("F")));
+  const auto g = Change(Path("g.docx"), [](qword::Doc doc) { ChangeFileContent(doc, *PairLists("F", "")); });
+  EXPECT_EQ(g->main.text, b + U" EQ \\F(1,2) " + e + U"\r") << MainText(*g);
+}
+
 TEST_F(BatchOperations, EmptyParagraphsGoWithoutSkippingNeighbours) {
   WriteBody(Path("b.docx"), P(WR("x")) + P("") + P("") + P(WR("y")) + P("") + P("") + P("") + P(WR("z")) + P(""));
   const auto d = Change(Path("b.docx"), [](qword::Doc doc) { EXPECT_TRUE(DelBlankLine(doc).empty()); });
