@@ -109,6 +109,10 @@ InsertOutcome InsertFlowChart(qword::Application& app, qword::Doc hosted, const 
   std::optional<qword::ShapeRange> pasted;
   try {
     qword::Selection selection = user.Selection();
+    // The chart goes in beside what the user selected, never over it: a
+    // paste onto selected text would replace that text.
+    if (selection.Type() != qword::wdSelectionShape && selection.Start() != selection.End())
+      selection.Collapse(qword::wdCollapseStart);
     selection.Paste();
     // The pasted canvas comes selected.
     pasted = selection.ShapeRange();

@@ -263,6 +263,28 @@ TEST_F(FrmKTTest, TwoInsertionsPasteTwoCanvasesEachAtTheInsertionPointOfItsMomen
   EXPECT_EQ(app->ActiveDocument().FullName(), user.FullName());
 }
 
+TEST_F(FrmKTTest, InsertionBesideSelectedTextKeepsTheTextAndStandsAtItsStart) {
+  Load();
+  ASSERT_TRUE(loaded);
+  ClickBox(0);
+  // The user left a line of text selected: the chart goes in beside it.
+  qword::Range line = user.Paragraph(9);
+  line.SetEnd(line.End() - 1);
+  line.Select();
+  const int start = app->Selection().Start();
+  const double x = app->Selection().Information(qword::wdHorizontalPositionRelativeToPage);
+  const double y = app->Selection().Information(qword::wdVerticalPositionRelativeToPage);
+  const std::string before = user.Content().Text();
+  Click("cmdInser2Word");
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(user.Content().Text(), before);
+  const std::vector<const qword::Shape*> canvases = Canvases(user);
+  ASSERT_EQ(canvases.size(), 1u);
+  EXPECT_EQ(canvases[0]->anchor, start);
+  EXPECT_NEAR(canvases[0]->left, x, 0.01);
+  EXPECT_NEAR(canvases[0]->top, y, 0.01);
+}
+
 TEST_F(FrmKTTest, InsertionIntoAClosedUserDocumentPastesNothingAndSaysSo) {
   Load();
   ASSERT_TRUE(loaded);
