@@ -7,8 +7,10 @@
 
 #include "algebra/dialog_support.h"
 #include "core/error_report.h"
+#include "core/word_connection.h"
 #include "platform/runtime/failure.h"
 #include "platform/runtime/runtime.h"
+#include "platform/word/word.h"
 #include "ui_frm_factoring.h"
 
 namespace qalgebra {
@@ -59,7 +61,17 @@ void FrmFactoring::cmdInsert_Click() {
     return;
   }
   const Ops ops = number_ == 1 ? Ops{[] { Op op; op.text = "1=1"; return op; }()} : FactorisationOps(number_, factors_);
-  TypeIntoDocument(ops, "frmFactoring.cmdInsert_Click");
+  // Typed right behind a digit (an earlier factorisation ends with one) the
+  // number would run into it and read as another number.
+  bool behindDigit = false;
+  try {
+    const qword::Range before = qcore::WordApp().Selection().Previous();
+    const std::string last = before.IsValid() ? before.Text() : std::string();
+    behindDigit = last.size() == 1 && last[0] >= '0' && last[0] <= '9';
+  } catch (const qrt::RuntimeError&) {
+    // Without a character before it the text is typed where it stands.
+  }
+  TypeIntoDocument(ops, "frmFactoring.cmdInsert_Click", behindDigit);
 }
 
 void FrmFactoring::Command2_Click() { EndProgram(); }

@@ -259,6 +259,35 @@ TEST_F(AlgebraDialogTest, FactoringShowsInsertsAndRefuses) {
   EXPECT_EQ(LabelText(&form, "Label1"), "运算结果：1=1");
 }
 
+// A factorisation typed right behind a digit (the end of an earlier one)
+// would run into it and read as another number: it starts a line of its own.
+// Behind other text, or where a line starts, it stays where it is typed.
+TEST_F(AlgebraDialogTest, FactorisationBehindANumberStartsItsOwnLine) {
+  struct Case {
+    const char* before;  // text already in the document, the selection behind it
+    const char* shown;   // the document after 12 and then 97 were inserted
+  };
+  const Case cases[] = {
+      {"", "12= 22·3\r97= 971"},
+      {"例：", "例：12= 22·3\r97= 971"},
+      {"例1", "例1\r12= 22·3\r97= 971"},
+      {"a\r", "a\r12= 22·3\r97= 971"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    Doc().Content().SetText(c.before);
+    Sel().SetRange(Doc().Content().End() - 1, Doc().Content().End() - 1);
+    qalgebra::FrmFactoring form;
+    for (const char* n : {"12", "97"}) {
+      Set(&form, "Text1", n);
+      Click(&form, "Command1");
+      Click(&form, "cmdInsert");
+    }
+    EXPECT_EQ(Text(), c.shown);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(AlgebraDialogTest, InequalityInsertAndNumberLine) {
   qalgebra::FrmInequality form;
   std::vector<qalgebra::NumberLineRequest> drawn;
