@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <csignal>
 #include <map>
 #include <memory>
@@ -56,19 +57,49 @@ ToolbarWindow::ToolbarWindow(std::vector<ToolbarButton> buttons, Launcher launch
     widths_.push_back(metrics.horizontalAdvance(QString::fromStdString(b.caption)) + 2 * kPad);
     width += widths_.back();
   }
-  resize(std::max(width, 100), kHeight);
+  width = std::max(width, 100);
+  // Buttons past the screen's edge could not be clicked: they wrap instead.
+  if (const QScreen* s = screen()) width = std::min(width, std::max(100, s->availableGeometry().width()));
+  resize(width, HeightForWidth(width));
 }
 
-QRect ToolbarWindow::ButtonRect(int index) const {
-  int x = 0;
-  for (int i = 0; i < index; ++i) x += widths_[static_cast<size_t>(i)];
-  return QRect(x, 0, widths_[static_cast<size_t>(index)], kHeight);
+std::vector<QRect> ToolbarWindow::Arrange(int width) const {
+  std::vector<QRect> out;
+  int x = 0, y = 0;
+  for (const int w : widths_) {
+    if (x > 0 && x + w > width) {
+      x = 0;
+      y += kHeight;
+    }
+    out.emplace_back(x, y, w, kHeight);
+    x += w;
+  }
+  return out;
 }
+
+int ToolbarWindow::HeightForWidth(int width) const {
+  const std::vector<QRect> places = Arrange(width);
+  return places.empty() ? kHeight : places.back().top() + kHeight;
+}
+
+QRect ToolbarWindow::ButtonRect(int index) const { return Arrange(width()).at(static_cast<size_t>(index)); }
 
 int ToolbarWindow::ButtonAt(QPoint p) const {
-  for (int i = 0; i < static_cast<int>(buttons_.size()); ++i)
-    if (ButtonRect(i).contains(p)) return i;
+  const std::vector<QRect> places = Arrange(width());
+  for (int i = 0; i < static_cast<int>(places.size()); ++i)
+    if (places[static_cast<size_t>(i)].contains(p)) return i;
   return -1;
+}
+
+void ToolbarWindow::resizeEvent(QResizeEvent* event) {
+  QRasterWindow::resizeEvent(event);
+  // A window of its own grows or shrinks to its rows; inside another
+  // window the container does that (EmbedToolbar).
+  if (parent() == nullptr) {
+    const int height = HeightForWidth(width());
+    if (height != this->height()) resize(width(), height);
+  }
+  update();
 }
 
 void ToolbarWindow::paintEvent(QPaintEvent*) {
@@ -83,8 +114,9 @@ void ToolbarWindow::Render(QImage& into) const {
 
 void ToolbarWindow::Paint(QPainter& painter) const {
   painter.fillRect(QRect(QPoint(0, 0), size()), QColor(240, 240, 240));
+  const std::vector<QRect> places = Arrange(width());
   for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
-    const QRect r = ButtonRect(i).adjusted(1, 1, -1, -1);
+    const QRect r = places[static_cast<size_t>(i)].adjusted(1, 1, -1, -1);
     painter.setPen(QColor(160, 160, 160));
     painter.drawRect(r);
     const ToolbarButton& b = buttons_[static_cast<size_t>(i)];

@@ -27,7 +27,9 @@ struct ToolbarButton {
 // template the bar came from. program is the main program's path.
 std::vector<ToolbarButton> ToolbarButtons(const HostState& host, const std::string& program);
 
-// The window: one row of buttons; a click runs the button's command.
+// The window: the buttons in rows as wide as the window, so that each one
+// can be reached however narrow it is; a click runs the button's command.
+// It opens as wide as its buttons but never wider than the screen.
 class ToolbarWindow : public QRasterWindow {
  public:
   using Launcher = std::function<void(const std::vector<std::string>&)>;
@@ -35,16 +37,22 @@ class ToolbarWindow : public QRasterWindow {
   // The button under a point of the window, -1 for none.
   int ButtonAt(QPoint p) const;
   QRect ButtonRect(int index) const;
+  // The height the buttons need at that width.
+  int HeightForWidth(int width) const;
   // The row of buttons drawn into an image as the window shows it (the
   // window's own surface cannot be grabbed when it sits inside another).
   void Render(QImage& into) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void Paint(QPainter& painter) const;
+  // The buttons' places at that width: left to right, a new row when the
+  // next one would cross the right edge.
+  std::vector<QRect> Arrange(int width) const;
   std::vector<ToolbarButton> buttons_;
   std::vector<int> widths_;
   Launcher launch_;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/word/docx.h"
@@ -83,6 +84,39 @@ TEST_F(ToolbarWindowTest, ClickingAButtonStartsItsCommand) {
   const std::vector<std::vector<std::string>> want = {{"/bin/quorblex", "htms"}, {"/bin/quorblex", "group"}};
   EXPECT_EQ(started, want);
   EXPECT_EQ(window.ButtonAt(QPoint(-5, 5)), -1);
+}
+
+TEST_F(ToolbarWindowTest, ButtonsWrapIntoRowsSoThatEachCanBeClickedInANarrowWindow) {
+  std::vector<std::vector<std::string>> started;
+  qword::ToolbarWindow window(qword::ToolbarButtons(host, "/bin/quorblex"),
+                              [&](const std::vector<std::string>& cmd) { started.push_back(cmd); });
+  window.show();
+  int natural = 0, widest = 0;
+  for (int i = 0; i < 3; ++i) {
+    natural += window.ButtonRect(i).width();
+    widest = std::max(widest, window.ButtonRect(i).width());
+  }
+  ASSERT_EQ(window.HeightForWidth(natural), window.ButtonRect(0).height()) << "one row when there is room";
+  struct Case {
+    int width;
+    int rows;
+  };
+  for (const Case& c : {Case{natural, 1}, Case{natural - 1, 2}, Case{widest, 3}}) {
+    SCOPED_TRACE(c.width);
+    window.resize(c.width, 10);
+    QTest::qWait(20);
+    EXPECT_EQ(window.height(), window.HeightForWidth(c.width)) << "the window grows to its rows";
+    EXPECT_EQ(window.HeightForWidth(c.width), c.rows * window.ButtonRect(0).height());
+    for (int i = 0; i < 3; ++i) {
+      const QRect r = window.ButtonRect(i);
+      EXPECT_TRUE(QRect(0, 0, c.width, window.HeightForWidth(c.width)).contains(r)) << i;
+      for (int j = 0; j < i; ++j) EXPECT_FALSE(r.intersects(window.ButtonRect(j))) << i << " on " << j;
+      EXPECT_EQ(window.ButtonAt(r.center()), i);
+    }
+  }
+  // A button on a row below the first still starts its command.
+  QTest::mouseClick(&window, Qt::LeftButton, {}, window.ButtonRect(1).center());
+  EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"/bin/quorblex", "htms"}}));
 }
 
 }  // namespace

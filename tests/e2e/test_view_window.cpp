@@ -60,6 +60,14 @@ TEST_F(ViewWindowEndToEnd, TheWindowShowsThePageWithItsFormulasAndGraphUnderTheT
   // The toolbar row is a window of its own inside ours: drawn in by hand.
   const QWidget* bar = window.findChild<QWidget*>(QStringLiteral("toolbars"));
   ASSERT_NE(bar, nullptr);
+  // The template's buttons are more than one row of the window holds: they
+  // wrap, every one inside the window where it can be clicked.
+  const int buttons = static_cast<int>(qword::ToolbarButtons(qword::Session::Attach().Snapshot().host, "quorblex").size());
+  ASSERT_GT(buttons, 30);
+  for (int i = 0; i < buttons; ++i)
+    EXPECT_TRUE(QRect(QPoint(0, 0), bar->size()).contains(window.Toolbar()->ButtonRect(i))) << "button " << i;
+  QTest::mouseClick(window.Toolbar(), Qt::LeftButton, {}, window.Toolbar()->ButtonRect(buttons - 1).center());
+  EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"quorblex", "wbk_n"}})) << "the last button, N框";
   {
     QImage row(bar->size(), QImage::Format_ARGB32_Premultiplied);
     row.fill(Qt::white);

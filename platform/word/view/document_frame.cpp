@@ -10,6 +10,7 @@
 #include "platform/word/customizations.h"
 #include "platform/word/docx.h"
 #include "platform/word/session.h"
+#include "platform/word/view/view_window.h"
 #include "platform/word/word.h"
 
 namespace qword {
@@ -201,10 +202,7 @@ void DocumentFrame::BuildToolbars() {
   }
   if (buttons.empty()) return;
   toolbar_ = new ToolbarWindow(std::move(buttons), launch_);
-  bar_ = QWidget::createWindowContainer(toolbar_, this);
-  bar_->setObjectName(QStringLiteral("toolbars"));
-  bar_->setFixedHeight(toolbar_->height());
-  bar_->setMinimumWidth(100);
+  bar_ = EmbedToolbar(toolbar_, this);
   layout_->insertWidget(0, bar_);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/word/view/view_window.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QVBoxLayout>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +14,37 @@
 
 namespace qword {
 
+namespace {
+
+// Keeps a toolbar's container as high as the rows its buttons need at the
+// container's width.
+class FollowRows : public QObject {
+ public:
+  FollowRows(ToolbarWindow* toolbar, QWidget* container) : QObject(container), toolbar_(toolbar) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      auto* container = static_cast<QWidget*>(watched);
+      const int height = toolbar_->HeightForWidth(container->width());
+      if (container->height() != height) container->setFixedHeight(height);
+    }
+    return false;
+  }
+
+ private:
+  ToolbarWindow* toolbar_;
+};
+
+}  // namespace
+
+QWidget* EmbedToolbar(ToolbarWindow* toolbar, QWidget* parent) {
+  QWidget* container = QWidget::createWindowContainer(toolbar, parent);
+  container->setObjectName(QStringLiteral("toolbars"));
+  container->setFixedHeight(toolbar->height());
+  container->setMinimumWidth(100);
+  container->installEventFilter(new FollowRows(toolbar, container));
+  return container;
+}
+
 ViewWindow::ViewWindow(std::vector<ToolbarButton> buttons, const std::string& program, ToolbarWindow::Launcher launch,
                        QWidget* parent)
     : QWidget(parent) {
@@ -21,11 +53,7 @@ ViewWindow::ViewWindow(std::vector<ToolbarButton> buttons, const std::string& pr
   layout->setSpacing(0);
   if (!buttons.empty()) {
     toolbar_ = new ToolbarWindow(std::move(buttons), launch);
-    QWidget* bar = QWidget::createWindowContainer(toolbar_, this);
-    bar->setObjectName(QStringLiteral("toolbars"));
-    bar->setFixedHeight(toolbar_->height());
-    bar->setMinimumWidth(100);
-    layout->addWidget(bar);
+    layout->addWidget(EmbedToolbar(toolbar_, this));
   }
   view_ = new PageView(this);
   view_->SetProgram(program, launch);

@@ -27,6 +27,10 @@ class ViewWindow : public QWidget {
   ToolbarWindow* toolbar_ = nullptr;
 };
 
+// The toolbar inside a widget (the document window, a document frame): a
+// container whose height follows the rows the buttons need at its width.
+QWidget* EmbedToolbar(ToolbarWindow* toolbar, QWidget* parent);
+
 // Shows the window on the running host until it is closed; program is the
 // main program the buttons start. Returns the exit code.
 int RunViewWindow(const std::string& program);
