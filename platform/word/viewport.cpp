@@ -19,6 +19,18 @@ QRectF BoxOf(const Shape& s) {
       .normalized();
 }
 
+bool InsideFormula(const StoryLayout& layout, int p) {
+  for (const FormulaSpan& f : layout.formulas)
+    if (f.begin < p && p <= f.last) return true;
+  return false;
+}
+
+// A gap before a shown character or before a field.
+bool VisibleGap(const StoryLayout& layout, const std::u32string& text, int p) {
+  const size_t i = static_cast<size_t>(p);
+  return (i < layout.visible.size() && layout.visible[i]) || (i < text.size() && text[i] == kFieldBegin);
+}
+
 }  // namespace
 
 QRectF PageFrame::PageRect(int page) const {
@@ -148,20 +160,13 @@ int NearestPosition(const Document& doc, const PagePoint& point) {
   const LayoutLine& l = *best;
   // The caret stands before a paragraph mark, never after it.
   const int last = l.end > l.start && text[static_cast<size_t>(l.end - 1)] == kParagraphMark ? l.end - 1 : l.end;
-  auto insideFormula = [&](int p) {
-    for (const FormulaSpan& f : layout.formulas)
-      if (f.begin < p && p <= f.last) return true;
-    return false;
-  };
   int nearest = l.start;
   double nearestDistance = std::numeric_limits<double>::infinity();
   for (int p = l.start; p <= last; ++p) {
     // Gaps inside a field's hidden code or inside a formula are not places
     // a click can reach; the gaps before and after the field are.
-    const bool reachable =
-        p == l.start || p == last || (static_cast<size_t>(p) < layout.visible.size() && layout.visible[static_cast<size_t>(p)]) ||
-        (text[static_cast<size_t>(p)] == kFieldBegin);
-    if (!reachable || insideFormula(p)) continue;
+    const bool reachable = p == l.start || p == last || VisibleGap(layout, text, p);
+    if (!reachable || InsideFormula(layout, p)) continue;
     const size_t k = static_cast<size_t>(p - l.start);
     if (k >= l.x.size()) break;
     const double d = std::abs(static_cast<double>(l.x[k]) - static_cast<double>(point.at.x));
@@ -171,6 +176,13 @@ int NearestPosition(const Document& doc, const PagePoint& point) {
     }
   }
   return nearest;
+}
+
+bool CaretCanStand(const Document& doc, int position) {
+  const std::u32string& text = doc.main.text;
+  if (position <= 0 || position >= static_cast<int>(text.size())) return true;
+  const std::shared_ptr<const StoryLayout> layout = SharedLayout(doc);
+  return VisibleGap(*layout, text, position) && !InsideFormula(*layout, position);
 }
 
 int ShapeAt(const Document& doc, const PagePoint& point, double tolerance) {

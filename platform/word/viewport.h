@@ -98,6 +98,11 @@ int AnchorNear(const Document& doc, const PagePoint& point);
 // a paragraph mark). -1 when the page holds no text.
 int NearestPosition(const Document& doc, const PagePoint& point);
 
+// Whether the caret may stand at a position of the main text: not inside a
+// field's hidden code nor inside a formula; the gaps before and after a
+// field are places.
+bool CaretCanStand(const Document& doc, int position);
+
 // The index in doc.shapes of the floating shape under a page point, the one
 // in front first (shapes in front of the text before those behind it); a
 // point within `tolerance` points of a shape's box counts, so thin lines can

@@ -496,10 +496,20 @@ void PageView::MoveCaret(QKeyEvent* event) {
   const bool extend = event->modifiers() & Qt::ShiftModifier;
   const int key = event->key();
   if (key == Qt::Key_Left || key == Qt::Key_Right) {
+    const bool main = sel.story == kMainStory && sel.shapes.empty();
+    const int length = static_cast<int>(doc_->main.text.size());
     Step([&](Application& app) {
       qword::Selection s = Target(app).Selection();
-      if (key == Qt::Key_Left) s.MoveLeft(wdCharacter, 1, extend ? wdExtend : wdMove);
-      else s.MoveRight(wdCharacter, 1, extend ? wdExtend : wdMove);
+      // A field's hidden code and a formula's inside are no places for the
+      // caret (typing there would change the field): it steps over them.
+      for (int steps = 0; steps <= length; ++steps) {
+        const int start = s.Start(), end = s.End();
+        if (key == Qt::Key_Left) s.MoveLeft(wdCharacter, 1, extend ? wdExtend : wdMove);
+        else s.MoveRight(wdCharacter, 1, extend ? wdExtend : wdMove);
+        if (!main || (s.Start() == start && s.End() == end)) break;
+        const int active = s.Start() != start ? s.Start() : s.End();
+        if (CaretCanStand(*doc_, active)) break;
+      }
     });
     return;
   }

@@ -245,6 +245,59 @@ TEST_F(PageViewTest, TypingInsertsAtTheInsertionPointAndDeleteAndBackspaceDelete
   EXPECT_EQ(after.shapes[1].name, "stick");
 }
 
+TEST_F(PageViewTest, TheArrowKeysStepOverAFormulaAndAFieldsHiddenCodeSoTypingLeavesThemWhole) {
+  // "a{EQ \F(1,2)}b{PAGE|7}c": a formula, then a field showing its result.
+  Document d;
+  docxfix::Text(d.main, U"a");
+  docxfix::FieldChars(d.main, U"EQ \\F(1,2)");
+  docxfix::Text(d.main, U"b");
+  const std::u32string seven = U"7";
+  docxfix::FieldChars(d.main, U" PAGE ", &seven);
+  docxfix::Text(d.main, U"c");
+  docxfix::Para(d.main);
+  qword::Session::Attach().Transact([&](HostData& h) { h.AddDocument(d); });
+  view_->ReloadIfChanged();
+  const std::u32string& text = view_->Shown()->main.text;
+  ASSERT_EQ(text, d.main.text);
+  const int formula = 1, afterFormula = static_cast<int>(text.find(U'b'));
+  const int seventh = static_cast<int>(text.find(U'7')), afterField = static_cast<int>(text.find(U'c'));
+  auto caretAt = [&](int p) {
+    qword::Session::Attach().TransactWord([&](Application& app) { app.ActiveDocument().Range(p, p).Select(); });
+    view_->ReloadIfChanged();
+  };
+  struct Case {
+    const char* what;
+    int from;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int start, end;
+  };
+  const std::vector<Case> cases = {
+      {"left from after the formula: before it", afterFormula, Qt::Key_Left, {}, formula, formula},
+      {"right from before the formula: after it", formula, Qt::Key_Right, {}, afterFormula, afterFormula},
+      {"shift+left from after the formula: the whole formula", afterFormula, Qt::Key_Left, Qt::ShiftModifier, formula,
+       afterFormula},
+      {"left from after the field: before its result's last character", afterField, Qt::Key_Left, {}, seventh, seventh},
+      {"right from after the formula: past the field's hidden code, before its result", afterFormula + 1, Qt::Key_Right,
+       {}, seventh, seventh},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    caretAt(c.from);
+    QTest::keyClick(view_.get(), c.key, c.modifiers);
+    EXPECT_EQ(view_->LastError(), "");
+    EXPECT_EQ(Session().selection.start, c.start);
+    EXPECT_EQ(Session().selection.end, c.end);
+  }
+  // Typed where the arrow left it, a key goes beside the formula, not into it.
+  caretAt(afterFormula);
+  QTest::keyClick(view_.get(), Qt::Key_Left);
+  QTest::keyClicks(view_.get(), "Z");
+  std::u32string want = d.main.text;
+  want.insert(static_cast<size_t>(formula), U"Z");
+  EXPECT_EQ(Session().main.text, want);
+}
+
 TEST_F(PageViewTest, DraggingMovesTheSelectedShapesByTheDraggedDistance) {
   for (int zoom : {100, 200}) {
     SCOPED_TRACE(zoom);
