@@ -20,6 +20,7 @@
 #include "platform/word/docx.h"
 #include "platform/word/layout.h"
 #include "platform/word/render.h"
+#include "platform/word/story.h"
 #include "platform/word/view/view_clipboard.h"
 #include "platform/word/word.h"
 
@@ -527,6 +528,20 @@ void PageView::MoveCaret(QKeyEvent* event) {
   SelectText(extend ? anchor : to, to);
 }
 
+bool PageView::SelectFieldBeside(int direction) {
+  // The first key next to a field selects it whole, as the word processor
+  // does, so that one key does not take a whole formula; the next deletes it.
+  const SelectionState& sel = doc_->selection;
+  if (sel.story != kMainStory || !sel.shapes.empty() || sel.start != sel.end) return false;
+  for (const FieldSpan& f : FindFields(doc_->main)) {
+    if (direction < 0 ? f.end + 1 == sel.start : f.begin == sel.start) {
+      SelectText(direction < 0 ? f.end + 1 : f.begin, direction < 0 ? f.begin : f.end + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
 void PageView::SetProgram(const std::string& program, std::function<void(const std::vector<std::string>&)> launch) {
   program_ = program;
   launch_ = std::move(launch);
@@ -580,6 +595,7 @@ void PageView::keyPressEvent(QKeyEvent* event) {
     });
   };
   if (readOnly_) return QAbstractScrollArea::keyPressEvent(event);
+  if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && SelectFieldBeside(key == Qt::Key_Delete ? 1 : -1)) return;
   if (key == Qt::Key_Delete) return edit([](qword::Selection& s) { s.Delete(); });
   if (key == Qt::Key_Backspace) {
     return edit([](qword::Selection& s) {

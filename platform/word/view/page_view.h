@@ -149,6 +149,9 @@ class PageView : public QAbstractScrollArea {
   // host step, AutoCorrect first.
   void Type(const std::string& text);
   void MoveCaret(QKeyEvent* event);
+  // At an insertion point beside a field (before it: 1, after it: -1),
+  // selects the field; false when there is none there.
+  bool SelectFieldBeside(int direction);
   bool RunHotKey(QKeyEvent* event);
   int LineNeighbour(int position, int direction) const;
   void SelectText(int anchor, int active);

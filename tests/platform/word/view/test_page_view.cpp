@@ -245,7 +245,7 @@ TEST_F(PageViewTest, TypingInsertsAtTheInsertionPointAndDeleteAndBackspaceDelete
   EXPECT_EQ(after.shapes[1].name, "stick");
 }
 
-TEST_F(PageViewTest, TheArrowKeysStepOverAFormulaAndAFieldsHiddenCodeSoTypingLeavesThemWhole) {
+TEST_F(PageViewTest, KeysBesideAFormulaOrAFieldStepOverItWholeAndDeleteItOnlyAtTheSecondPress) {
   // "a{EQ \F(1,2)}b{PAGE|7}c": a formula, then a field showing its result.
   Document d;
   docxfix::Text(d.main, U"a");
@@ -295,6 +295,44 @@ TEST_F(PageViewTest, TheArrowKeysStepOverAFormulaAndAFieldsHiddenCodeSoTypingLea
   QTest::keyClicks(view_.get(), "Z");
   std::u32string want = d.main.text;
   want.insert(static_cast<size_t>(formula), U"Z");
+  EXPECT_EQ(Session().main.text, want);
+
+  // Beside a field the first Backspace or Delete selects it whole; only the
+  // second takes it.
+  struct Deletion {
+    const char* what;
+    int from;
+    Qt::Key key;
+    int fieldBegin, fieldEnd;  // the field's marks
+  };
+  const int pageBegin = static_cast<int>(d.main.text.find(kFieldBegin, static_cast<size_t>(afterFormula)));
+  const std::vector<Deletion> deletions = {
+      {"backspace after the formula", afterFormula, Qt::Key_Backspace, formula, afterFormula - 1},
+      {"delete before the formula", formula, Qt::Key_Delete, formula, afterFormula - 1},
+      {"backspace after the field", afterField, Qt::Key_Backspace, pageBegin, afterField - 1},
+      {"delete before the field", pageBegin, Qt::Key_Delete, pageBegin, afterField - 1},
+  };
+  for (const Deletion& c : deletions) {
+    SCOPED_TRACE(c.what);
+    qword::Session::Attach().Transact([&](HostData& h) { h.AddDocument(d); });
+    view_->ReloadIfChanged();
+    caretAt(c.from);
+    QTest::keyClick(view_.get(), c.key);
+    EXPECT_EQ(Session().main.text, d.main.text) << "nothing goes yet";
+    EXPECT_EQ(Session().selection.start, c.fieldBegin);
+    EXPECT_EQ(Session().selection.end, c.fieldEnd + 1);
+    QTest::keyClick(view_.get(), c.key);
+    std::u32string gone = d.main.text;
+    gone.erase(static_cast<size_t>(c.fieldBegin), static_cast<size_t>(c.fieldEnd + 1 - c.fieldBegin));
+    EXPECT_EQ(Session().main.text, gone);
+  }
+  // Away from a field a key still deletes one character.
+  qword::Session::Attach().Transact([&](HostData& h) { h.AddDocument(d); });
+  view_->ReloadIfChanged();
+  caretAt(afterFormula + 1);
+  QTest::keyClick(view_.get(), Qt::Key_Backspace);
+  want = d.main.text;
+  want.erase(static_cast<size_t>(afterFormula), 1);
   EXPECT_EQ(Session().main.text, want);
 }
 
