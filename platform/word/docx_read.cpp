@@ -272,8 +272,13 @@ void Reader::ReadVmlPicture(pugi::xml_node pict, InlineObject& io) const {
   auto rel = in_.rels.find(rid);
   if (rid.empty() || rel == in_.rels.end() || rel->second.external) return;
   // Only a shape in the line: a floating one has its own place on the page.
+  // Another word processor writes a picture that stays in the line as an
+  // absolute shape centred on its line with no frame of reference of its own.
   const std::string style = shape.attribute("style").as_string();
-  if (style.find("position:absolute") != std::string::npos) return;
+  const bool centredOnLine = style.find("mso-position-vertical:center") != std::string::npos &&
+                             style.find("mso-position-horizontal-relative") == std::string::npos &&
+                             style.find("mso-position-vertical-relative") == std::string::npos;
+  if (style.find("position:absolute") != std::string::npos && !centredOnLine) return;
   auto length = [&](const char* key) -> float {
     const size_t at = style.find(std::string(key) + ":");
     if (at == std::string::npos || (at > 0 && style[at - 1] != ';' && style[at - 1] != ' ')) return 0;

@@ -387,13 +387,21 @@ TEST_F(DocxFieldPictures, APictureFilledShapeInTheLineIsDrawnAndWrittenBackAsItC
   struct Case {
     const char* name;
     std::string run;
+    double width = 9.15, height = 30.25;  // 0: not drawn in the line
   };
+  const std::string vml = "<w:pict><v:rect stroked=\"f\" style=\"position:absolute;margin-left:0pt;margin-top:-11.5pt;"
+                          "width:12.7pt;height:23pt;mso-wrap-style:none;v-text-anchor:middle;mso-position-vertical:center";
+  const std::string vmlEnd = "\"><v:imagedata r:id=\"" + rid + "\"/></v:rect></w:pict>";
   const Case cases[] = {
       {"alternate content", "<mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing>" + wsp +
                                 "</w:drawing></mc:Choice><mc:Fallback><w:pict><v:rect style=\"position:absolute;"
                                 "width:9.1pt;height:30.2pt\"><v:imagedata r:id=\"" +
                                 rid + "\"/></v:rect></w:pict></mc:Fallback></mc:AlternateContent>"},
       {"drawing alone", "<w:drawing>" + wsp + "</w:drawing>"},
+      // Inside text boxes it writes a VML shape centred on its line.
+      {"VML centred on the line", vml + vmlEnd, 12.7, 23},
+      {"VML placed on the page", vml + ";mso-position-horizontal-relative:page;mso-position-vertical-relative:page" + vmlEnd,
+       0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -419,9 +427,14 @@ TEST_F(DocxFieldPictures, APictureFilledShapeInTheLineIsDrawnAndWrittenBackAsItC
     ASSERT_EQ(back->main.inlines.size(), 1u);
     const InlineObject& kept = back->main.inlines[0];
     EXPECT_EQ(kept.kind, InlineObject::kRaw);
+    if (c.width == 0) {
+      // A floating picture has its own place on the page: not drawn in the line.
+      EXPECT_TRUE(kept.picture.bytes.empty());
+      continue;
+    }
     EXPECT_EQ(kept.picture.bytes, io.picture.bytes);
-    EXPECT_NEAR(kept.width, 9.15, 0.01);
-    EXPECT_NEAR(kept.height, 30.25, 0.01);
+    EXPECT_NEAR(kept.width, c.width, 0.01);
+    EXPECT_NEAR(kept.height, c.height, 0.01);
     // Drawn in the line: red ink between "a" and "b".
     const QImage page = RenderPage(*back, 1, 72);
     ASSERT_FALSE(page.isNull());
@@ -431,7 +444,7 @@ TEST_F(DocxFieldPictures, APictureFilledShapeInTheLineIsDrawnAndWrittenBackAsItC
         const QRgb p = page.pixel(xx, y);
         red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
       }
-    EXPECT_GT(red, 9 * 30 / 2);
+    EXPECT_GT(red, c.width * c.height / 2);
     // Written back as it came, with its image.
     WriteDocx(*back, Path("again.docx"));
     auto again = ReadDocx(Path("again.docx"));
