@@ -376,6 +376,9 @@ class Reader {
   // The size and image of an inline VML shape filled with a picture, kept
   // verbatim as `io`, so that it can be laid out and drawn.
   void ReadVmlPicture(pugi::xml_node pict, InlineObject& io) const;
+  // The same for a DrawingML shape in the line filled with a picture (how
+  // another word processor saves a formula's picture).
+  void ReadShapePicture(pugi::xml_node drawing, InlineObject& io) const;
   // Our cached result of an EQ field (a picture in a field's result, named as
   // we name them): dropped, so the field reads as it was before saving.
   bool DropFieldPicture(pugi::xml_node drawing, const Story& story);

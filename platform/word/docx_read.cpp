@@ -240,6 +240,8 @@ void Reader::ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes)
         InlineObject io;
         io.kind = InlineObject::kRaw;
         io.raw = "<w:r>" + NodeXml(r.child("w:rPr")) + NodeXml(k) + "</w:r>";
+        for (pugi::xml_node choice : k.children("mc:Choice"))
+          if (io.picture.bytes.empty()) ReadShapePicture(choice.child("w:drawing"), io);
         story.inlines.push_back(io);
         PushAt(story, kInlineObject, format);
       }
@@ -250,6 +252,7 @@ void Reader::ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes)
       io.kind = InlineObject::kRaw;
       io.raw = "<w:r>" + NodeXml(r.child("w:rPr")) + NodeXml(k) + "</w:r>";
       if (is("w:pict")) ReadVmlPicture(k, io);
+      if (is("w:drawing")) ReadShapePicture(k, io);
       story.inlines.push_back(io);
       PushAt(story, kInlineObject, format);
     }
@@ -269,8 +272,13 @@ void Reader::ReadVmlPicture(pugi::xml_node pict, InlineObject& io) const {
   auto rel = in_.rels.find(rid);
   if (rid.empty() || rel == in_.rels.end() || rel->second.external) return;
   // Only a shape in the line: a floating one has its own place on the page.
+  // Another word processor writes a picture that stays in the line as an
+  // absolute shape centred on its line with no frame of reference of its own.
   const std::string style = shape.attribute("style").as_string();
-  if (style.find("position:absolute") != std::string::npos) return;
+  const bool centredOnLine = style.find("mso-position-vertical:center") != std::string::npos &&
+                             style.find("mso-position-horizontal-relative") == std::string::npos &&
+                             style.find("mso-position-vertical-relative") == std::string::npos;
+  if (style.find("position:absolute") != std::string::npos && !centredOnLine) return;
   auto length = [&](const char* key) -> float {
     const size_t at = style.find(std::string(key) + ":");
     if (at == std::string::npos || (at > 0 && style[at - 1] != ';' && style[at - 1] != ' ')) return 0;
@@ -290,6 +298,27 @@ void Reader::ReadVmlPicture(pugi::xml_node pict, InlineObject& io) const {
   // it is read only to be drawn.
   io.width = w;
   io.height = h;
+  io.picture.bytes = pkg_.Part(part);
+  const auto dot = part.rfind('.');
+  io.picture.format = FormatOfExtension(dot == std::string::npos ? "" : part.substr(dot + 1));
+}
+
+void Reader::ReadShapePicture(pugi::xml_node drawing, InlineObject& io) const {
+  pugi::xml_node inl = drawing.child("wp:inline");
+  pugi::xml_node wsp = inl.child("a:graphic").child("a:graphicData").child("wps:wsp");
+  // A shape with text of its own would lose it if drawn as its fill alone.
+  if (!wsp || wsp.child("wps:txbx")) return;
+  const std::string rid = wsp.child("wps:spPr").child("a:blipFill").child("a:blip").attribute("r:embed").as_string();
+  auto rel = in_.rels.find(rid);
+  if (rid.empty() || rel == in_.rels.end() || rel->second.external) return;
+  const std::string part = Package::ResolveTarget(in_.part, rel->second.target);
+  pugi::xml_node extent = inl.child("wp:extent");
+  const double w = PtFromEmu(extent.attribute("cx").as_llong());
+  const double h = PtFromEmu(extent.attribute("cy").as_llong());
+  if (!(w > 0) || !(h > 0) || w > 22 * 72 || h > 22 * 72 || !pkg_.Has(part)) return;
+  // As with a VML one: the image stays the shape's and is read only to be drawn.
+  io.width = static_cast<float>(w);
+  io.height = static_cast<float>(h);
   io.picture.bytes = pkg_.Part(part);
   const auto dot = part.rfind('.');
   io.picture.format = FormatOfExtension(dot == std::string::npos ? "" : part.substr(dot + 1));

@@ -377,15 +377,11 @@ StoryLayout LayoutStory(const Story& story, float left, float width, float top, 
         formulaDescent = std::max(formulaDescent, static_cast<float>(formula->box->descent));
       } else if (c == kInlineObject) {
         if (const InlineObject* o = inlineOf(k); o && visible[static_cast<size_t>(k)]) {
-          // A lowered or raised picture needs its room above and below the
-          // baseline as a formula does.
+          // A picture stands on the baseline, raised or lowered by its run:
+          // it needs its room above and below the baseline as a formula does.
           const float position = FormatAt(story, k).position;
-          if (position != 0) {
-            formulaAscent = std::max(formulaAscent, o->height + position);
-            formulaDescent = std::max(formulaDescent, -position);
-          } else {
-            maxSize = std::max(maxSize, o->height / 1.3f);
-          }
+          formulaAscent = std::max(formulaAscent, o->height + position);
+          formulaDescent = std::max(formulaDescent, -position);
         }
       } else if (visible[static_cast<size_t>(k)] && !inFormula[static_cast<size_t>(k)]) {
         maxSize = std::max(maxSize, FormatAt(story, k).size);

@@ -354,3 +354,103 @@ TEST_F(DocxFieldPictures, NestedSymbolFieldsInEqCodesTravelAsSymbolCharacters) {
     EXPECT_EQ(back->main.formats.at(back->main.format.at(back->main.text.find(U'\uF070'))).symbolFont, "Symbol");
   }
 }
+
+TEST_F(DocxFieldPictures, APictureFilledShapeInTheLineIsDrawnAndWrittenBackAsItCame) {
+  // How another word processor saves a formula's picture: a rectangle in the
+  // line filled with the image, with a VML fallback.
+  Document d;
+  d.main = Story{};
+  Text(d.main, U"a " + std::u32string(1, kInlineObject) + U" b");
+  InlineObject io;
+  io.width = 9;
+  io.height = 30;
+  io.picture = {PngBytes(8, 4, QColor(Qt::red)), "png", ""};
+  d.main.inlines.push_back(io);
+  Para(d.main);
+  WriteDocx(d, Path("in.docx"));
+  Package pkg = Package::Open(Path("in.docx"));
+  pugi::xml_document x;
+  const std::string xml = pkg.Part("word/document.xml");
+  ASSERT_TRUE(x.load_buffer(xml.data(), xml.size()));
+  pugi::xml_node drawing = x.select_node("//w:drawing").node();
+  ASSERT_TRUE(drawing);
+  const std::string rid = x.select_node("//a:blip").node().attribute("r:embed").as_string();
+  ASSERT_FALSE(rid.empty());
+  const std::string wsp =
+      "<wp:inline><wp:extent cx=\"116205\" cy=\"384175\"/><wp:docPr id=\"35\" name=\"\"/>"
+      "<a:graphic><a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
+      "<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"116280\" cy=\"384120\"/></a:xfrm>"
+      "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom><a:blipFill rotWithShape=\"0\"><a:blip r:embed=\"" +
+      rid +
+      "\"/><a:stretch><a:fillRect/></a:stretch></a:blipFill><a:ln w=\"0\"><a:noFill/></a:ln></wps:spPr>"
+      "<wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:inline>";
+  struct Case {
+    const char* name;
+    std::string run;
+    double width = 9.15, height = 30.25;  // 0: not drawn in the line
+  };
+  const std::string vml = "<w:pict><v:rect stroked=\"f\" style=\"position:absolute;margin-left:0pt;margin-top:-11.5pt;"
+                          "width:12.7pt;height:23pt;mso-wrap-style:none;v-text-anchor:middle;mso-position-vertical:center";
+  const std::string vmlEnd = "\"><v:imagedata r:id=\"" + rid + "\"/></v:rect></w:pict>";
+  const Case cases[] = {
+      {"alternate content", "<mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing>" + wsp +
+                                "</w:drawing></mc:Choice><mc:Fallback><w:pict><v:rect style=\"position:absolute;"
+                                "width:9.1pt;height:30.2pt\"><v:imagedata r:id=\"" +
+                                rid + "\"/></v:rect></w:pict></mc:Fallback></mc:AlternateContent>"},
+      {"drawing alone", "<w:drawing>" + wsp + "</w:drawing>"},
+      // Inside text boxes it writes a VML shape centred on its line.
+      {"VML centred on the line", vml + vmlEnd, 12.7, 23},
+      {"VML placed on the page", vml + ";mso-position-horizontal-relative:page;mso-position-vertical-relative:page" + vmlEnd,
+       0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pugi::xml_document replaced;
+    replaced.reset(x);
+    pugi::xml_node r = replaced.select_node("//w:drawing").node().parent();
+    r.remove_child(r.child("w:drawing"));
+    pugi::xml_document part;
+    // The fragment's prefixes are those the document declares.
+    const std::string wrapped = "<w:r xmlns:w=\"w\" xmlns:wp=\"wp\" xmlns:a=\"a\" xmlns:wps=\"wps\" xmlns:mc=\"mc\" "
+                                "xmlns:v=\"v\" xmlns:r=\"r\">" + c.run + "</w:r>";
+    ASSERT_TRUE(part.load_string(wrapped.c_str()));
+    r.append_copy(part.first_child().first_child());
+    std::ostringstream os;
+    replaced.save(os, "", pugi::format_raw);
+    // Only the elements are copied: the document's own declarations hold.
+    const std::string text = os.str();
+    pkg.SetPart("word/document.xml", text);
+    pkg.Save(Path("other.docx"));
+
+    auto back = ReadDocx(Path("other.docx"));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->main.inlines.size(), 1u);
+    const InlineObject& kept = back->main.inlines[0];
+    EXPECT_EQ(kept.kind, InlineObject::kRaw);
+    if (c.width == 0) {
+      // A floating picture has its own place on the page: not drawn in the line.
+      EXPECT_TRUE(kept.picture.bytes.empty());
+      continue;
+    }
+    EXPECT_EQ(kept.picture.bytes, io.picture.bytes);
+    EXPECT_NEAR(kept.width, c.width, 0.01);
+    EXPECT_NEAR(kept.height, c.height, 0.01);
+    // Drawn in the line: red ink between "a" and "b".
+    const QImage page = RenderPage(*back, 1, 72);
+    ASSERT_FALSE(page.isNull());
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int xx = 0; xx < page.width(); ++xx) {
+        const QRgb p = page.pixel(xx, y);
+        red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+      }
+    EXPECT_GT(red, c.width * c.height / 2);
+    // Written back as it came, with its image.
+    WriteDocx(*back, Path("again.docx"));
+    auto again = ReadDocx(Path("again.docx"));
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->main.inlines.size(), 1u);
+    EXPECT_EQ(again->main.inlines[0].raw, kept.raw);
+    EXPECT_EQ(again->main.inlines[0].picture.bytes, io.picture.bytes);
+  }
+}

@@ -298,7 +298,9 @@ TEST_F(RenderTest, PicturesAndPagesAndSizes) {
   doc.main.inlines[0].picture = pic.picture;
   img = RenderPage(doc, 1, kDpi);
   EXPECT_EQ(At(img, 45, 30), QColor(255, 0, 0));
-  EXPECT_EQ(At(img, 45, 48), QColor(Qt::white)) << "nothing below the baseline";
+  const double baseline = SharedLayout(doc)->lines.at(0).baseline;
+  EXPECT_EQ(At(img, 45, baseline - 2), QColor(255, 0, 0));
+  EXPECT_EQ(At(img, 45, baseline + 2), QColor(Qt::white)) << "nothing below the baseline";
   EXPECT_EQ(At(img, 75, 30), QColor(Qt::white)) << "30 points wide";
 
   EXPECT_EQ(RenderPage(doc, 1, 72).size(), QSize(300, 200));
@@ -338,7 +340,7 @@ std::pair<double, double> RedRows(const QImage& img, double left, double right) 
 
 // A run's lowering moves its picture as it moves its text, whether the
 // picture is one the model knows or a picture-filled shape kept as it was
-// read; the line makes room for what goes below the baseline.
+// read; the line makes room for what goes above and below the baseline.
 TEST_F(RenderTest, LoweredPicturesStandWhereTheirRunPutsThem) {
   QImage red(4, 4, QImage::Format_RGB32);
   red.fill(QColor(255, 0, 0));
@@ -367,16 +369,21 @@ TEST_F(RenderTest, LoweredPicturesStandWhereTheirRunPutsThem) {
       const std::shared_ptr<const StoryLayout> layout = SharedLayout(doc);
       const double baseline = layout->lines.at(0).baseline;
       const auto [top, bottom] = RedRows(RenderPage(doc, 1, kDpi), 30, 80);
-      return std::tuple{top, bottom, baseline, static_cast<double>(layout->lines.at(0).height)};
+      return std::tuple{top, bottom, baseline, static_cast<double>(layout->lines.at(0).height),
+                        static_cast<double>(layout->lines.at(0).top)};
     };
-    const auto [top, bottom, baseline, height] = rows(0);
+    const auto [top, bottom, baseline, height, lineTop] = rows(0);
     EXPECT_NEAR(bottom, baseline, 0.6);
     EXPECT_NEAR(bottom - top, 20, 0.6);
+    // Standing on the baseline, it is within its line: the line above keeps clear of it.
+    EXPECT_GE(top, lineTop - 0.6);
+    EXPECT_GE(height, 20);
     // Lowered by half its height: its middle on the baseline.
-    const auto [lowTop, lowBottom, lowBaseline, lowHeight] = rows(-10);
+    const auto [lowTop, lowBottom, lowBaseline, lowHeight, lowLineTop] = rows(-10);
     EXPECT_NEAR(lowBottom, lowBaseline + 10, 0.6);
     EXPECT_NEAR(lowTop, lowBaseline - 10, 0.6);
     EXPECT_GE(lowHeight, 20);
+    EXPECT_GE(lowTop, lowLineTop - 0.6);
   }
   // A kept element without an image draws nothing.
   Document doc = SmallPage();
