@@ -52,8 +52,10 @@ function(quorblex_test name)
   endif()
   quorblex_warnings(${name})
   # LABELS and TIMEOUT mark tests that run long (a timeout of their own
-  # overrides the run's --timeout); they come before ENVIRONMENT, whose list
-  # would swallow them.
+  # overrides the run's --timeout). The discovered tests get their properties
+  # as one flat list, so every value must be a single item: a second variable
+  # in ENVIRONMENT would be read as a property name and silently dropped,
+  # hence the temporary folder goes through ENVIRONMENT_MODIFICATION.
   set(extra)
   if(ARG_LABELS)
     list(APPEND extra LABELS "${ARG_LABELS}")
@@ -63,7 +65,8 @@ function(quorblex_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ${extra} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORBLEX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    PROPERTIES ${extra} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT_MODIFICATION "QUORBLEX_TEST_TMP=set:${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
 # quorblex_test_folder(DEPS ...): one test executable per test_*.cpp of the
