@@ -11,9 +11,10 @@ Usage: make_fonts.py OUT_FOLDER SYMBOL_OTF SERIF_TTF SERIF_BOLD_TTF
   (a Delta) at code 68, reachable as "D" and as U+F044.
 - euextra/euextrab ("Euclid Extra"), eumat1/eumat1b ("Euclid Math One"),
   eumat2/eumat2b ("Euclid Math Two"), regular and bold: Latin, Greek, arrows,
-  mathematical operators and technical signs (the arcs U+2312 and U+2322
-  among them) from STIX General (fonts-stix); Euclid Extra also carries the
-  minus-plus sign at U+F06D, where the formulas put it.
+  mathematical operators and technical signs from STIX General (fonts-stix),
+  each weight what its STIX weight has (the regular arcs U+2312 and U+2322;
+  STIX General Bold lacks U+2312); Euclid Extra also carries the minus-plus
+  sign at U+F06D, where the formulas put it.
 CFF outlines become quadratic TrueType outlines (cu2qu).
 """
 import os
