@@ -125,6 +125,15 @@ InsertOutcome InsertFlowChart(qword::Application& app, qword::Doc hosted, const 
   qcore::Try([&] { pasted->ZOrder(qword::msoBringInFrontOfText); });
   qcore::Try([&] { pasted->SetLeft(static_cast<float>(at.x)); });
   qcore::Try([&] { pasted->SetTop(at.y); });
+  // As every placed figure, the 500-point canvas stays on the printable part
+  // of the page: pasted low on a page it moves up just enough, not off the
+  // page's foot.
+  qcore::Try([&] {
+    const qword::PointF kept = qcore::KeepInside({static_cast<float>(at.x), at.y}, pasted->Width(), pasted->Height(),
+                                                 qcore::PrintableBox(user));
+    if (kept.x != static_cast<float>(at.x)) pasted->SetLeft(kept.x);
+    if (kept.y != at.y) pasted->SetTop(kept.y);
+  });
   return InsertOutcome::Inserted;
 }
 

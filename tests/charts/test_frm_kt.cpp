@@ -4,6 +4,7 @@
 // must paste nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -236,7 +237,10 @@ TEST_F(FrmKTTest, TwoInsertionsPasteTwoCanvasesEachAtTheInsertionPointOfItsMomen
     SCOPED_TRACE(i);
     const qword::Shape& c = *pasted[i];
     EXPECT_NEAR(c.left, moments[i].x, 0.01);
-    EXPECT_NEAR(c.top, moments[i].y, 0.01);
+    // Line 31 is too low for the 500-point canvas: its foot stands on the
+    // bottom margin instead of running off the page.
+    const qword::PageSetup& ps = user.PageSetup();
+    EXPECT_NEAR(c.top, std::min<double>(moments[i].y, ps.pageHeight - ps.bottomMargin - 500), 0.01);
     EXPECT_FLOAT_EQ(c.width, 300);
     EXPECT_FLOAT_EQ(c.height, 500);
     EXPECT_FALSE(c.behindText);
@@ -283,6 +287,54 @@ TEST_F(FrmKTTest, InsertionBesideSelectedTextKeepsTheTextAndStandsAtItsStart) {
   EXPECT_EQ(canvases[0]->anchor, start);
   EXPECT_NEAR(canvases[0]->left, x, 0.01);
   EXPECT_NEAR(canvases[0]->top, y, 0.01);
+}
+
+TEST_F(FrmKTTest, TheChartStaysOnThePrintablePartOfThePageWhereverTheCaretStands) {
+  Load();
+  ASSERT_TRUE(loaded);
+  ClickBox(0);
+  // Line 5 runs on to near the right margin.
+  qword::Range five = user.Paragraph(5);
+  five.SetStart(five.End() - 1);
+  five.InsertBefore("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
+  const qword::PageSetup& ps = user.PageSetup();
+  const double right = ps.pageWidth - ps.rightMargin, bottom = ps.pageHeight - ps.bottomMargin;
+  struct Case {
+    const char* where;
+    int line;
+    bool atLineEnd;
+    bool movesLeft, movesUp;
+  };
+  const Case cases[] = {
+      {"high on the page, at a line's start: at the caret", 3, false, false, false},
+      {"at the end of a long line: left just enough", 5, true, true, false},
+      {"low on the page: up just enough", 36, false, false, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.where);
+    std::vector<std::string> earlier;
+    for (const qword::Shape* c : Canvases(user)) earlier.push_back(c->name);
+    for (const std::string& name : earlier) user.Shapes().Item(name).Delete();
+    qword::Range line = user.Paragraph(k.line);
+    const int caret = k.atLineEnd ? line.End() - 1 : line.Start();
+    user.Range(caret, caret).Select();
+    const double x = app->Selection().Information(qword::wdHorizontalPositionRelativeToPage);
+    const double y = app->Selection().Information(qword::wdVerticalPositionRelativeToPage);
+    ASSERT_EQ(x + 300 > right, k.movesLeft) << x;
+    ASSERT_EQ(y + 500 > bottom, k.movesUp) << y;
+    Click("cmdInser2Word");
+    EXPECT_TRUE(Messages().empty());
+    const std::vector<const qword::Shape*> canvases = Canvases(user);
+    ASSERT_EQ(canvases.size(), 1u);
+    const qword::Shape& c = *canvases[0];
+    // Still anchored where the caret stood: it stays with its question.
+    EXPECT_EQ(c.anchor, caret);
+    EXPECT_NEAR(c.left, k.movesLeft ? right - 300 : x, 0.01);
+    EXPECT_NEAR(c.top, k.movesUp ? bottom - 500 : y, 0.01);
+    EXPECT_GE(c.top, ps.topMargin);
+    EXPECT_LE(c.top + c.height, bottom + 0.01);
+    EXPECT_LE(c.left + c.width, right + 0.01);
+  }
 }
 
 TEST_F(FrmKTTest, InsertionIntoAClosedUserDocumentPastesNothingAndSaysSo) {
