@@ -208,6 +208,12 @@ TEST_F(WordhostTest, BadInputGivesOneClearMessageAndChangesNothing) {
       {{"select", "range", "5", "999"}, "outside the text"},
       {{"save", (dir_ / "no-folder" / "x.docx").string()}, "Cannot save " + (dir_ / "no-folder" / "x.docx").string()},
       {{"open", broken_xml}, broken_xml + ": word/document.xml: XML error"},
+      // A folder or an empty name where a file is meant: said as such.
+      {{"save", dir_.string()}, "Cannot save " + dir_.string() + ": it is a folder"},
+      {{"render", good, "1", dir_.string()}, "Cannot write " + dir_.string() + ": it is a folder"},
+      {{"save", ""}, "the file name is empty"},
+      {{"open", ""}, "the file name is empty"},
+      {{"new", "--template", ""}, "the file name is empty"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args.back());
