@@ -73,4 +73,21 @@ TEST_F(InstancesTest, OnlyAnotherLiveProcessCounts) {
   EXPECT_EQ(Marks(), 1u);
 }
 
+// Every command is a process of its own: the marks of those that ended must
+// not pile up in the folder between the rare runs that ask who else runs.
+TEST_F(InstancesTest, MarkingSweepsTheMarksOfEndedProcesses) {
+  for (int i = 0; i < 3; ++i) End(MarkedChild());
+  EXPECT_GE(Marks(), 1u);
+  const pid_t live = MarkedChild();
+  EXPECT_EQ(Marks(), 1u);
+  // A live process's mark is never swept by another one's start.
+  const pid_t second = MarkedChild();
+  EXPECT_EQ(Marks(), 2u);
+  EXPECT_TRUE(qsys::OtherInstanceRunning(folder));
+  End(live);
+  End(second);
+  EXPECT_FALSE(qsys::OtherInstanceRunning(folder));
+  EXPECT_EQ(Marks(), 0u);
+}
+
 }  // namespace
