@@ -437,6 +437,12 @@ int Run(const std::vector<std::string>& args) {
       const std::string target = args.size() == 2 ? Absolute(args[1]) : d.fullName;
       if (target.empty()) qrt::Raise(qrt::kErrInvalidCall, d.name + " has never been saved: give a file name");
       RefuseFolder("save", target);
+      // Two open documents on one file: saving either would silently undo
+      // the other's save, and opening the file would show the wrong one.
+      for (size_t i = 0; i < h.documents.size(); ++i)
+        if (static_cast<int>(i) != h.active && h.documents[i].fullName == target)
+          qrt::Raise(qrt::kErrInvalidCall, "Cannot save " + target + ": it is open as another document (" +
+                                               h.documents[i].name + "); save under another name");
       RecordSave(d, PropertyTimeNow(), UserName());
       WriteDocx(d, target);
       d.fullName = target;

@@ -451,6 +451,21 @@ TEST_F(WordhostTest, SavingRespectsTheFileItReplaces) {
   EXPECT_TRUE(fs::is_symlink(dangling));
   EXPECT_EQ(ReadDocx(fresh.string())->main.text, U"saved\r");
 
+  // The file of another open document is not taken over: both would name it.
+  const fs::path other = dir_ / "other.docx";
+  ASSERT_EQ(Run({"save", other.string()}).code, 0);
+  ASSERT_EQ(Run({"new"}).code, 0);
+  ASSERT_EQ(Run({"type", "second"}).code, 0);
+  r = Run({"save", other.string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Cannot save " + other.string() + ": it is open as another document (other.docx)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadDocx(other.string())->main.text, U"saved\r");
+  // Saving it again where it was is no clash.
+  ASSERT_EQ(Run({"save", (dir_ / "second.docx").string()}).code, 0);
+  EXPECT_EQ(Run({"save", (dir_ / "second.docx").string()}).code, 0);
+
   if (root) {
     // An ordinary user may not replace another's file in a folder open to all.
     const fs::path shared = dir_ / "shared";
