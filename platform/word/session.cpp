@@ -482,7 +482,11 @@ bool SameButSettings(const Document& before, Document& after) {
 class HostLock {
  public:
   HostLock(const std::string& folder, bool exclusive) {
-    qsys::CreateFolders(folder);
+    try {
+      qsys::CreateFolders(folder);
+    } catch (const qrt::RuntimeError& e) {
+      qrt::Raise(e.number(), "Cannot make the Word host's folder " + folder + ": " + e.description());
+    }
     path_ = folder + "/lock";
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) qrt::Raise(qrt::kErrPermissionDenied, "Cannot lock the Word host: " + path_ + ": " + std::strerror(errno));
