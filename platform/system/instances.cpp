@@ -52,7 +52,8 @@ bool OtherInstanceRunning(const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::string name = entry.path().filename().string();
     if (name == own || name.size() < 9 || name.compare(name.size() - 8, 8, ".running") != 0) continue;
-    const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+    // Never blocks: whatever else took a mark's name (a pipe) is no mark.
+    const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       // Nobody holds it: its process has ended. Unless a new process of the

@@ -2,6 +2,7 @@
 // processes that ended do not, and the marks of ended ones are swept away.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +89,9 @@ TEST_F(InstancesTest, MarkingSweepsTheMarksOfEndedProcesses) {
   End(second);
   EXPECT_FALSE(qsys::OtherInstanceRunning(folder));
   EXPECT_EQ(Marks(), 0u);
+  // A pipe under a mark's name does not hold up the start that sweeps.
+  ASSERT_EQ(::mkfifo((folder + "/1.running").c_str(), 0600), 0);
+  End(MarkedChild());
 }
 
 }  // namespace
