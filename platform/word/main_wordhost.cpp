@@ -73,7 +73,19 @@ const char* kUsage =
   std::exit(2);
 }
 
-std::string Absolute(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
+std::string Absolute(const std::string& path) {
+  // An empty argument names no file; the library's own complaint would not say so.
+  if (path.empty()) qrt::Raise(52, "Bad file name: the file name is empty");
+  return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+// A folder where a file is to be written: said as such, rather than as a bare
+// access error.
+void RefuseFolder(const std::string& verb, const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    qrt::Raise(75, "Cannot " + verb + " " + path + ": it is a folder; give the name of a file in it");
+}
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -315,6 +327,7 @@ int Run(const std::vector<std::string>& args) {
     const double dpi = args.size() == 6 ? ToInt(args[5]) : 96;
     if (dpi <= 0) Usage("the dpi must be positive");
     const std::string input = Absolute(args[1]), output = Absolute(args[3]);
+    RefuseFolder("write", output);
     std::error_code ec;
     if (std::filesystem::equivalent(input, output, ec))
       qrt::Raise(qrt::kErrInvalidCall, "The picture would overwrite the document it is drawn from: " + output);
@@ -423,6 +436,13 @@ int Run(const std::vector<std::string>& args) {
       Document& d = h.Active();
       const std::string target = args.size() == 2 ? Absolute(args[1]) : d.fullName;
       if (target.empty()) qrt::Raise(qrt::kErrInvalidCall, d.name + " has never been saved: give a file name");
+      RefuseFolder("save", target);
+      // Two open documents on one file: saving either would silently undo
+      // the other's save, and opening the file would show the wrong one.
+      for (size_t i = 0; i < h.documents.size(); ++i)
+        if (static_cast<int>(i) != h.active && h.documents[i].fullName == target)
+          qrt::Raise(qrt::kErrInvalidCall, "Cannot save " + target + ": it is open as another document (" +
+                                               h.documents[i].name + "); save under another name");
       RecordSave(d, PropertyTimeNow(), UserName());
       WriteDocx(d, target);
       d.fullName = target;

@@ -132,6 +132,17 @@ int64_t GenerationOf(const std::string& file) {
 // along: "docs/7.json" for document 7.
 std::string WhereFile(int number) { return "docs/" + std::to_string(number) + ".json"; }
 
+// Whether docs/ holds a working copy. A host that quit keeps none, so copies
+// without a host.json are a session whose state file went missing.
+bool HasWorkingCopies(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder + "/docs", ec)) {
+    const std::string file = "docs/" + e.path().filename().string();
+    if (SafeStateName(file, true) && DocumentNumber(file) > 0) return true;
+  }
+  return false;
+}
+
 void ReportToStderr(const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); }
 
 std::function<void(const std::string&)>& ProblemReporter() {
@@ -471,7 +482,11 @@ bool SameButSettings(const Document& before, Document& after) {
 class HostLock {
  public:
   HostLock(const std::string& folder, bool exclusive) {
-    qsys::CreateFolders(folder);
+    try {
+      qsys::CreateFolders(folder);
+    } catch (const qrt::RuntimeError& e) {
+      qrt::Raise(e.number(), "Cannot make the Word host's folder " + folder + ": " + e.description());
+    }
     path_ = folder + "/lock";
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) qrt::Raise(qrt::kErrPermissionDenied, "Cannot lock the Word host: " + path_ + ": " + std::strerror(errno));
@@ -631,7 +646,8 @@ bool Session::IsRunning() {
   // Looking must not create the host's folder.
   const std::string state_path = s.folder_ + "/" + kStateFile;
   struct stat st {};
-  if (::stat(state_path.c_str(), &st) != 0 && errno == ENOENT) return false;
+  if (::stat(state_path.c_str(), &st) != 0 && errno == ENOENT)
+    return HasWorkingCopies(s.folder_) && s.Snapshot().running;
   // host.json is only ever replaced whole, by a rename, so one flag can be
   // read from it without the lock and without reading any document. A state
   // that cannot be read goes the long way, through the recovery.
@@ -786,7 +802,12 @@ void Session::Load(HostData& data) {
   data = HostData{};
   const std::string state_path = folder_ + "/" + kStateFile;
   struct stat st {};
-  if (::stat(state_path.c_str(), &st) != 0 && errno == ENOENT) return;
+  if (::stat(state_path.c_str(), &st) != 0 && errno == ENOENT) {
+    // The documents' work is still in their copies: opened again, not dropped
+    // by a host started afresh over them.
+    if (HasWorkingCopies(folder_)) Recover(data, "missing");
+    return;
+  }
   if (::stat(state_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     Recover(data, "not a file");
     return;
@@ -1011,7 +1032,9 @@ void Session::Store(const HostData& before, HostData& after, bool keepWritten) {
     if (!after.autoCorrectFile.empty()) o["autoCorrectFile"] = Q(after.autoCorrectFile);
     const std::string state_path = folder_ + "/" + kStateFile;
     // A damaged state file is kept beside for whoever wants to look at it.
-    if (before.stateDamaged && ::rename(state_path.c_str(), (state_path + ".damaged").c_str()) != 0) {
+    // (A missing one leaves nothing to keep, and an older damaged copy stays.)
+    if (before.stateDamaged && ::rename(state_path.c_str(), (state_path + ".damaged").c_str()) != 0 &&
+        errno != ENOENT) {
       // An older damaged copy of another kind (a file, a folder) is in the way.
       std::error_code ec;
       std::filesystem::remove_all(state_path + ".damaged", ec);

@@ -2,6 +2,7 @@
 // processes that ended do not, and the marks of ended ones are swept away.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,26 @@ TEST_F(InstancesTest, OnlyAnotherLiveProcessCounts) {
   End(child);
   EXPECT_FALSE(qsys::OtherInstanceRunning(folder));
   EXPECT_EQ(Marks(), 1u);
+}
+
+// Every command is a process of its own: the marks of those that ended must
+// not pile up in the folder between the rare runs that ask who else runs.
+TEST_F(InstancesTest, MarkingSweepsTheMarksOfEndedProcesses) {
+  for (int i = 0; i < 3; ++i) End(MarkedChild());
+  EXPECT_GE(Marks(), 1u);
+  const pid_t live = MarkedChild();
+  EXPECT_EQ(Marks(), 1u);
+  // A live process's mark is never swept by another one's start.
+  const pid_t second = MarkedChild();
+  EXPECT_EQ(Marks(), 2u);
+  EXPECT_TRUE(qsys::OtherInstanceRunning(folder));
+  End(live);
+  End(second);
+  EXPECT_FALSE(qsys::OtherInstanceRunning(folder));
+  EXPECT_EQ(Marks(), 0u);
+  // A pipe under a mark's name does not hold up the start that sweeps.
+  ASSERT_EQ(::mkfifo((folder + "/1.running").c_str(), 0600), 0);
+  End(MarkedChild());
 }
 
 }  // namespace

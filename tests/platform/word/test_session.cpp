@@ -111,6 +111,23 @@ TEST_F(SessionTest, AttachingFailsWith429UntilWordIsStarted) {
   EXPECT_TRUE(fs::is_empty(home_ / "docs"));
 }
 
+// A host folder that cannot be made (a file stands in its place or on its
+// path) is named in the failure, not left to a bare "Path not found".
+TEST_F(SessionTest, AHostFolderThatCannotBeMadeIsNamed) {
+  std::ofstream(base_ / "file") << "x";
+  for (const fs::path& home : {base_ / "file", base_ / "file" / "word"}) {
+    SCOPED_TRACE(home.string());
+    ::setenv("QUORBLEX_WORD_HOME", home.c_str(), 1);
+    std::string what;
+    EXPECT_EQ(ErrorOf([] { Session::Start(); }, &what), qrt::kErrPathNotFound);
+    EXPECT_NE(what.find("Cannot make the Word host's folder " + home.string()), std::string::npos) << what;
+    // Attaching says the same.
+    EXPECT_EQ(ErrorOf([] { Session::Attach(); }, &what), qrt::kErrPathNotFound);
+    EXPECT_NE(what.find("Cannot make the Word host's folder " + home.string()), std::string::npos) << what;
+  }
+  EXPECT_TRUE(fs::is_regular_file(base_ / "file"));
+}
+
 TEST_F(SessionTest, KeepsDocumentsSelectionsAndApplicationStateBetweenProcesses) {
   Session::Start();
   Session s = Session::Attach();

@@ -89,6 +89,7 @@ TEST_F(SessionRecovery, ARecoveredSessionNeverRemovesANamedCopyAndKeepsNamesAndP
        },
        true},
       {"truncated, notes lost", [](const fs::path& f) { fs::resize_file(f, 10); }, false},
+      {"deleted", [](const fs::path& f) { fs::remove(f); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -117,6 +118,8 @@ TEST_F(SessionRecovery, ARecoveredSessionNeverRemovesANamedCopyAndKeepsNamesAndP
       for (const auto& e : fs::directory_iterator(home_ / "docs"))
         if (e.path().extension() == ".json") fs::remove(e.path());
     c.damage(home_ / "host.json");
+    // Still running for a process that attaches: it is not started afresh.
+    EXPECT_TRUE(Session::IsRunning());
 
     for (int i = 0; i < 30; ++i) {
       SCOPED_TRACE(i);

@@ -208,6 +208,12 @@ TEST_F(WordhostTest, BadInputGivesOneClearMessageAndChangesNothing) {
       {{"select", "range", "5", "999"}, "outside the text"},
       {{"save", (dir_ / "no-folder" / "x.docx").string()}, "Cannot save " + (dir_ / "no-folder" / "x.docx").string()},
       {{"open", broken_xml}, broken_xml + ": word/document.xml: XML error"},
+      // A folder or an empty name where a file is meant: said as such.
+      {{"save", dir_.string()}, "Cannot save " + dir_.string() + ": it is a folder"},
+      {{"render", good, "1", dir_.string()}, "Cannot write " + dir_.string() + ": it is a folder"},
+      {{"save", ""}, "the file name is empty"},
+      {{"open", ""}, "the file name is empty"},
+      {{"new", "--template", ""}, "the file name is empty"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args.back());
@@ -444,6 +450,21 @@ TEST_F(WordhostTest, SavingRespectsTheFileItReplaces) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(fs::is_symlink(dangling));
   EXPECT_EQ(ReadDocx(fresh.string())->main.text, U"saved\r");
+
+  // The file of another open document is not taken over: both would name it.
+  const fs::path other = dir_ / "other.docx";
+  ASSERT_EQ(Run({"save", other.string()}).code, 0);
+  ASSERT_EQ(Run({"new"}).code, 0);
+  ASSERT_EQ(Run({"type", "second"}).code, 0);
+  r = Run({"save", other.string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Cannot save " + other.string() + ": it is open as another document (other.docx)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadDocx(other.string())->main.text, U"saved\r");
+  // Saving it again where it was is no clash.
+  ASSERT_EQ(Run({"save", (dir_ / "second.docx").string()}).code, 0);
+  EXPECT_EQ(Run({"save", (dir_ / "second.docx").string()}).code, 0);
 
   if (root) {
     // An ordinary user may not replace another's file in a folder open to all.
