@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <sstream>
 
 #include <QUrl>
 
@@ -356,7 +357,25 @@ Package PackageFromDocument(const Document& doc, bool as_template, bool for_othe
   XmlOut x;
   x.AddDeclaration();
   XNode root = x.root().append_child("w:document");
-  for (const auto& [a, v] : kRootNamespaces) Set(root, a, v);
+  for (const auto& [a, v] : kRootNamespaces)
+    if (std::string_view(a) != "mc:Ignorable") Set(root, a, v);
+  // Where kept XML uses namespaces of its own, the root declares them too; a
+  // prefix is only ignorable where it is declared.
+  std::string ignorable;
+  for (const auto& [a, v] : kRootNamespaces)
+    if (std::string_view(a) == "mc:Ignorable") ignorable = v;
+  if (!doc.rawNamespaces.empty() || !doc.rawIgnorable.empty()) {
+    for (const auto& [a, v] : doc.rawNamespaces) Set(root, a.c_str(), v);
+    std::istringstream prefixes(doc.rawIgnorable);
+    for (std::string p; prefixes >> p;) {
+      const std::string decl = "xmlns:" + p;
+      const bool declared = doc.rawNamespaces.count(decl) ||
+                            std::any_of(std::begin(kRootNamespaces), std::end(kRootNamespaces),
+                                        [&](const auto& own) { return decl == own.first; });
+      if (declared && (" " + ignorable + " ").find(" " + p + " ") == std::string::npos) ignorable += " " + p;
+    }
+  }
+  Set(root, "mc:Ignorable", ignorable);
   XNode body = Add(root, "w:body");
   Writer w(doc, out);
   w.SetHasStyles(true);
@@ -577,6 +596,17 @@ std::unique_ptr<Document> ReadPackage(const Package& pkg, Package* owner, const 
       if (!CountStoryNode(n, depth - body_depth, body_counts)) drawing_depth = depth;
     });
     if (!body) fail("no document body");
+    // Kept XML may use namespaces the writer does not declare itself.
+    for (pugi::xml_attribute a : x.child("w:document").attributes()) {
+      const std::string_view n = a.name();
+      if (n == "mc:Ignorable") {
+        doc->rawIgnorable = a.value();
+      } else if ((n == "xmlns" || n.substr(0, 6) == "xmlns:") &&
+                 std::none_of(std::begin(kRootNamespaces), std::end(kRootNamespaces),
+                              [&](const auto& own) { return n == own.first; })) {
+        doc->rawNamespaces[std::string(n)] = a.value();
+      }
+    }
     pugi::xml_node sect = body.last_child();
     if (std::string(sect.name()) == "w:sectPr") {
       PageSetup& ps = doc->pageSetup;

@@ -509,6 +509,11 @@ struct Document {
   // Package parts the model does not know (styles, numbering, theme,
   // headers...): part name ("word/styles.xml") -> bytes and content type.
   std::map<std::string, PackagePart> otherParts;
+  // Namespaces the main part was read with beyond the writer's own
+  // ("xmlns:w15" -> URI), and its mc:Ignorable prefixes: the XML kept
+  // verbatim may use them.
+  std::map<std::string, std::string> rawNamespaces;
+  std::string rawIgnorable;
   SelectionState selection;
   WindowState window;
   bool saved = true;  // no change since the last save

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "platform/runtime/failure.h"
@@ -575,6 +576,98 @@ TEST(Docx, KeepsWhatItDoesNotKnowAndTakesTheDocumentDefaults) {
   EXPECT_FALSE(x.select_node("//w:r[w:t='added']/w:rPr/w:sz"));
   // The headerReference still comes first in the section properties.
   EXPECT_STREQ(x.select_node("//w:sectPr").node().first_child().name(), "w:headerReference");
+}
+
+namespace {
+
+// A document of another word processor: the body given, under a root that
+// declares what such a producer declares beyond the usual namespaces.
+std::string ProducerDocx(const std::string& body) {
+  const std::string doc =
+      R"(<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+      R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+      R"(xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml" xmlns:w15="http://schemas.microsoft.com/office/word/2012/wordml" )"
+      R"(xmlns:w16du="http://schemas.microsoft.com/office/word/2023/wordml/word16du" xmlns:wne="http://schemas.microsoft.com/office/word/2006/wordml" )"
+      R"(xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
+      R"(xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture" mc:Ignorable="w14 w15 w16du undeclared"><w:body>)" +
+      body + "</w:body></w:document>";
+  return MakeZip(
+      {{"[Content_Types].xml",
+        R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="xml" ContentType="application/xml"/>)"
+        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+        R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)"},
+       {"_rels/.rels",
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="r" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)"},
+       {"word/_rels/document.xml.rels",
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rIdImg" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/dot.png"/></Relationships>)"},
+       {"word/document.xml", doc},
+       {"word/media/dot.png", PngBytes(2, 2, Qt::red)}});
+}
+
+// Prefixes of element and attribute names that no element up the tree
+// declares: a reader that checks namespaces refuses the part.
+std::set<std::string> UndeclaredPrefixes(const pugi::xml_document& x) {
+  std::set<std::string> out;
+  const auto declared = [](pugi::xml_node n, const std::string& prefix) {
+    for (; n; n = n.parent())
+      if (n.attribute(("xmlns:" + prefix).c_str())) return true;
+    return prefix == "xml" || prefix == "xmlns";
+  };
+  const auto check = [&](pugi::xml_node n, const char* name) {
+    const std::string s = name;
+    const size_t colon = s.find(':');
+    if (colon != std::string::npos && !declared(n, s.substr(0, colon))) out.insert(s.substr(0, colon));
+  };
+  std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node n) {
+    if (n.type() != pugi::node_element) return;
+    check(n, n.name());
+    for (pugi::xml_attribute a : n.attributes()) check(n, a.name());
+    for (pugi::xml_node c : n.children()) walk(c);
+  };
+  walk(x.document_element());
+  return out;
+}
+
+}  // namespace
+
+// What the model does not take from a file of another producer goes back
+// out as it was: saved untouched, the file says the same to any reader.
+TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::vector<std::string> kept;  // XPath expressions that find it in the saved part
+  };
+  const std::vector<Case> cases = {
+      {"a content control's appearance in a later namespace",
+       R"(<w:p><w:sdt><w:sdtPr><w:alias w:val="Name"/><w15:appearance w15:val="hidden"/></w:sdtPr><w:sdtContent><w:r><w:t>Name</w:t></w:r></w:sdtContent></w:sdt></w:p>)",
+       {"//w:sdt/w:sdtPr/w15:appearance[@w15:val='hidden']"}},
+      {"a deletion dated in a later namespace",
+       R"(<w:p><w:del w:id="3" w:author="A" w16du:dateUtc="2026-01-02T10:00:00Z"><w:r><w:delText>gone</w:delText></w:r></w:del></w:p>)",
+       {"//w:del[@w:author='A'][@w16du:dateUtc]/w:r/w:delText[.='gone']"}},
+  };
+  const fs::path dir = TempDir("producer");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string in = (dir / "in.docx").string();
+    std::ofstream(in, std::ios::binary | std::ios::trunc) << ProducerDocx(c.body);
+    const std::string out = (dir / "out.docx").string();
+    WriteDocx(*ReadDocx(in), out);
+    pugi::xml_document x;
+    ParseXml(x, Package::Open(out).Part("word/document.xml"), "doc");
+    EXPECT_EQ(UndeclaredPrefixes(x), std::set<std::string>{});
+    for (const std::string& path : c.kept) EXPECT_TRUE(x.select_node(path.c_str())) << path;
+    // Declared prefixes stay ignorable; one the file never declared is not
+    // made so.
+    const std::string ignorable = x.document_element().attribute("mc:Ignorable").as_string();
+    EXPECT_NE((" " + ignorable + " ").find(" w15 "), std::string::npos) << ignorable;
+    EXPECT_NE((" " + ignorable + " ").find(" w16du "), std::string::npos) << ignorable;
+    EXPECT_EQ(ignorable.find("undeclared"), std::string::npos) << ignorable;
+    // And again: a second save keeps what the first kept.
+    const std::string again = (dir / "again.docx").string();
+    WriteDocx(*ReadDocx(out), again);
+    EXPECT_EQ(Package::Open(again).Part("word/document.xml"), Package::Open(out).Part("word/document.xml"));
+  }
 }
 
 TEST(Docx, RefusesWhatIsNotAWordDocument) {
