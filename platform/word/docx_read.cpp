@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/runtime/utf8.h"
@@ -20,6 +21,25 @@ bool NameIs(const char* name, const char (&expected)[N]) {
   for (size_t i = 0; i < N; ++i)
     if (name[i] != expected[i]) return false;
   return true;
+}
+
+// Whether every field that begins in a node also ends in it: such a node
+// can be kept whole without splitting a field of the story.
+bool WholeFields(pugi::xml_node node) {
+  struct Count : pugi::xml_tree_walker {
+    int open = 0;
+    bool split = false;
+    bool for_each(pugi::xml_node& n) override {
+      if (!NameIs(n.name(), "w:fldChar")) return true;
+      const std::string_view type = n.attribute("w:fldCharType").as_string();
+      if (type == "begin") ++open;
+      if (type == "end" && --open < 0) split = true;
+      if (type == "separate" && open == 0) split = true;
+      return !split;
+    }
+  } count;
+  node.traverse(count);
+  return !count.split && count.open == 0;
 }
 
 // Formats mostly differ in a plain field (bold, size...): those are
@@ -358,7 +378,7 @@ void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, st
       fieldInResult_.pop_back();
       DropEmptyResult(story);
       Push(story, kFieldEnd, f);
-    } else if (is("w:smartTag") || is("w:customXml") || is("w:ins")) {
+    } else if (is("w:smartTag") || is("w:customXml") || (is("w:ins") && !WholeFields(k))) {
       ReadRunContainer(k, story, sid, shapes);
     } else if (is("mc:AlternateContent")) {
       InlineObject io;

@@ -645,6 +645,13 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
       {"a deletion dated in a later namespace",
        R"(<w:p><w:del w:id="3" w:author="A" w16du:dateUtc="2026-01-02T10:00:00Z"><w:r><w:delText>gone</w:delText></w:r></w:del></w:p>)",
        {"//w:del[@w:author='A'][@w16du:dateUtc]/w:r/w:delText[.='gone']"}},
+      {"a tracked insertion",
+       R"(<w:p><w:r><w:t xml:space="preserve">kept </w:t></w:r><w:ins w:id="4" w:author="Ms Li" w:date="2026-01-02T10:00:00Z"><w:r><w:t>inserted</w:t></w:r></w:ins></w:p>)",
+       {"//w:p/w:ins[@w:author='Ms Li'][@w:date='2026-01-02T10:00:00Z']/w:r/w:t[.='inserted']"}},
+      {"a tracked insertion of a whole field",
+       R"(<w:p><w:ins w:id="5" w:author="B"><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>)"
+       R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>1</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:ins></w:p>)",
+       {"//w:ins[@w:author='B']/w:r/w:instrText[.=' PAGE ']"}},
   };
   const fs::path dir = TempDir("producer");
   for (const Case& c : cases) {
