@@ -119,11 +119,15 @@ CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
       if (k.attribute("w:eastAsia")) f.eastAsiaFontName = k.attribute("w:eastAsia").as_string();
     } else if (is("w:b")) {
       f.bold = OnOff(k);
+      // Said off, it overrides a bold style: kept as said.
+      if (!f.bold) raw += NodeXml(k);
     } else if (is("w:i")) {
       f.italic = OnOff(k);
+      if (!f.italic) raw += NodeXml(k);
     } else if (is("w:color")) {
       const std::string v = k.attribute("w:val").as_string();
       f.color = v == "auto" ? wdColorAutomatic : ParseHexColor(v, wdColorAutomatic);
+      if (f.color == wdColorAutomatic) raw += NodeXml(k);
     } else if (is("w:sz")) {
       f.size = static_cast<float>(k.attribute("w:val").as_int(21)) / 2.0f;
     } else if (is("w:szCs") || is("w:bCs") || is("w:iCs")) {
@@ -412,6 +416,8 @@ void Reader::ReadParagraph(pugi::xml_node p, Story& story, StoryId sid, std::vec
         const std::string v = k.attribute("w:val").as_string();
         para.alignment = v == "start" ? wdAlignParagraphLeft : v == "end" ? wdAlignParagraphRight
                                                                           : ValueOf(kAlignments, v, wdAlignParagraphLeft);
+        // Said left, it overrides a style's alignment: kept as said.
+        if (para.alignment == wdAlignParagraphLeft) raw += NodeXml(k);
       } else if (NameIs(n, "w:rPr")) {
         markProps = k;
       } else {

@@ -652,6 +652,13 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
        R"(<w:p><w:ins w:id="5" w:author="B"><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>)"
        R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>1</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:ins></w:p>)",
        {"//w:ins[@w:author='B']/w:r/w:instrText[.=' PAGE ']"}},
+      {"runs said not bold, not italic, in the automatic colour, overriding their style",
+       R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:r><w:rPr><w:b w:val="0"/><w:i w:val="false"/><w:color w:val="auto"/></w:rPr><w:t>plain</w:t></w:r></w:p>)",
+       {"//w:r[w:t='plain']/w:rPr/w:b[@w:val='0']", "//w:r[w:t='plain']/w:rPr/w:i[@w:val='false']",
+        "//w:r[w:t='plain']/w:rPr/w:color[@w:val='auto']"}},
+      {"a paragraph said left under a centred style",
+       R"(<w:p><w:pPr><w:pStyle w:val="Title"/><w:jc w:val="left"/></w:pPr><w:r><w:t>left</w:t></w:r></w:p>)",
+       {"//w:p[w:r/w:t='left']/w:pPr/w:jc[@w:val='left']"}},
   };
   const fs::path dir = TempDir("producer");
   for (const Case& c : cases) {
@@ -675,6 +682,40 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
     WriteDocx(*ReadDocx(out), again);
     EXPECT_EQ(Package::Open(again).Part("word/document.xml"), Package::Open(out).Part("word/document.xml"));
   }
+}
+
+// A property kept as the file said it yields to what the model holds: text
+// made bold says so once, not both ways.
+TEST(Docx, AFormatSetInTheModelReplacesTheSamePropertyKeptFromTheFile) {
+  const fs::path dir = TempDir("producer-format");
+  const std::string in = (dir / "in.docx").string();
+  std::ofstream(in, std::ios::binary) << ProducerDocx(
+      R"(<w:p><w:pPr><w:jc w:val="left"/></w:pPr><w:r><w:rPr><w:b w:val="0"/><w:color w:val="auto"/><w:u w:val="single"/></w:rPr><w:t>word</w:t></w:r></w:p>)");
+  auto d = ReadDocx(in);
+  const std::u32string& text = d->main.text;
+  const size_t at = text.find(U"word");
+  ASSERT_NE(at, std::u32string::npos);
+  CharFormat f = d->main.formats.at(d->main.format[at]);
+  EXPECT_FALSE(f.bold);
+  f.bold = true;
+  f.color = 0x0000FF;
+  d->main.formats.push_back(f);
+  for (size_t i = at; i < at + 4; ++i) d->main.format[i] = static_cast<uint32_t>(d->main.formats.size() - 1);
+  ASSERT_EQ(d->main.paragraphs.size(), 1u);
+  d->main.paragraphs[0].alignment = wdAlignParagraphCenter;
+  const std::string out = (dir / "out.docx").string();
+  WriteDocx(*d, out);
+  pugi::xml_document x;
+  ParseXml(x, Package::Open(out).Part("word/document.xml"), "doc");
+  const pugi::xml_node rPr = x.select_node("//w:r[w:t='word']/w:rPr").node();
+  ASSERT_TRUE(rPr);
+  EXPECT_EQ(rPr.select_nodes("w:b").size(), 1u);
+  EXPECT_TRUE(rPr.select_node("w:b[not(@w:val)]"));
+  EXPECT_EQ(rPr.select_nodes("w:color").size(), 1u);
+  EXPECT_STRNE(rPr.child("w:color").attribute("w:val").as_string(), "auto");
+  EXPECT_TRUE(rPr.child("w:u"));
+  EXPECT_EQ(x.select_nodes("//w:p/w:pPr/w:jc").size(), 1u);
+  EXPECT_TRUE(x.select_node("//w:p/w:pPr/w:jc[@w:val='center']"));
 }
 
 TEST(Docx, RefusesWhatIsNotAWordDocument) {
