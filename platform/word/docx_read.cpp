@@ -130,7 +130,7 @@ CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
       if (f.color == wdColorAutomatic) raw += NodeXml(k);
     } else if (is("w:sz")) {
       f.size = static_cast<float>(k.attribute("w:val").as_int(21)) / 2.0f;
-    } else if (is("w:szCs") || is("w:bCs") || is("w:iCs")) {
+    } else if (is("w:szCs")) {
       // Follows the Latin value on writing.
     } else if (is("w:w")) {
       f.scaling = k.attribute("w:val").as_int(100);

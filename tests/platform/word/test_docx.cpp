@@ -659,6 +659,9 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
       {"a paragraph said left under a centred style",
        R"(<w:p><w:pPr><w:pStyle w:val="Title"/><w:jc w:val="left"/></w:pPr><w:r><w:t>left</w:t></w:r></w:p>)",
        {"//w:p[w:r/w:t='left']/w:pPr/w:jc[@w:val='left']"}},
+      {"complex-script bold and italic",
+       R"(<w:p><w:r><w:rPr><w:bCs/><w:iCs/></w:rPr><w:t>cs</w:t></w:r></w:p>)",
+       {"//w:r[w:t='cs']/w:rPr/w:bCs", "//w:r[w:t='cs']/w:rPr/w:iCs"}},
   };
   const fs::path dir = TempDir("producer");
   for (const Case& c : cases) {
