@@ -357,7 +357,7 @@ void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, st
       ReadRun(k, story, shapes);
     } else if (is("w:pPr")) {
       if (props && !*props) *props = k;
-    } else if (is("w:proofErr") || is("w:permStart") || is("w:permEnd")) {
+    } else if (is("w:proofErr")) {
       continue;
     } else if (is("w:bookmarkStart")) {
       const std::string name = k.attribute("w:name").as_string();

@@ -662,6 +662,9 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
       {"complex-script bold and italic",
        R"(<w:p><w:r><w:rPr><w:bCs/><w:iCs/></w:rPr><w:t>cs</w:t></w:r></w:p>)",
        {"//w:r[w:t='cs']/w:rPr/w:bCs", "//w:r[w:t='cs']/w:rPr/w:iCs"}},
+      {"a range editable by everyone",
+       R"(<w:p><w:permStart w:id="9" w:edGrp="everyone"/><w:r><w:t>open</w:t></w:r><w:permEnd w:id="9"/></w:p>)",
+       {"//w:p/w:permStart[@w:id='9'][@w:edGrp='everyone']", "//w:p/w:permEnd[@w:id='9']"}},
   };
   const fs::path dir = TempDir("producer");
   for (const Case& c : cases) {
