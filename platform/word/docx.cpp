@@ -389,6 +389,7 @@ Package PackageFromDocument(const Document& doc, bool as_template, bool for_othe
   Set(sz, "w:w", Num(Twips(ps.pageWidth)));
   Set(sz, "w:h", Num(Twips(ps.pageHeight)));
   if (ps.pageWidth > ps.pageHeight) Set(sz, "w:orient", "landscape");
+  if (ps.paperCode > 0) Set(sz, "w:code", Num(ps.paperCode));
   XNode mar = Add(sect, "w:pgMar");
   Set(mar, "w:top", Num(Twips(ps.topMargin)));
   Set(mar, "w:right", Num(Twips(ps.rightMargin)));
@@ -396,7 +397,7 @@ Package PackageFromDocument(const Document& doc, bool as_template, bool for_othe
   Set(mar, "w:left", Num(Twips(ps.leftMargin)));
   Set(mar, "w:header", Num(Twips(ps.headerDistance)));
   Set(mar, "w:footer", Num(Twips(ps.footerDistance)));
-  Set(mar, "w:gutter", "0");
+  Set(mar, "w:gutter", Num(Twips(ps.gutter)));
   AppendRaw(sect, ps.rawSectionProps);
   SortChildren(sect, kSectPropOrder);
 
@@ -616,6 +617,7 @@ std::unique_ptr<Document> ReadPackage(const Package& pkg, Package* owner, const 
         if (n == "w:pgSz") {
           ps.pageWidth = PtFromTwips(k.attribute("w:w").as_llong(11906));
           ps.pageHeight = PtFromTwips(k.attribute("w:h").as_llong(16838));
+          ps.paperCode = k.attribute("w:code").as_int(0);
         } else if (n == "w:pgMar") {
           ps.topMargin = PtFromTwips(k.attribute("w:top").as_llong(1440));
           ps.bottomMargin = PtFromTwips(k.attribute("w:bottom").as_llong(1440));
@@ -623,6 +625,7 @@ std::unique_ptr<Document> ReadPackage(const Package& pkg, Package* owner, const 
           ps.rightMargin = PtFromTwips(k.attribute("w:right").as_llong(1800));
           ps.headerDistance = PtFromTwips(k.attribute("w:header").as_llong(851));
           ps.footerDistance = PtFromTwips(k.attribute("w:footer").as_llong(992));
+          ps.gutter = PtFromTwips(k.attribute("w:gutter").as_llong(0));
         } else {
           raw += NodeXml(k);
         }

@@ -419,6 +419,8 @@ struct PageSetup {
   float rightMargin = 90;
   float headerDistance = 42.55f;
   float footerDistance = 49.6f;
+  float gutter = 0;
+  int paperCode = 0;  // the printer's paper size number; 0: none said
   // w:sectPr children the model does not know, verbatim XML.
   std::string rawSectionProps;
 

@@ -665,6 +665,10 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
       {"a range editable by everyone",
        R"(<w:p><w:permStart w:id="9" w:edGrp="everyone"/><w:r><w:t>open</w:t></w:r><w:permEnd w:id="9"/></w:p>)",
        {"//w:p/w:permStart[@w:id='9'][@w:edGrp='everyone']", "//w:p/w:permEnd[@w:id='9']"}},
+      {"a gutter and the paper's number",
+       R"(<w:p><w:r><w:t>x</w:t></w:r></w:p><w:sectPr><w:pgSz w:w="11906" w:h="16838" w:code="9"/>)"
+       R"(<w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="708" w:footer="708" w:gutter="567"/></w:sectPr>)",
+       {"//w:sectPr/w:pgSz[@w:code='9']", "//w:sectPr/w:pgMar[@w:gutter='567']"}},
   };
   const fs::path dir = TempDir("producer");
   for (const Case& c : cases) {
