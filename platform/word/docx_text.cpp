@@ -343,7 +343,7 @@ void Writer::WriteStory(XNode parent, const Story& story, StoryId sid,
             s.name = "Picture " + std::to_string(inline_index + 1);
             // An inline picture has no frame of its own.
             s.line.visible = s.fill.visible = false;
-            WriteInline(r, s, 100000 + static_cast<long long>(inline_index), {});
+            WriteInline(r, s, 100000 + static_cast<long long>(inline_index), io.picture.fileName);
             // The next picture's stand-in lives at the same address: it must
             // not take this one's image.
             pictureIds_.erase(&s.picture);

@@ -669,6 +669,12 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
        R"(<w:p><w:r><w:t>x</w:t></w:r></w:p><w:sectPr><w:pgSz w:w="11906" w:h="16838" w:code="9"/>)"
        R"(<w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="708" w:footer="708" w:gutter="567"/></w:sectPr>)",
        {"//w:sectPr/w:pgSz[@w:code='9']", "//w:sectPr/w:pgMar[@w:gutter='567']"}},
+      {"a picture's alternative text",
+       R"(<w:p><w:r><w:drawing><wp:inline><wp:extent cx="25400" cy="25400"/><wp:docPr id="5" name="Grafik 5" descr="a red dot"/>)"
+       R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic><pic:nvPicPr><pic:cNvPr id="0" name="dot.png"/><pic:cNvPicPr/></pic:nvPicPr>)"
+       R"(<pic:blipFill><a:blip r:embed="rIdImg"/></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="25400" cy="25400"/></a:xfrm><a:prstGeom prst="rect"/></pic:spPr></pic:pic>)"
+       R"(</a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)",
+       {"//w:r/w:drawing/wp:inline/wp:docPr[@descr='a red dot']"}},
   };
   const fs::path dir = TempDir("producer");
   for (const Case& c : cases) {
