@@ -353,7 +353,42 @@ void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, st
   for (pugi::xml_node k = node.first_child(); k; k = k.next_sibling()) {
     const char* n = k.name();
     const auto is = [n](const auto& name) { return NameIs(n, name); };
-    if (is("w:r")) {
+    if (is("w:r") && k.child("w:fldChar").first_child()) {
+      // A form field (a check box, a text box to fill in) keeps its data
+      // in its begin mark, which the story has no place for: the field goes
+      // back out whole, as read, when it ends in this paragraph.
+      pugi::xml_node last = k;
+      int open = 0;
+      for (pugi::xml_node m = k; m; m = m.next_sibling()) {
+        struct Count : pugi::xml_tree_walker {
+          int* open;
+          bool for_each(pugi::xml_node& x) override {
+            if (NameIs(x.name(), "w:fldChar")) {
+              const std::string_view type = x.attribute("w:fldCharType").as_string();
+              *open += type == "begin" ? 1 : type == "end" ? -1 : 0;
+            }
+            return true;
+          }
+        } count;
+        count.open = &open;
+        m.traverse(count);
+        last = m;
+        if (open <= 0) break;
+      }
+      if (open == 0) {
+        InlineObject io;
+        io.kind = InlineObject::kRaw;
+        for (pugi::xml_node m = k;; m = m.next_sibling()) {
+          io.raw += NodeXml(m);
+          if (m == last) break;
+        }
+        story.inlines.push_back(io);
+        Push(story, kInlineObject, defaults);
+        k = last;
+      } else {
+        ReadRun(k, story, shapes);
+      }
+    } else if (is("w:r")) {
       ReadRun(k, story, shapes);
     } else if (is("w:pPr")) {
       if (props && !*props) *props = k;

@@ -662,6 +662,12 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
       {"complex-script bold and italic",
        R"(<w:p><w:r><w:rPr><w:bCs/><w:iCs/></w:rPr><w:t>cs</w:t></w:r></w:p>)",
        {"//w:r[w:t='cs']/w:rPr/w:bCs", "//w:r[w:t='cs']/w:rPr/w:iCs"}},
+      {"a check box to tick, a form field whose data the begin mark holds",
+       R"(<w:p><w:r><w:t xml:space="preserve">agree </w:t></w:r><w:r><w:fldChar w:fldCharType="begin"><w:ffData><w:name w:val="Check1"/><w:enabled/>)"
+       R"(<w:checkBox><w:sizeAuto/><w:default w:val="1"/></w:checkBox></w:ffData></w:fldChar></w:r><w:r><w:instrText xml:space="preserve"> FORMCHECKBOX </w:instrText></w:r>)"
+       R"(<w:r><w:fldChar w:fldCharType="end"/></w:r><w:r><w:t xml:space="preserve"> done</w:t></w:r></w:p>)",
+       {"//w:p/w:r/w:fldChar[@w:fldCharType='begin']/w:ffData[w:name/@w:val='Check1']/w:checkBox/w:default[@w:val='1']",
+        "//w:p/w:r/w:instrText[.=' FORMCHECKBOX ']", "//w:p/w:r/w:fldChar[@w:fldCharType='end']", "//w:p/w:r/w:t[.=' done']"}},
       {"a range editable by everyone",
        R"(<w:p><w:permStart w:id="9" w:edGrp="everyone"/><w:r><w:t>open</w:t></w:r><w:permEnd w:id="9"/></w:p>)",
        {"//w:p/w:permStart[@w:id='9'][@w:edGrp='everyone']", "//w:p/w:permEnd[@w:id='9']"}},
