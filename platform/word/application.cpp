@@ -490,6 +490,8 @@ Doc Application::AddDocument(const std::string& templatePath) {
     doc.pageSetup = t.pageSetup;
     doc.options = t.options;
     doc.otherParts = t.otherParts;
+    doc.rawNamespaces = t.rawNamespaces;
+    doc.rawIgnorable = t.rawIgnorable;
   } else if (!templatePath.empty()) {
     qrt::Raise(qrt::kErrFileNotFound, "The template cannot be found: " + templatePath);
   }

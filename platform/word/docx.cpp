@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <sstream>
 
 #include <QUrl>
 
@@ -356,7 +357,25 @@ Package PackageFromDocument(const Document& doc, bool as_template, bool for_othe
   XmlOut x;
   x.AddDeclaration();
   XNode root = x.root().append_child("w:document");
-  for (const auto& [a, v] : kRootNamespaces) Set(root, a, v);
+  for (const auto& [a, v] : kRootNamespaces)
+    if (std::string_view(a) != "mc:Ignorable") Set(root, a, v);
+  // Where kept XML uses namespaces of its own, the root declares them too; a
+  // prefix is only ignorable where it is declared.
+  std::string ignorable;
+  for (const auto& [a, v] : kRootNamespaces)
+    if (std::string_view(a) == "mc:Ignorable") ignorable = v;
+  if (!doc.rawNamespaces.empty() || !doc.rawIgnorable.empty()) {
+    for (const auto& [a, v] : doc.rawNamespaces) Set(root, a.c_str(), v);
+    std::istringstream prefixes(doc.rawIgnorable);
+    for (std::string p; prefixes >> p;) {
+      const std::string decl = "xmlns:" + p;
+      const bool declared = doc.rawNamespaces.count(decl) ||
+                            std::any_of(std::begin(kRootNamespaces), std::end(kRootNamespaces),
+                                        [&](const auto& own) { return decl == own.first; });
+      if (declared && (" " + ignorable + " ").find(" " + p + " ") == std::string::npos) ignorable += " " + p;
+    }
+  }
+  Set(root, "mc:Ignorable", ignorable);
   XNode body = Add(root, "w:body");
   Writer w(doc, out);
   w.SetHasStyles(true);
@@ -370,6 +389,7 @@ Package PackageFromDocument(const Document& doc, bool as_template, bool for_othe
   Set(sz, "w:w", Num(Twips(ps.pageWidth)));
   Set(sz, "w:h", Num(Twips(ps.pageHeight)));
   if (ps.pageWidth > ps.pageHeight) Set(sz, "w:orient", "landscape");
+  if (ps.paperCode > 0) Set(sz, "w:code", Num(ps.paperCode));
   XNode mar = Add(sect, "w:pgMar");
   Set(mar, "w:top", Num(Twips(ps.topMargin)));
   Set(mar, "w:right", Num(Twips(ps.rightMargin)));
@@ -377,7 +397,7 @@ Package PackageFromDocument(const Document& doc, bool as_template, bool for_othe
   Set(mar, "w:left", Num(Twips(ps.leftMargin)));
   Set(mar, "w:header", Num(Twips(ps.headerDistance)));
   Set(mar, "w:footer", Num(Twips(ps.footerDistance)));
-  Set(mar, "w:gutter", "0");
+  Set(mar, "w:gutter", Num(Twips(ps.gutter)));
   AppendRaw(sect, ps.rawSectionProps);
   SortChildren(sect, kSectPropOrder);
 
@@ -577,6 +597,17 @@ std::unique_ptr<Document> ReadPackage(const Package& pkg, Package* owner, const 
       if (!CountStoryNode(n, depth - body_depth, body_counts)) drawing_depth = depth;
     });
     if (!body) fail("no document body");
+    // Kept XML may use namespaces the writer does not declare itself.
+    for (pugi::xml_attribute a : x.child("w:document").attributes()) {
+      const std::string_view n = a.name();
+      if (n == "mc:Ignorable") {
+        doc->rawIgnorable = a.value();
+      } else if ((n == "xmlns" || n.substr(0, 6) == "xmlns:") &&
+                 std::none_of(std::begin(kRootNamespaces), std::end(kRootNamespaces),
+                              [&](const auto& own) { return n == own.first; })) {
+        doc->rawNamespaces[std::string(n)] = a.value();
+      }
+    }
     pugi::xml_node sect = body.last_child();
     if (std::string(sect.name()) == "w:sectPr") {
       PageSetup& ps = doc->pageSetup;
@@ -586,6 +617,7 @@ std::unique_ptr<Document> ReadPackage(const Package& pkg, Package* owner, const 
         if (n == "w:pgSz") {
           ps.pageWidth = PtFromTwips(k.attribute("w:w").as_llong(11906));
           ps.pageHeight = PtFromTwips(k.attribute("w:h").as_llong(16838));
+          ps.paperCode = k.attribute("w:code").as_int(0);
         } else if (n == "w:pgMar") {
           ps.topMargin = PtFromTwips(k.attribute("w:top").as_llong(1440));
           ps.bottomMargin = PtFromTwips(k.attribute("w:bottom").as_llong(1440));
@@ -593,6 +625,7 @@ std::unique_ptr<Document> ReadPackage(const Package& pkg, Package* owner, const 
           ps.rightMargin = PtFromTwips(k.attribute("w:right").as_llong(1800));
           ps.headerDistance = PtFromTwips(k.attribute("w:header").as_llong(851));
           ps.footerDistance = PtFromTwips(k.attribute("w:footer").as_llong(992));
+          ps.gutter = PtFromTwips(k.attribute("w:gutter").as_llong(0));
         } else {
           raw += NodeXml(k);
         }

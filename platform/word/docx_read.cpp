@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/runtime/utf8.h"
@@ -20,6 +21,25 @@ bool NameIs(const char* name, const char (&expected)[N]) {
   for (size_t i = 0; i < N; ++i)
     if (name[i] != expected[i]) return false;
   return true;
+}
+
+// Whether every field that begins in a node also ends in it: such a node
+// can be kept whole without splitting a field of the story.
+bool WholeFields(pugi::xml_node node) {
+  struct Count : pugi::xml_tree_walker {
+    int open = 0;
+    bool split = false;
+    bool for_each(pugi::xml_node& n) override {
+      if (!NameIs(n.name(), "w:fldChar")) return true;
+      const std::string_view type = n.attribute("w:fldCharType").as_string();
+      if (type == "begin") ++open;
+      if (type == "end" && --open < 0) split = true;
+      if (type == "separate" && open == 0) split = true;
+      return !split;
+    }
+  } count;
+  node.traverse(count);
+  return !count.split && count.open == 0;
 }
 
 // Formats mostly differ in a plain field (bold, size...): those are
@@ -99,14 +119,18 @@ CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
       if (k.attribute("w:eastAsia")) f.eastAsiaFontName = k.attribute("w:eastAsia").as_string();
     } else if (is("w:b")) {
       f.bold = OnOff(k);
+      // Said off, it overrides a bold style: kept as said.
+      if (!f.bold) raw += NodeXml(k);
     } else if (is("w:i")) {
       f.italic = OnOff(k);
+      if (!f.italic) raw += NodeXml(k);
     } else if (is("w:color")) {
       const std::string v = k.attribute("w:val").as_string();
       f.color = v == "auto" ? wdColorAutomatic : ParseHexColor(v, wdColorAutomatic);
+      if (f.color == wdColorAutomatic) raw += NodeXml(k);
     } else if (is("w:sz")) {
       f.size = static_cast<float>(k.attribute("w:val").as_int(21)) / 2.0f;
-    } else if (is("w:szCs") || is("w:bCs") || is("w:iCs")) {
+    } else if (is("w:szCs")) {
       // Follows the Latin value on writing.
     } else if (is("w:w")) {
       f.scaling = k.attribute("w:val").as_int(100);
@@ -329,11 +353,46 @@ void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, st
   for (pugi::xml_node k = node.first_child(); k; k = k.next_sibling()) {
     const char* n = k.name();
     const auto is = [n](const auto& name) { return NameIs(n, name); };
-    if (is("w:r")) {
+    if (is("w:r") && k.child("w:fldChar").first_child()) {
+      // A form field (a check box, a text box to fill in) keeps its data
+      // in its begin mark, which the story has no place for: the field goes
+      // back out whole, as read, when it ends in this paragraph.
+      pugi::xml_node last = k;
+      int open = 0;
+      for (pugi::xml_node m = k; m; m = m.next_sibling()) {
+        struct Count : pugi::xml_tree_walker {
+          int* open;
+          bool for_each(pugi::xml_node& x) override {
+            if (NameIs(x.name(), "w:fldChar")) {
+              const std::string_view type = x.attribute("w:fldCharType").as_string();
+              *open += type == "begin" ? 1 : type == "end" ? -1 : 0;
+            }
+            return true;
+          }
+        } count;
+        count.open = &open;
+        m.traverse(count);
+        last = m;
+        if (open <= 0) break;
+      }
+      if (open == 0) {
+        InlineObject io;
+        io.kind = InlineObject::kRaw;
+        for (pugi::xml_node m = k;; m = m.next_sibling()) {
+          io.raw += NodeXml(m);
+          if (m == last) break;
+        }
+        story.inlines.push_back(io);
+        Push(story, kInlineObject, defaults);
+        k = last;
+      } else {
+        ReadRun(k, story, shapes);
+      }
+    } else if (is("w:r")) {
       ReadRun(k, story, shapes);
     } else if (is("w:pPr")) {
       if (props && !*props) *props = k;
-    } else if (is("w:proofErr") || is("w:permStart") || is("w:permEnd")) {
+    } else if (is("w:proofErr")) {
       continue;
     } else if (is("w:bookmarkStart")) {
       const std::string name = k.attribute("w:name").as_string();
@@ -358,7 +417,7 @@ void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, st
       fieldInResult_.pop_back();
       DropEmptyResult(story);
       Push(story, kFieldEnd, f);
-    } else if (is("w:smartTag") || is("w:customXml") || is("w:ins")) {
+    } else if (is("w:smartTag") || is("w:customXml") || (is("w:ins") && !WholeFields(k))) {
       ReadRunContainer(k, story, sid, shapes);
     } else if (is("mc:AlternateContent")) {
       InlineObject io;
@@ -392,6 +451,8 @@ void Reader::ReadParagraph(pugi::xml_node p, Story& story, StoryId sid, std::vec
         const std::string v = k.attribute("w:val").as_string();
         para.alignment = v == "start" ? wdAlignParagraphLeft : v == "end" ? wdAlignParagraphRight
                                                                           : ValueOf(kAlignments, v, wdAlignParagraphLeft);
+        // Said left, it overrides a style's alignment: kept as said.
+        if (para.alignment == wdAlignParagraphLeft) raw += NodeXml(k);
       } else if (NameIs(n, "w:rPr")) {
         markProps = k;
       } else {

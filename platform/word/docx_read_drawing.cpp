@@ -358,6 +358,8 @@ bool Reader::ReadDrawing(pugi::xml_node drawing, Story& story, std::vector<Shape
     InlineObject io;
     if (!pic || !ReadPicture(pic, io.picture)) return false;
     io.kind = InlineObject::kPicture;
+    // Its description (alternative text) as the drawing gives it.
+    if (const char* descr = inl.child("wp:docPr").attribute("descr").as_string(); *descr) io.picture.fileName = descr;
     io.width = PtFromEmu(inl.child("wp:extent").attribute("cx").as_llong());
     io.height = PtFromEmu(inl.child("wp:extent").attribute("cy").as_llong());
     story.inlines.push_back(io);

@@ -116,6 +116,21 @@ std::optional<NestedSymbol> NestedSymbolAt(const Story& story, size_t begin) {
   return out;
 }
 
+// Appends properties kept as read, but for those the model already said:
+// what it holds wins (a "not bold" of the file once the text is made bold).
+void AppendRawUnsaid(XNode props, const std::string& raw) {
+  if (raw.empty()) return;
+  std::vector<std::string_view> said;
+  for (XNode k : props.children()) said.push_back(k.name());
+  AppendRaw(props, raw);
+  std::vector<XNode> stale;
+  size_t index = 0;
+  for (XNode k : props.children())
+    if (index++ >= said.size() && std::find(said.begin(), said.end(), std::string_view(k.name())) != said.end())
+      stale.push_back(k);
+  for (XNode k : stale) props.remove_child(k);
+}
+
 }  // namespace
 
 void Writer::WriteInline(XNode r, const Shape& s, long long id, const std::string& descr) {
@@ -200,7 +215,7 @@ void Writer::WriteRunProps(XNode r, const CharFormat& f, const CharFormat& base)
   }
   if (f.superscript) SetVal(Add(rPr, "w:vertAlign"), "superscript");
   if (f.subscript) SetVal(Add(rPr, "w:vertAlign"), "subscript");
-  AppendRaw(rPr, f.rawRunProps);
+  AppendRawUnsaid(rPr, f.rawRunProps);
   SortChildren(rPr, kRunPropOrder);
   if (!rPr.first_child()) r.remove_child(rPr);
 }
@@ -328,7 +343,7 @@ void Writer::WriteStory(XNode parent, const Story& story, StoryId sid,
             s.name = "Picture " + std::to_string(inline_index + 1);
             // An inline picture has no frame of its own.
             s.line.visible = s.fill.visible = false;
-            WriteInline(r, s, 100000 + static_cast<long long>(inline_index), {});
+            WriteInline(r, s, 100000 + static_cast<long long>(inline_index), io.picture.fileName);
             // The next picture's stand-in lives at the same address: it must
             // not take this one's image.
             pictureIds_.erase(&s.picture);
@@ -362,7 +377,7 @@ void Writer::WriteStory(XNode parent, const Story& story, StoryId sid,
     }
     if (!ended) emit_markers(p, std::numeric_limits<int>::max());
     if (pinfo.alignment != wdAlignParagraphLeft) SetVal(Add(pPr, "w:jc"), NameOf(kAlignments, pinfo.alignment, "left"));
-    AppendRaw(pPr, pinfo.rawProps);
+    AppendRawUnsaid(pPr, pinfo.rawProps);
     SortChildren(pPr, kParaPropOrder);
     if (!pPr.first_child()) p.remove_child(pPr);
     ++para;

@@ -419,6 +419,8 @@ struct PageSetup {
   float rightMargin = 90;
   float headerDistance = 42.55f;
   float footerDistance = 49.6f;
+  float gutter = 0;
+  int paperCode = 0;  // the printer's paper size number; 0: none said
   // w:sectPr children the model does not know, verbatim XML.
   std::string rawSectionProps;
 
@@ -509,6 +511,11 @@ struct Document {
   // Package parts the model does not know (styles, numbering, theme,
   // headers...): part name ("word/styles.xml") -> bytes and content type.
   std::map<std::string, PackagePart> otherParts;
+  // Namespaces the main part was read with beyond the writer's own
+  // ("xmlns:w15" -> URI), and its mc:Ignorable prefixes: the XML kept
+  // verbatim may use them.
+  std::map<std::string, std::string> rawNamespaces;
+  std::string rawIgnorable;
   SelectionState selection;
   WindowState window;
   bool saved = true;  // no change since the last save

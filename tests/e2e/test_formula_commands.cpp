@@ -14,8 +14,10 @@
 
 #include "platform/system/process.h"
 #include "platform/word/docx.h"
+#include "platform/word/package.h"
 #include "platform/word/story.h"
 #include "tests/e2e/e2e_host.h"
+#include "tests/libreoffice.h"
 #include "tests/platform/mathlayout/golden.h"
 
 namespace {
@@ -420,6 +422,52 @@ TEST_F(FormulaEndToEnd, ATallSystemMakesRoomBetweenTheLinesAroundIt) {
   ASSERT_FALSE(page.isNull());
   // "a", the system (its brace joins its rows) and "b", none touching another.
   EXPECT_EQ(InkBands(page), 3);
+}
+
+
+// A worksheet another word processor wrote, with markup of later versions
+// (a content control's look, a dated deletion) and a tracked insertion: a
+// formula made in it leaves all of that as it was, and the saved file is one
+// LibreOffice opens.
+TEST_F(FormulaEndToEnd, AFormulaInAnotherProducersWorksheetKeepsItsMarkup) {
+  const std::string body =
+      R"(<w:p><w:r><w:t xml:space="preserve">Solve 1/2 now</w:t></w:r></w:p>)"
+      R"(<w:p><w:sdt><w:sdtPr><w:alias w:val="Name"/><w15:appearance w15:val="hidden"/></w:sdtPr><w:sdtContent><w:r><w:t>Name</w:t></w:r></w:sdtContent></w:sdt></w:p>)"
+      R"(<w:p><w:ins w:id="4" w:author="Ms Li" w:date="2026-01-02T10:00:00Z"><w:r><w:t>inserted</w:t></w:r></w:ins>)"
+      R"(<w:del w:id="5" w:author="Ms Li" w16du:dateUtc="2026-01-02T10:00:00Z"><w:r><w:delText>deleted</w:delText></w:r></w:del></w:p>)";
+  qword::Package in;
+  in.SetPart("word/document.xml",
+             R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+             R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" xmlns:w15="http://schemas.microsoft.com/office/word/2012/wordml" )"
+             R"(xmlns:w16du="http://schemas.microsoft.com/office/word/2023/wordml/word16du" mc:Ignorable="w15 w16du"><w:body>)" +
+                 body + "</w:body></w:document>",
+             "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+  in.SetRelationships("", {{"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
+                            "word/document.xml", false}});
+  const fs::path worksheet = dir / "worksheet.docx";
+  in.Save(worksheet.string());
+  ASSERT_NO_FATAL_FAILURE(Steps({{"wordhost", "open", worksheet.string()},
+                                 {"wordhost", "select", "text", "1/2"},
+                                 {"quorblex", "gs"}}));
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  EXPECT_NE(Text(*doc).find("Solve {EQ \\F(1,2)} now"), std::string::npos) << Text(*doc);
+
+  pugi::xml_document x;
+  qword::ParseXml(x, qword::Package::Open((dir / "out.docx").string()).Part("word/document.xml"), "document");
+  const pugi::xml_node root = x.document_element();
+  EXPECT_STREQ(root.attribute("xmlns:w15").as_string(), "http://schemas.microsoft.com/office/word/2012/wordml");
+  EXPECT_STREQ(root.attribute("xmlns:w16du").as_string(), "http://schemas.microsoft.com/office/word/2023/wordml/word16du");
+  EXPECT_TRUE(x.select_node("//w:sdt/w:sdtPr/w15:appearance[@w15:val='hidden']"));
+  EXPECT_TRUE(x.select_node("//w:p/w:ins[@w:author='Ms Li']/w:r/w:t[.='inserted']"));
+  EXPECT_TRUE(x.select_node("//w:p/w:del[@w16du:dateUtc]/w:r/w:delText[.='deleted']"));
+
+  if (!lotest::HaveProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+  const fs::path lo = dir / "lo";
+  fs::create_directories(lo);
+  EXPECT_EQ(lotest::ToPdf(lo, dir / "out.docx"), 0) << lotest::Slurp(lo / "soffice.log");
+  // A file it cannot read still ends well, but makes no PDF.
+  EXPECT_TRUE(fs::exists(lo / "out.pdf")) << lotest::Slurp(lo / "soffice.log");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "platform/runtime/failure.h"
@@ -575,6 +576,168 @@ TEST(Docx, KeepsWhatItDoesNotKnowAndTakesTheDocumentDefaults) {
   EXPECT_FALSE(x.select_node("//w:r[w:t='added']/w:rPr/w:sz"));
   // The headerReference still comes first in the section properties.
   EXPECT_STREQ(x.select_node("//w:sectPr").node().first_child().name(), "w:headerReference");
+}
+
+namespace {
+
+// A document of another word processor: the body given, under a root that
+// declares what such a producer declares beyond the usual namespaces.
+std::string ProducerDocx(const std::string& body) {
+  const std::string doc =
+      R"(<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+      R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+      R"(xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml" xmlns:w15="http://schemas.microsoft.com/office/word/2012/wordml" )"
+      R"(xmlns:w16du="http://schemas.microsoft.com/office/word/2023/wordml/word16du" xmlns:wne="http://schemas.microsoft.com/office/word/2006/wordml" )"
+      R"(xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
+      R"(xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture" mc:Ignorable="w14 w15 w16du undeclared"><w:body>)" +
+      body + "</w:body></w:document>";
+  return MakeZip(
+      {{"[Content_Types].xml",
+        R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="xml" ContentType="application/xml"/>)"
+        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+        R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)"},
+       {"_rels/.rels",
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="r" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)"},
+       {"word/_rels/document.xml.rels",
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rIdImg" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/dot.png"/></Relationships>)"},
+       {"word/document.xml", doc},
+       {"word/media/dot.png", PngBytes(2, 2, Qt::red)}});
+}
+
+// Prefixes of element and attribute names that no element up the tree
+// declares: a reader that checks namespaces refuses the part.
+std::set<std::string> UndeclaredPrefixes(const pugi::xml_document& x) {
+  std::set<std::string> out;
+  const auto declared = [](pugi::xml_node n, const std::string& prefix) {
+    for (; n; n = n.parent())
+      if (n.attribute(("xmlns:" + prefix).c_str())) return true;
+    return prefix == "xml" || prefix == "xmlns";
+  };
+  const auto check = [&](pugi::xml_node n, const char* name) {
+    const std::string s = name;
+    const size_t colon = s.find(':');
+    if (colon != std::string::npos && !declared(n, s.substr(0, colon))) out.insert(s.substr(0, colon));
+  };
+  std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node n) {
+    if (n.type() != pugi::node_element) return;
+    check(n, n.name());
+    for (pugi::xml_attribute a : n.attributes()) check(n, a.name());
+    for (pugi::xml_node c : n.children()) walk(c);
+  };
+  walk(x.document_element());
+  return out;
+}
+
+}  // namespace
+
+// What the model does not take from a file of another producer goes back
+// out as it was: saved untouched, the file says the same to any reader.
+TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::vector<std::string> kept;  // XPath expressions that find it in the saved part
+  };
+  const std::vector<Case> cases = {
+      {"a content control's appearance in a later namespace",
+       R"(<w:p><w:sdt><w:sdtPr><w:alias w:val="Name"/><w15:appearance w15:val="hidden"/></w:sdtPr><w:sdtContent><w:r><w:t>Name</w:t></w:r></w:sdtContent></w:sdt></w:p>)",
+       {"//w:sdt/w:sdtPr/w15:appearance[@w15:val='hidden']"}},
+      {"a deletion dated in a later namespace",
+       R"(<w:p><w:del w:id="3" w:author="A" w16du:dateUtc="2026-01-02T10:00:00Z"><w:r><w:delText>gone</w:delText></w:r></w:del></w:p>)",
+       {"//w:del[@w:author='A'][@w16du:dateUtc]/w:r/w:delText[.='gone']"}},
+      {"a tracked insertion",
+       R"(<w:p><w:r><w:t xml:space="preserve">kept </w:t></w:r><w:ins w:id="4" w:author="Ms Li" w:date="2026-01-02T10:00:00Z"><w:r><w:t>inserted</w:t></w:r></w:ins></w:p>)",
+       {"//w:p/w:ins[@w:author='Ms Li'][@w:date='2026-01-02T10:00:00Z']/w:r/w:t[.='inserted']"}},
+      {"a tracked insertion of a whole field",
+       R"(<w:p><w:ins w:id="5" w:author="B"><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>)"
+       R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>1</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:ins></w:p>)",
+       {"//w:ins[@w:author='B']/w:r/w:instrText[.=' PAGE ']"}},
+      {"runs said not bold, not italic, in the automatic colour, overriding their style",
+       R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:r><w:rPr><w:b w:val="0"/><w:i w:val="false"/><w:color w:val="auto"/></w:rPr><w:t>plain</w:t></w:r></w:p>)",
+       {"//w:r[w:t='plain']/w:rPr/w:b[@w:val='0']", "//w:r[w:t='plain']/w:rPr/w:i[@w:val='false']",
+        "//w:r[w:t='plain']/w:rPr/w:color[@w:val='auto']"}},
+      {"a paragraph said left under a centred style",
+       R"(<w:p><w:pPr><w:pStyle w:val="Title"/><w:jc w:val="left"/></w:pPr><w:r><w:t>left</w:t></w:r></w:p>)",
+       {"//w:p[w:r/w:t='left']/w:pPr/w:jc[@w:val='left']"}},
+      {"complex-script bold and italic",
+       R"(<w:p><w:r><w:rPr><w:bCs/><w:iCs/></w:rPr><w:t>cs</w:t></w:r></w:p>)",
+       {"//w:r[w:t='cs']/w:rPr/w:bCs", "//w:r[w:t='cs']/w:rPr/w:iCs"}},
+      {"a check box to tick, a form field whose data the begin mark holds",
+       R"(<w:p><w:r><w:t xml:space="preserve">agree </w:t></w:r><w:r><w:fldChar w:fldCharType="begin"><w:ffData><w:name w:val="Check1"/><w:enabled/>)"
+       R"(<w:checkBox><w:sizeAuto/><w:default w:val="1"/></w:checkBox></w:ffData></w:fldChar></w:r><w:r><w:instrText xml:space="preserve"> FORMCHECKBOX </w:instrText></w:r>)"
+       R"(<w:r><w:fldChar w:fldCharType="end"/></w:r><w:r><w:t xml:space="preserve"> done</w:t></w:r></w:p>)",
+       {"//w:p/w:r/w:fldChar[@w:fldCharType='begin']/w:ffData[w:name/@w:val='Check1']/w:checkBox/w:default[@w:val='1']",
+        "//w:p/w:r/w:instrText[.=' FORMCHECKBOX ']", "//w:p/w:r/w:fldChar[@w:fldCharType='end']", "//w:p/w:r/w:t[.=' done']"}},
+      {"a range editable by everyone",
+       R"(<w:p><w:permStart w:id="9" w:edGrp="everyone"/><w:r><w:t>open</w:t></w:r><w:permEnd w:id="9"/></w:p>)",
+       {"//w:p/w:permStart[@w:id='9'][@w:edGrp='everyone']", "//w:p/w:permEnd[@w:id='9']"}},
+      {"a gutter and the paper's number",
+       R"(<w:p><w:r><w:t>x</w:t></w:r></w:p><w:sectPr><w:pgSz w:w="11906" w:h="16838" w:code="9"/>)"
+       R"(<w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="708" w:footer="708" w:gutter="567"/></w:sectPr>)",
+       {"//w:sectPr/w:pgSz[@w:code='9']", "//w:sectPr/w:pgMar[@w:gutter='567']"}},
+      {"a picture's alternative text",
+       R"(<w:p><w:r><w:drawing><wp:inline><wp:extent cx="25400" cy="25400"/><wp:docPr id="5" name="Grafik 5" descr="a red dot"/>)"
+       R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic><pic:nvPicPr><pic:cNvPr id="0" name="dot.png"/><pic:cNvPicPr/></pic:nvPicPr>)"
+       R"(<pic:blipFill><a:blip r:embed="rIdImg"/></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="25400" cy="25400"/></a:xfrm><a:prstGeom prst="rect"/></pic:spPr></pic:pic>)"
+       R"(</a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)",
+       {"//w:r/w:drawing/wp:inline/wp:docPr[@descr='a red dot']"}},
+  };
+  const fs::path dir = TempDir("producer");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string in = (dir / "in.docx").string();
+    std::ofstream(in, std::ios::binary | std::ios::trunc) << ProducerDocx(c.body);
+    const std::string out = (dir / "out.docx").string();
+    WriteDocx(*ReadDocx(in), out);
+    pugi::xml_document x;
+    ParseXml(x, Package::Open(out).Part("word/document.xml"), "doc");
+    EXPECT_EQ(UndeclaredPrefixes(x), std::set<std::string>{});
+    for (const std::string& path : c.kept) EXPECT_TRUE(x.select_node(path.c_str())) << path;
+    // Declared prefixes stay ignorable; one the file never declared is not
+    // made so.
+    const std::string ignorable = x.document_element().attribute("mc:Ignorable").as_string();
+    EXPECT_NE((" " + ignorable + " ").find(" w15 "), std::string::npos) << ignorable;
+    EXPECT_NE((" " + ignorable + " ").find(" w16du "), std::string::npos) << ignorable;
+    EXPECT_EQ(ignorable.find("undeclared"), std::string::npos) << ignorable;
+    // And again: a second save keeps what the first kept.
+    const std::string again = (dir / "again.docx").string();
+    WriteDocx(*ReadDocx(out), again);
+    EXPECT_EQ(Package::Open(again).Part("word/document.xml"), Package::Open(out).Part("word/document.xml"));
+  }
+}
+
+// A property kept as the file said it yields to what the model holds: text
+// made bold says so once, not both ways.
+TEST(Docx, AFormatSetInTheModelReplacesTheSamePropertyKeptFromTheFile) {
+  const fs::path dir = TempDir("producer-format");
+  const std::string in = (dir / "in.docx").string();
+  std::ofstream(in, std::ios::binary) << ProducerDocx(
+      R"(<w:p><w:pPr><w:jc w:val="left"/></w:pPr><w:r><w:rPr><w:b w:val="0"/><w:color w:val="auto"/><w:u w:val="single"/></w:rPr><w:t>word</w:t></w:r></w:p>)");
+  auto d = ReadDocx(in);
+  const std::u32string& text = d->main.text;
+  const size_t at = text.find(U"word");
+  ASSERT_NE(at, std::u32string::npos);
+  CharFormat f = d->main.formats.at(d->main.format[at]);
+  EXPECT_FALSE(f.bold);
+  f.bold = true;
+  f.color = 0x0000FF;
+  d->main.formats.push_back(f);
+  for (size_t i = at; i < at + 4; ++i) d->main.format[i] = static_cast<uint32_t>(d->main.formats.size() - 1);
+  ASSERT_EQ(d->main.paragraphs.size(), 1u);
+  d->main.paragraphs[0].alignment = wdAlignParagraphCenter;
+  const std::string out = (dir / "out.docx").string();
+  WriteDocx(*d, out);
+  pugi::xml_document x;
+  ParseXml(x, Package::Open(out).Part("word/document.xml"), "doc");
+  const pugi::xml_node rPr = x.select_node("//w:r[w:t='word']/w:rPr").node();
+  ASSERT_TRUE(rPr);
+  EXPECT_EQ(rPr.select_nodes("w:b").size(), 1u);
+  EXPECT_TRUE(rPr.select_node("w:b[not(@w:val)]"));
+  EXPECT_EQ(rPr.select_nodes("w:color").size(), 1u);
+  EXPECT_STRNE(rPr.child("w:color").attribute("w:val").as_string(), "auto");
+  EXPECT_TRUE(rPr.child("w:u"));
+  EXPECT_EQ(x.select_nodes("//w:p/w:pPr/w:jc").size(), 1u);
+  EXPECT_TRUE(x.select_node("//w:p/w:pPr/w:jc[@w:val='center']"));
 }
 
 TEST(Docx, RefusesWhatIsNotAWordDocument) {
