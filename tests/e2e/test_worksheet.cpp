@@ -332,7 +332,11 @@ TEST_F(Worksheet, FiguresStayWithTheirQuestionsOverSeveralPagesAndThroughAReopen
   ASSERT_NO_FATAL_FAILURE(Step({"wordhost", "select", "range", after, after}));
   Answers("");
   ASSERT_NO_FATAL_FAILURE(Step({"quorblex", "wbk_y"}));
-  const std::unique_ptr<qword::Document> again = Saved();
+  // The first document is still open on out.docx, which the host keeps for
+  // it: the reopened copy is saved under a name of its own.
+  const fs::path second = dir / "again.docx";
+  ASSERT_EQ(Run({"wordhost", "save", second.string()}), 0);
+  const std::unique_ptr<qword::Document> again = qword::ReadDocx(second.string());
   ASSERT_TRUE(again);
   ASSERT_EQ(again->shapes.size(), doc->shapes.size() + 1);
   EXPECT_EQ(again->main.text, doc->main.text);
