@@ -92,15 +92,23 @@ void Writer::WriteAnchor(XNode drawing, const Shape& s) {
   double x = s.left, y = s.top;
   const char* hrel = "page";
   const char* vrel = "page";
-  if (s.relativeHorizontalPosition == wdRelativeHorizontalPositionMargin ||
-      s.relativeHorizontalPosition == wdRelativeHorizontalPositionColumn) {
-    hrel = s.relativeHorizontalPosition == wdRelativeHorizontalPositionMargin ? "margin" : "column";
-    x -= static_cast<double>(ps.leftMargin);
+  // The reader took every origin but the page's at the margin (paragraphs,
+  // lines and characters have no place without a layout); the same origin
+  // here gives a file's own positions back unchanged.
+  switch (s.relativeHorizontalPosition) {
+    case wdRelativeHorizontalPositionMargin: hrel = "margin"; break;
+    case wdRelativeHorizontalPositionColumn: hrel = "column"; break;
+    case wdRelativeHorizontalPositionCharacter: hrel = "character"; break;
+    default: break;
   }
-  if (s.relativeVerticalPosition == wdRelativeVerticalPositionMargin) {
-    vrel = "margin";
-    y -= static_cast<double>(ps.topMargin);
+  if (std::strcmp(hrel, "page") != 0) x -= static_cast<double>(ps.leftMargin);
+  switch (s.relativeVerticalPosition) {
+    case wdRelativeVerticalPositionMargin: vrel = "margin"; break;
+    case wdRelativeVerticalPositionParagraph: vrel = "paragraph"; break;
+    case wdRelativeVerticalPositionLine: vrel = "line"; break;
+    default: break;
   }
+  if (std::strcmp(vrel, "page") != 0) y -= static_cast<double>(ps.topMargin);
   XNode ph = Add(a, "wp:positionH");
   Set(ph, "relativeFrom", hrel);
   Add(ph, "wp:posOffset").text().set(Num(Emu(x)).c_str());

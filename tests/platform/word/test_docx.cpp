@@ -628,6 +628,20 @@ std::set<std::string> UndeclaredPrefixes(const pugi::xml_document& x) {
   return out;
 }
 
+// A paragraph holding one anchored rectangle 10 pt right of and 20 pt below
+// the origins named.
+std::string AnchoredBox(const std::string& horizontal, const std::string& vertical) {
+  return R"(<w:p><w:r><w:drawing><wp:anchor distT="0" distB="0" distL="0" distR="0" simplePos="0" relativeHeight="251659264" )"
+         R"(behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1"><wp:simplePos x="0" y="0"/>)"
+         R"(<wp:positionH relativeFrom=")" + horizontal + R"("><wp:posOffset>127000</wp:posOffset></wp:positionH>)"
+         R"(<wp:positionV relativeFrom=")" + vertical + R"("><wp:posOffset>254000</wp:posOffset></wp:positionV>)"
+         R"(<wp:extent cx="635000" cy="254000"/><wp:wrapNone/><wp:docPr id="7" name="Box 7"/>)"
+         R"(<a:graphic><a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape">)"
+         R"(<wps:wsp xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"><wps:cNvSpPr/>)"
+         R"(<wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="635000" cy="254000"/></a:xfrm><a:prstGeom prst="rect"/></wps:spPr>)"
+         R"(<wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>)";
+}
+
 }  // namespace
 
 // What the model does not take from a file of another producer goes back
@@ -681,6 +695,14 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
        R"(<pic:blipFill><a:blip r:embed="rIdImg"/></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="25400" cy="25400"/></a:xfrm><a:prstGeom prst="rect"/></pic:spPr></pic:pic>)"
        R"(</a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)",
        {"//w:r/w:drawing/wp:inline/wp:docPr[@descr='a red dot']"}},
+      {"a text box placed from its character and its paragraph",
+       AnchoredBox("character", "paragraph"),
+       {"//wp:anchor/wp:positionH[@relativeFrom='character']/wp:posOffset[.='127000']",
+        "//wp:anchor/wp:positionV[@relativeFrom='paragraph']/wp:posOffset[.='254000']"}},
+      {"a text box placed from its line",
+       AnchoredBox("margin", "line"),
+       {"//wp:anchor/wp:positionH[@relativeFrom='margin']/wp:posOffset[.='127000']",
+        "//wp:anchor/wp:positionV[@relativeFrom='line']/wp:posOffset[.='254000']"}},
   };
   const fs::path dir = TempDir("producer");
   for (const Case& c : cases) {
