@@ -562,7 +562,9 @@ std::unique_ptr<Document> ReadPackage(const Package& pkg, Package* owner, const 
     ParseXmlInPlaceUnchecked(x, main_bytes, main_part);
     const pugi::xml_node document = x.child("w:document");
     const pugi::xml_node body = document.child("w:body");
-    const auto check = [&](pugi::xml_node n, int depth) { WalkXmlBelow(n, depth, main_part, max_depth, [](auto, int) {}); };
+    const auto check = [&](pugi::xml_node n, int depth) {
+      WalkXmlBelow(n, depth, main_part, max_depth, [](pugi::xml_node, int) {});
+    };
     for (pugi::xml_node n = x.first_child(); n; n = n.next_sibling()) {
       if (n != document) check(n, 1);
     }

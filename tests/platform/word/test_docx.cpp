@@ -803,6 +803,27 @@ TEST(Docx, AFileAndItsPackageReadAsTheSameModel) {
   ExpectSameDocument(sheet, *ReadDocx(worksheet));
 }
 
+namespace {
+
+// Reading the file at `path`, from the file and from its package, is
+// refused as a corrupt file nested too deeply.
+void ExpectRefusedAsTooDeep(const std::string& path) {
+  const std::function<void()> ways[] = {[&] { ReadDocx(path); },
+                                        [&] { DocumentFromPackage(Package::Open(path), path); }};
+  for (const auto& way : ways) {
+    try {
+      way();
+      ADD_FAILURE() << "a main part deeper than the limit was read";
+    } catch (const qrt::RuntimeError& e) {
+      EXPECT_EQ(e.number(), kErrCorruptFile);
+      EXPECT_NE(e.description().find("nested too deeply"), std::string::npos) << e.description();
+      EXPECT_NE(e.description().find(path), std::string::npos) << e.description();
+    }
+  }
+}
+
+}  // namespace
+
 // The depth limit holds for the main part whichever way it is read: at the
 // limit it reads, one level deeper it is refused and nothing is read.
 TEST(Docx, AMainPartNestedTooDeeplyIsRefusedBothWays) {
@@ -823,18 +844,7 @@ TEST(Docx, AMainPartNestedTooDeeplyIsRefusedBothWays) {
   const auto read = ReadDocx(ok);
   EXPECT_EQ(read->main.text, U"deep\r");
   EXPECT_TRUE(*read == *DocumentFromPackage(Package::Open(ok), ok));
-  const std::function<void()> ways[] = {[&] { ReadDocx(deep); },
-                                        [&] { DocumentFromPackage(Package::Open(deep), deep); }};
-  for (const auto& way : ways) {
-    try {
-      way();
-      ADD_FAILURE() << "a main part deeper than the limit was read";
-    } catch (const qrt::RuntimeError& e) {
-      EXPECT_EQ(e.number(), kErrCorruptFile);
-      EXPECT_NE(e.description().find("nested too deeply"), std::string::npos) << e.description();
-      EXPECT_NE(e.description().find(deep), std::string::npos) << e.description();
-    }
-  }
+  ExpectRefusedAsTooDeep(deep);
 }
 
 // The depth limit holds wherever in the main part the nesting is: outside
@@ -890,17 +900,7 @@ TEST(Docx, TheDepthLimitHoldsEverywhereInTheMainPart) {
     std::unique_ptr<Document> read;
     ASSERT_NO_THROW(read = ReadDocx(ok));
     EXPECT_TRUE(*read == *DocumentFromPackage(Package::Open(ok), ok));
-    const std::function<void()> ways[] = {[&] { ReadDocx(deep); },
-                                          [&] { DocumentFromPackage(Package::Open(deep), deep); }};
-    for (const auto& way : ways) {
-      try {
-        way();
-        ADD_FAILURE() << "a main part deeper than the limit was read";
-      } catch (const qrt::RuntimeError& e) {
-        EXPECT_EQ(e.number(), kErrCorruptFile);
-        EXPECT_NE(e.description().find("nested too deeply"), std::string::npos) << e.description();
-      }
-    }
+    ExpectRefusedAsTooDeep(deep);
   }
 }
 
