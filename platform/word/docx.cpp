@@ -574,28 +574,23 @@ std::unique_ptr<Document> ReadPackage(const Package& pkg, Package* owner, const 
     };
     std::string main_bytes = owner && !named_elsewhere() ? owner->TakePart(main_part) : pkg.Part(main_part);
     pugi::xml_document x;
-    // The walk that checks the tree's depth also counts the body, rather than
-    // a second walk over it: over a large part each walk is a trip through
-    // memory the cache no longer holds.
-    pugi::xml_node body;
-    StoryCounts body_counts;
-    bool started = false;
-    int body_depth = 0;  // while inside the body
-    int drawing_depth = std::numeric_limits<int>::max();
-    ParseXmlInPlace(x, main_bytes, main_part, pkg.limits().max_xml_depth, [&](pugi::xml_node n, int depth) {
-      if (!started) {
-        started = true;
-        body = x.child("w:document").child("w:body");
-      }
-      if (body_depth > 0 && depth <= body_depth) body_depth = -1;  // past the body
-      if (body_depth <= 0) {
-        if (body_depth == 0 && n == body) body_depth = depth;
-        return;
-      }
-      if (depth > drawing_depth) return;
-      drawing_depth = std::numeric_limits<int>::max();
-      if (!CountStoryNode(n, depth - body_depth, body_counts)) drawing_depth = depth;
-    });
+    // The depth is checked as the reader goes rather than in a walk of its
+    // own: over a large part each walk is a trip through memory the cache no
+    // longer holds. The reader checks the body's content; the rest is
+    // checked here, before anything is read.
+    const int max_depth = pkg.limits().max_xml_depth;
+    ParseXmlInPlaceUnchecked(x, main_bytes, main_part);
+    const pugi::xml_node document = x.child("w:document");
+    const pugi::xml_node body = document.child("w:body");
+    const auto check = [&](pugi::xml_node n, int depth) {
+      WalkXmlBelow(n, depth, main_part, max_depth, [](pugi::xml_node, int) {});
+    };
+    for (pugi::xml_node n = x.first_child(); n; n = n.next_sibling()) {
+      if (n != document) check(n, 1);
+    }
+    for (pugi::xml_node n = document.first_child(); n; n = n.next_sibling()) {
+      if (n != body) check(n, 2);
+    }
     if (!body) fail("no document body");
     // Kept XML may use namespaces the writer does not declare itself.
     for (pugi::xml_attribute a : x.child("w:document").attributes()) {
@@ -610,6 +605,7 @@ std::unique_ptr<Document> ReadPackage(const Package& pkg, Package* owner, const 
     }
     pugi::xml_node sect = body.last_child();
     if (std::string(sect.name()) == "w:sectPr") {
+      check(sect, 3);
       PageSetup& ps = doc->pageSetup;
       std::string raw;
       for (pugi::xml_node k : sect.children()) {
@@ -635,7 +631,7 @@ std::unique_ptr<Document> ReadPackage(const Package& pkg, Package* owner, const 
 
     Reader reader(pkg, *doc, in);
     reader.defaults = DefaultsFromStyles(pkg, styles_part);
-    reader.ReadStory(body, doc->main, kMainStory, &doc->shapes, &body_counts);
+    reader.ReadCheckedStory(body, 2, main_part, max_depth, doc->main, kMainStory, &doc->shapes);
     // Shapes in drawing order (relativeHeight), stable for equal heights.
     // Files we save are already in that order: then nothing moves.
     {

@@ -328,14 +328,17 @@ class Reader {
  public:
   Reader(const Package& pkg, Document& doc, PartIn& in) : pkg_(pkg), doc_(doc), in_(in) {}
 
-  // counts: the story's, when already taken (else they are taken here).
-  void ReadStory(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes,
-                 const StoryCounts* counts = nullptr);
+  void ReadStory(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes);
+  // The same for a container, nested `depth` deep in `part`, below which the
+  // depth of the tree has not been checked: each of its children, and each
+  // child of its paragraphs, is checked (throwing as ParseXml does) and
+  // counted just before it is read, while its nodes are still in the cache.
+  void ReadCheckedStory(pugi::xml_node container, int depth, const std::string& part, int max_depth, Story& story,
+                        StoryId sid, std::vector<Shape>* shapes);
   CharFormat defaults;
 
  private:
-  void ReadStoryBody(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes,
-                     const StoryCounts* counts);
+  void ReadStoryBody(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes);
   void ReadParagraph(pugi::xml_node p, Story& story, StoryId sid, std::vector<Shape>* shapes);
   // props: where to note the container's first w:pPr, when wanted.
   void ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, std::vector<Shape>* shapes,
@@ -385,9 +388,18 @@ class Reader {
   // A field's separator whose result was only our picture goes with it.
   void DropEmptyResult(Story& story);
 
+  // Checks the depth below k, nested `depth` deep and `level` below the
+  // story's container, and makes room in the story for what it may add.
+  void CheckAndReserve(pugi::xml_node k, int depth, int level, Story& story, std::vector<Shape>* shapes);
+
   const Package& pkg_;
   Document& doc_;
   PartIn& in_;
+  // While a checked story is read: its part, the limit and the depth of the
+  // container whose children are still to be checked (0: none).
+  const std::string* checkPart_ = nullptr;
+  int maxDepth_ = 0;
+  int checkDepth_ = 0;
   std::map<std::string, std::pair<std::string, Bookmark>> pendingBookmarks_;
   // The story being read: per open field, whether its result has begun; and
   // the story length at which our field picture was last dropped.

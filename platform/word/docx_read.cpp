@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -350,7 +351,10 @@ void Reader::ReadShapePicture(pugi::xml_node drawing, InlineObject& io) const {
 
 void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, std::vector<Shape>* shapes,
                               pugi::xml_node* props) {
+  // Containers met below a checked child are checked with it.
+  const int check = std::exchange(checkDepth_, 0);
   for (pugi::xml_node k = node.first_child(); k; k = k.next_sibling()) {
+    if (check > 0) CheckAndReserve(k, check + 1, 2, story, shapes);
     const char* n = k.name();
     const auto is = [n](const auto& name) { return NameIs(n, name); };
     if (is("w:r") && k.child("w:fldChar").first_child()) {
@@ -360,6 +364,7 @@ void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, st
       pugi::xml_node last = k;
       int open = 0;
       for (pugi::xml_node m = k; m; m = m.next_sibling()) {
+        if (check > 0 && m != k) CheckAndReserve(m, check + 1, 2, story, shapes);
         struct Count : pugi::xml_tree_walker {
           int* open;
           bool for_each(pugi::xml_node& x) override {
@@ -434,6 +439,7 @@ void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, st
       Push(story, kInlineObject, defaults);
     }
   }
+  checkDepth_ = check;
 }
 
 void Reader::ReadParagraph(pugi::xml_node p, Story& story, StoryId sid, std::vector<Shape>* shapes) {
@@ -466,12 +472,45 @@ void Reader::ReadParagraph(pugi::xml_node p, Story& story, StoryId sid, std::vec
   story.paragraphs.push_back(para);
 }
 
-void Reader::ReadStory(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes,
-                       const StoryCounts* counts) {
+namespace {
+
+// Room for `more` items, growing geometrically however small the steps.
+template <class Seq>
+void MakeRoom(Seq& seq, size_t more) {
+  const size_t need = seq.size() + more;
+  if (need > seq.capacity()) seq.reserve(std::max(need, seq.capacity() * 2));
+}
+
+}  // namespace
+
+void Reader::CheckAndReserve(pugi::xml_node k, int depth, int level, Story& story, std::vector<Shape>* shapes) {
+  StoryCounts counts;
+  int drawing_depth = std::numeric_limits<int>::max();
+  WalkXmlBelow(k, depth, *checkPart_, maxDepth_, [&](pugi::xml_node n, int d) {
+    if (d > drawing_depth) return;
+    drawing_depth = std::numeric_limits<int>::max();
+    if (!CountStoryNode(n, level + d - depth, counts)) drawing_depth = d;
+  });
+  MakeRoom(story.text, counts.characters);
+  MakeRoom(story.format, counts.characters);
+  if (shapes) MakeRoom(*shapes, counts.drawings);
+}
+
+void Reader::ReadCheckedStory(pugi::xml_node container, int depth, const std::string& part, int max_depth,
+                              Story& story, StoryId sid, std::vector<Shape>* shapes) {
+  if (depth > max_depth) xml_detail::TooDeep(part);
+  checkPart_ = &part;
+  maxDepth_ = max_depth;
+  checkDepth_ = depth;
+  ReadStory(container, story, sid, shapes);
+  checkDepth_ = 0;
+}
+
+void Reader::ReadStory(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes) {
   // A text box's story is read in the middle of its anchor's story.
   const std::vector<bool> outer_fields = std::exchange(fieldInResult_, {});
   const size_t outer_dropped = std::exchange(droppedAt_, std::string::npos);
-  ReadStoryBody(container, story, sid, shapes, counts);
+  ReadStoryBody(container, story, sid, shapes);
   fieldInResult_ = outer_fields;
   droppedAt_ = outer_dropped;
 }
@@ -546,25 +585,35 @@ bool CountStoryNode(pugi::xml_node n, int level, StoryCounts& counts) {
   return true;
 }
 
-void Reader::ReadStoryBody(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes,
-                           const StoryCounts* known) {
+void Reader::ReadStoryBody(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes) {
   story = Story{};
   story.formats[0] = defaults;
   if (plainRunStory_ == &story) plainRunStory_ = nullptr;  // its formats are new
-  // Reserving these spares a long document the copies and the fresh pages of
-  // growing its text and formats step by step.
-  const StoryCounts counts = known ? *known : CountStory(container);
-  const size_t characters = counts.characters;
-  story.text.reserve(characters);
-  story.format.reserve(characters);
-  story.paragraphs.reserve(counts.paragraphs);
-  if (shapes) shapes->reserve(shapes->size() + counts.drawings);
+  // A checked story makes room as it checks, child by child.
+  const int check = std::exchange(checkDepth_, 0);
+  if (check == 0) {
+    // Reserving these spares a long document the copies and the fresh pages
+    // of growing its text and formats step by step.
+    const StoryCounts counts = CountStory(container);
+    const size_t characters = counts.characters;
+    story.text.reserve(characters);
+    story.format.reserve(characters);
+    story.paragraphs.reserve(counts.paragraphs);
+    if (shapes) shapes->reserve(shapes->size() + counts.drawings);
+  }
   std::string before;
   for (pugi::xml_node k = container.first_child(); k; k = k.next_sibling()) {
     const char* n = k.name();
+    if (check > 0) {
+      // A paragraph's children are checked one by one as they are read.
+      if (!NameIs(n, "w:p")) CheckAndReserve(k, check + 1, 1, story, shapes);
+      else if (check + 1 > maxDepth_) xml_detail::TooDeep(*checkPart_);
+    }
     if (NameIs(n, "w:p")) {
       const size_t index = story.paragraphs.size();
+      if (check > 0) checkDepth_ = check + 1;
       ReadParagraph(k, story, sid, shapes);
+      checkDepth_ = 0;
       story.paragraphs[index].rawBefore = before;
       before.clear();
     } else if (NameIs(n, "w:sectPr") && sid == kMainStory && !k.next_sibling()) {

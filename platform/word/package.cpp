@@ -327,11 +327,11 @@ void ParseXmlText(pugi::xml_document& doc, std::string_view text, char* in_place
 
 }  // namespace
 
-namespace xml_detail {
-
-void ParseInPlaceUnwalked(pugi::xml_document& doc, std::string& text, const std::string& part) {
+void ParseXmlInPlaceUnchecked(pugi::xml_document& doc, std::string& text, const std::string& part) {
   ParseXmlText(doc, text, text.data(), part);
 }
+
+namespace xml_detail {
 
 void TooDeep(const std::string& part) { PartError(part, "XML nested too deeply"); }
 

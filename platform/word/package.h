@@ -133,22 +133,27 @@ void ParseXml(pugi::xml_document& doc, const std::string& text, const std::strin
 void ParseXmlInPlace(pugi::xml_document& doc, std::string& text, const std::string& part,
                      int max_depth = PackageLimits{}.max_xml_depth);
 
+// ParseXmlInPlace for a reader that checks the depth itself (with
+// WalkXmlBelow), node by node as it goes: nothing may look below a node the
+// check has not passed.
+void ParseXmlInPlaceUnchecked(pugi::xml_document& doc, std::string& text, const std::string& part);
+
 namespace xml_detail {
-void ParseInPlaceUnwalked(pugi::xml_document& doc, std::string& text, const std::string& part);
 [[noreturn]] void TooDeep(const std::string& part);
 }  // namespace xml_detail
 
-// Calls visit(node, depth) for every node of a parsed tree in document order
-// (the root's children at depth 1); throws as ParseXml does at the first
-// node nested beyond max_depth, before visiting it.
+// Calls visit(node, depth) for `top`, nested `depth` deep (the root's
+// children are at depth 1), and for every node below it in document order;
+// throws as ParseXml does at the first node nested beyond max_depth, before
+// visiting it.
 template <class Visit>
-void WalkXml(const pugi::xml_document& doc, const std::string& part, int max_depth, Visit&& visit) {
+void WalkXmlBelow(pugi::xml_node top, int depth, const std::string& part, int max_depth, Visit&& visit) {
   // Each step asks the tree once for where to go (every call crosses into
-  // the XML library); the depth tells when the walk is back at the root.
-  pugi::xml_node n = doc.first_child();
-  if (!n) return;
-  int depth = 1;
-  visit(n, depth);
+  // the XML library); the depth tells when the walk is back at the top.
+  if (depth > max_depth) xml_detail::TooDeep(part);
+  visit(top, depth);
+  const int base = depth;
+  pugi::xml_node n = top;
   for (;;) {
     if (const pugi::xml_node child = n.first_child()) {
       n = child;
@@ -157,15 +162,22 @@ void WalkXml(const pugi::xml_document& doc, const std::string& part, int max_dep
       continue;
     }
     for (;;) {
+      if (depth == base) return;
       if (const pugi::xml_node next = n.next_sibling()) {
         n = next;
         visit(n, depth);
         break;
       }
-      if (--depth == 0) return;
+      --depth;
       n = n.parent();
     }
   }
+}
+
+// The same for every node of a parsed tree.
+template <class Visit>
+void WalkXml(const pugi::xml_document& doc, const std::string& part, int max_depth, Visit&& visit) {
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) WalkXmlBelow(n, 1, part, max_depth, visit);
 }
 
 // ParseXmlInPlace for a reader that also wants to look at every node: the
@@ -173,9 +185,10 @@ void WalkXml(const pugi::xml_document& doc, const std::string& part, int max_dep
 template <class Visit>
 void ParseXmlInPlace(pugi::xml_document& doc, std::string& text, const std::string& part, int max_depth,
                      Visit&& visit) {
-  xml_detail::ParseInPlaceUnwalked(doc, text, part);
+  ParseXmlInPlaceUnchecked(doc, text, part);
   WalkXml(doc, part, max_depth, visit);
 }
+
 // Serializes a part; never emits text that is not UTF-8 or a character XML
 // 1.0 forbids (see CleanXmlText).
 std::string XmlText(const pugi::xml_document& doc);

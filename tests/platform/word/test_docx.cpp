@@ -886,15 +886,17 @@ TEST(Docx, AWorksheetBuiltThroughTheObjectModelComesBackEqual) {
 
 namespace {
 
-// A document whose body holds the given runs, with one image relationship
-// "rIdImg" to `image_target` (relative to word/document.xml).
-std::string BodyDocx(const std::string& runs, const std::string& image_target) {
+// A document whose w:document element holds the given content, with one
+// image relationship "rIdImg" to `image_target` (relative to
+// word/document.xml).
+std::string DocumentDocx(const std::string& content, const std::string& image_target) {
   const std::string doc =
       R"(<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
       R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" )"
       R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture" )"
-      R"(xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"><w:body><w:p>)" +
-      runs + "</w:p></w:body></w:document>";
+      R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+      R"(xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape">)" +
+      content + "</w:document>";
   return MakeZip(
       {{"[Content_Types].xml",
         R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="xml" ContentType="application/xml"/>)"
@@ -907,6 +909,11 @@ std::string BodyDocx(const std::string& runs, const std::string& image_target) {
             image_target + R"("/></Relationships>)"},
        {"word/document.xml", doc},
        {"word/media/dot.png", PngBytes(2, 2, Qt::red)}});
+}
+
+// A document whose body holds the given runs, in one paragraph.
+std::string BodyDocx(const std::string& runs, const std::string& image_target) {
+  return DocumentDocx("<w:body><w:p>" + runs + "</w:p></w:body>", image_target);
 }
 
 // A floating shape of the given kind ("rect", or "pic" showing rIdImg),
@@ -981,6 +988,27 @@ TEST(Docx, AFileAndItsPackageReadAsTheSameModel) {
   ExpectSameDocument(sheet, *ReadDocx(worksheet));
 }
 
+namespace {
+
+// Reading the file at `path`, from the file and from its package, is
+// refused as a corrupt file nested too deeply.
+void ExpectRefusedAsTooDeep(const std::string& path) {
+  const std::function<void()> ways[] = {[&] { ReadDocx(path); },
+                                        [&] { DocumentFromPackage(Package::Open(path), path); }};
+  for (const auto& way : ways) {
+    try {
+      way();
+      ADD_FAILURE() << "a main part deeper than the limit was read";
+    } catch (const qrt::RuntimeError& e) {
+      EXPECT_EQ(e.number(), kErrCorruptFile);
+      EXPECT_NE(e.description().find("nested too deeply"), std::string::npos) << e.description();
+      EXPECT_NE(e.description().find(path), std::string::npos) << e.description();
+    }
+  }
+}
+
+}  // namespace
+
 // The depth limit holds for the main part whichever way it is read: at the
 // limit it reads, one level deeper it is refused and nothing is read.
 TEST(Docx, AMainPartNestedTooDeeplyIsRefusedBothWays) {
@@ -1001,17 +1029,63 @@ TEST(Docx, AMainPartNestedTooDeeplyIsRefusedBothWays) {
   const auto read = ReadDocx(ok);
   EXPECT_EQ(read->main.text, U"deep\r");
   EXPECT_TRUE(*read == *DocumentFromPackage(Package::Open(ok), ok));
-  const std::function<void()> ways[] = {[&] { ReadDocx(deep); },
-                                        [&] { DocumentFromPackage(Package::Open(deep), deep); }};
-  for (const auto& way : ways) {
-    try {
-      way();
-      ADD_FAILURE() << "a main part deeper than the limit was read";
-    } catch (const qrt::RuntimeError& e) {
-      EXPECT_EQ(e.number(), kErrCorruptFile);
-      EXPECT_NE(e.description().find("nested too deeply"), std::string::npos) << e.description();
-      EXPECT_NE(e.description().find(deep), std::string::npos) << e.description();
-    }
+  ExpectRefusedAsTooDeep(deep);
+}
+
+// The depth limit holds wherever in the main part the nesting is: outside
+// the body, in the body beside its paragraphs, in the page setup, in the
+// fallback of a shape read from its other choice and in a text box's
+// story. At the limit the document reads; one level deeper it is refused,
+// whichever way it is read, and nothing is read.
+TEST(Docx, TheDepthLimitHoldsEverywhereInTheMainPart) {
+  const fs::path dir = TempDir("deep-anywhere");
+  const int limit = PackageLimits{}.max_xml_depth;
+  // n nested elements around an element with text: n + 2 levels.
+  auto nested = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "<w:customXml>";
+    s += "<w:t>deep</w:t>";
+    for (int i = 0; i < n; ++i) s += "</w:customXml>";
+    return s;
+  };
+  const std::string shape = Floating("a", 10);  // <w:r><w:drawing>...</w:drawing></w:r>
+  const std::string drawing = shape.substr(5, shape.size() - 11);
+  const std::string text_box =
+      R"(<w:r><w:drawing><wp:anchor relativeHeight="5"><wp:positionH relativeFrom="page"><wp:posOffset>0</wp:posOffset></wp:positionH>)"
+      R"(<wp:positionV relativeFrom="page"><wp:posOffset>0</wp:posOffset></wp:positionV><wp:extent cx="12700" cy="12700"/>)"
+      R"(<wp:docPr id="5" name="box"/><a:graphic><a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape">)"
+      R"(<wps:wsp><wps:cNvSpPr txBox="1"/><wps:spPr><a:prstGeom prst="rect"/></wps:spPr><wps:txbx><w:txbxContent><w:p><w:r>)";
+  const std::string text_box_end = "</w:r></w:p></w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>";
+  struct Case {
+    const char* where;
+    int levels;  // above the nested elements
+    std::function<std::string(const std::string&)> around;
+  };
+  const Case cases[] = {
+      {"beside the body", 2,
+       [](const std::string& deep) { return "<w:background>" + deep + "</w:background><w:body><w:p/></w:body>"; }},
+      {"in the body", 2, [](const std::string& deep) { return "<w:body><w:p/>" + deep + "</w:body>"; }},
+      {"in the page setup", 3,
+       [](const std::string& deep) { return "<w:body><w:p/><w:sectPr>" + deep + "</w:sectPr></w:body>"; }},
+      {"in a shape's fallback", 6,
+       [&](const std::string& deep) {
+         return "<w:body><w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\">" + drawing +
+                "</mc:Choice><mc:Fallback>" + deep + "</mc:Fallback></mc:AlternateContent></w:r></w:p></w:body>";
+       }},
+      {"in a text box", 14,
+       [&](const std::string& deep) {
+         return "<w:body><w:p>" + text_box + "<w:ruby>" + deep + "</w:ruby>" + text_box_end + "</w:p></w:body>";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const std::string ok = (dir / "ok.docx").string(), deep = (dir / "deep.docx").string();
+    std::ofstream(ok, std::ios::binary | std::ios::trunc) << DocumentDocx(c.around(nested(limit - c.levels - 2)), "media/dot.png");
+    std::ofstream(deep, std::ios::binary | std::ios::trunc) << DocumentDocx(c.around(nested(limit - c.levels - 1)), "media/dot.png");
+    std::unique_ptr<Document> read;
+    ASSERT_NO_THROW(read = ReadDocx(ok));
+    EXPECT_TRUE(*read == *DocumentFromPackage(Package::Open(ok), ok));
+    ExpectRefusedAsTooDeep(deep);
   }
 }
 

@@ -414,6 +414,20 @@ TEST_F(PackageTest, TheDepthWalkVisitsEveryNodeInOrderAtItsDepth) {
       got.emplace_back(std::string(n.name()) + "|" + n.value(), depth);
     });
     EXPECT_EQ(got, want);
+    // From any node the walk visits that node and what lies below it, at
+    // their depths, and nothing after it.
+    std::function<void(pugi::xml_node, int)> each = [&](pugi::xml_node n, int depth) {
+      for (pugi::xml_node c : n.children()) {
+        std::vector<std::pair<std::string, int>> below = {{std::string(c.name()) + "|" + c.value(), depth}}, walked;
+        recurse(c, depth + 1, below);
+        qword::WalkXmlBelow(c, depth, "p.xml", 100, [&](pugi::xml_node v, int d) {
+          walked.emplace_back(std::string(v.name()) + "|" + v.value(), d);
+        });
+        EXPECT_EQ(walked, below);
+        each(c, depth + 1);
+      }
+    };
+    each(copy, 1);
     int deepest = 0;
     for (const auto& [node, depth] : want) deepest = std::max(deepest, depth);
     // At its own depth the tree passes; one less and the walk stops before
