@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace lotest {
 
@@ -64,6 +66,36 @@ inline ::testing::AssertionResult LibreOfficePage(const std::filesystem::path& w
     return ::testing::AssertionFailure() << "pdftoppm ended with " << status << " on " << pdf.string();
   *page = QImage(QString::fromStdString(png + ".png"));
   return ::testing::AssertionSuccess();
+}
+
+
+// A word of a PDF page where poppler's pdftotext puts it, in points from the
+// page's top left corner.
+struct PdfWord {
+  int page = 0;  // 1-based
+  std::string text;
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+// Every word of `pdf` with its box (pdftotext -bbox), the words of each page
+// in reading order; none when pdftotext fails. `work` holds its output.
+inline std::vector<PdfWord> PdfWords(const std::filesystem::path& work, const std::filesystem::path& pdf) {
+  const std::filesystem::path out = work / "words.html";
+  std::vector<PdfWord> words;
+  if (std::system(("pdftotext -bbox '" + pdf.string() + "' '" + out.string() + "' 2>/dev/null").c_str()) != 0) return words;
+  const std::string html = Slurp(out);
+  const std::regex item(R"re(<page |<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re");
+  int page = 0;
+  for (std::sregex_iterator it(html.begin(), html.end(), item), end; it != end; ++it) {
+    const std::smatch& m = *it;
+    if (!m[1].matched) {
+      ++page;
+      continue;
+    }
+    words.push_back({page, m[5].str(), std::stod(m[1].str()), std::stod(m[2].str()), std::stod(m[3].str()),
+                     std::stod(m[4].str())});
+  }
+  return words;
 }
 
 }  // namespace lotest

@@ -135,30 +135,32 @@ std::shared_ptr<const qmath::Box> EquationOf(const Story& story, int position, c
 }
 
 // Advances by format index and character, so that a story asks the fonts
-// once for each character of each of its formats.
+// once for each character of each of its formats. The formats may grow
+// while it is used (sizes given by styles join them).
 class AdvanceCache {
  public:
-  explicit AdvanceCache(const Story& story) : story_(story), ascii_(story.formats.size()) {}
+  explicit AdvanceCache(const std::vector<CharFormat>& formats) : formats_(formats) {}
   float operator()(char32_t c, uint32_t format) {
-    if (format >= ascii_.size()) format = 0;
+    if (format >= formats_.size()) format = 0;
     if (c < 128) {
+      if (format >= ascii_.size()) ascii_.resize(formats_.size());
       auto& row = ascii_[format];
       if (!row) {
         row = std::make_unique<std::array<float, 128>>();
         row->fill(-1);
       }
       float& w = (*row)[c];
-      if (w < 0) w = Advance(c, story_.formats[format]);
+      if (w < 0) w = Advance(c, formats_[format]);
       return w;
     }
     const uint64_t key = (static_cast<uint64_t>(format) << 32) | c;
     auto it = other_.find(key);
-    if (it == other_.end()) it = other_.emplace(key, Advance(c, story_.formats[format])).first;
+    if (it == other_.end()) it = other_.emplace(key, Advance(c, formats_[format])).first;
     return it->second;
   }
 
  private:
-  const Story& story_;
+  const std::vector<CharFormat>& formats_;
   std::vector<std::unique_ptr<std::array<float, 128>>> ascii_;
   std::unordered_map<uint64_t, float> other_;
 };
@@ -217,7 +219,7 @@ float Advance(char32_t c, const CharFormat& f) {
 std::vector<bool> VisibleCharacters(const Story& story) { return VisibleOf(story, FindFields(story)); }
 
 StoryLayout LayoutStory(const Story& story, float left, float width, float top, float bottom, float nextTop,
-                        const MeasureFn& measure) {
+                        const MeasureFn& measure, const ParagraphStyles* styles) {
   StoryLayout out;
   const std::vector<FieldSpan> fields = FindFields(story);
   out.visible = VisibleOf(story, fields);
@@ -264,11 +266,43 @@ StoryLayout LayoutStory(const Story& story, float left, float width, float top, 
     const auto k = static_cast<size_t>(std::lower_bound(inlineAt.begin(), inlineAt.end(), position) - inlineAt.begin());
     return k < story.inlines.size() ? &story.inlines[k] : nullptr;
   };
-  AdvanceCache cache(story);
-  auto advance = [&](char32_t c, int position) {
-    if (measure) return measure(c, FormatAt(story, position));
+  // What the styles give each paragraph; nothing without styles.
+  std::vector<const ParagraphSpacing*> spacings;
+  if (styles) {
+    spacings.reserve(story.paragraphs.size());
+    for (const Paragraph& p : story.paragraphs) spacings.push_back(&styles->Of(p));
+  }
+  auto spacingOf = [&](int paragraph) -> const ParagraphSpacing* {
+    return paragraph >= 0 && static_cast<size_t>(paragraph) < spacings.size() ? spacings[static_cast<size_t>(paragraph)]
+                                                                              : nullptr;
+  };
+  // The story's formats, and after them those of its runs of the default
+  // size in the size their paragraph's style gives: a run that says no size
+  // is saved without one, and takes its style's.
+  const float defaultSize = story.formats[0].size;
+  std::vector<CharFormat> formats = story.formats;
+  std::unordered_map<uint64_t, uint32_t> sized;
+  auto formatIndexAt = [&](int position, float runSize) -> uint32_t {
     const size_t at = static_cast<size_t>(position);
-    return cache(c, at < story.format.size() ? story.format[at] : 0);
+    uint32_t k = at < story.format.size() ? story.format[at] : 0;
+    if (k >= story.formats.size()) k = 0;
+    if (runSize <= 0 || story.formats[k].size != defaultSize) return k;
+    const uint64_t key = (static_cast<uint64_t>(k) << 32) | static_cast<uint32_t>(std::lround(runSize * 100));
+    auto it = sized.find(key);
+    if (it == sized.end()) {
+      CharFormat f = story.formats[k];
+      f.size = runSize;
+      formats.push_back(std::move(f));
+      it = sized.emplace(key, static_cast<uint32_t>(formats.size() - 1)).first;
+    }
+    return it->second;
+  };
+  AdvanceCache cache(formats);
+  float runSize = 0;  // the size the current paragraph's style gives
+  auto formatAt = [&](int position) -> const CharFormat& { return formats[formatIndexAt(position, runSize)]; };
+  auto advance = [&](char32_t c, int position) {
+    if (measure) return measure(c, formatAt(position));
+    return cache(c, formatIndexAt(position, runSize));
   };
 
   const int n = static_cast<int>(story.text.size());
@@ -278,16 +312,20 @@ StoryLayout LayoutStory(const Story& story, float left, float width, float top, 
   int i = 0;
   int paragraph = 0;
   bool breakPage = false;
-  auto place = [&](LayoutLine line, float lineHeight, float maxSize) {
-    if (paged && (breakPage || (y + lineHeight > bottom && y > (page == 1 ? top : nextTop)))) {
+  // The room before a line (its paragraph's, on its first line) must fit
+  // on the page with it; at the top of a new page it is dropped.
+  auto place = [&](LayoutLine line, float lineHeight, float baseline, float before) {
+    if (paged && (breakPage || (y + before + lineHeight > bottom && y > (page == 1 ? top : nextTop)))) {
       ++page;
       y = nextTop;
+      before = 0;
     }
     breakPage = false;
+    y += before;
     line.page = page;
     line.top = y;
     line.height = lineHeight;
-    line.baseline = y + maxSize;
+    line.baseline = y + baseline;
     const float used = line.x.empty() ? 0 : line.x.back() - left;
     float shift = 0;
     if (line.alignment == wdAlignParagraphCenter) shift = (width - used) / 2;
@@ -301,14 +339,18 @@ StoryLayout LayoutStory(const Story& story, float left, float width, float top, 
   if (n == 0) {
     LayoutLine line;
     line.x = {left};
-    place(line, LineHeightOf(story.formats[0]), story.formats[0].size);
+    place(line, LineHeightOf(story.formats[0]), story.formats[0].size, 0);
   }
+  bool paragraphStart = true;
   while (i < n) {
     LayoutLine line;
     line.start = i;
     line.alignment = static_cast<size_t>(paragraph) < story.paragraphs.size()
                          ? story.paragraphs[static_cast<size_t>(paragraph)].alignment
                          : wdAlignParagraphLeft;
+    const ParagraphSpacing* spacing = spacingOf(paragraph);
+    runSize = spacing && spacing->runSize > 0 && spacing->runSize != defaultSize ? spacing->runSize : 0;
+    line.runSize = runSize;
     float x = left;
     std::vector<float> xs;
     int j = i;
@@ -379,20 +421,51 @@ StoryLayout LayoutStory(const Story& story, float left, float width, float top, 
         if (const InlineObject* o = inlineOf(k); o && visible[static_cast<size_t>(k)]) {
           // A picture stands on the baseline, raised or lowered by its run:
           // it needs its room above and below the baseline as a formula does.
-          const float position = FormatAt(story, k).position;
+          const float position = formatAt(k).position;
           formulaAscent = std::max(formulaAscent, o->height + position);
           formulaDescent = std::max(formulaDescent, -position);
         }
       } else if (visible[static_cast<size_t>(k)] && !inFormula[static_cast<size_t>(k)]) {
-        maxSize = std::max(maxSize, FormatAt(story, k).size);
+        maxSize = std::max(maxSize, formatAt(k).size);
       }
     }
-    if (maxSize <= 0) maxSize = FormatAt(story, std::max(j, 1) - 1).size;
+    if (maxSize <= 0) maxSize = formatAt(std::max(j, 1) - 1).size;
     const float above = std::max(maxSize, formulaAscent);
-    const float height = std::max(maxSize * 1.3f, above + formulaDescent);
-    place(std::move(line), height, above);
+    // Single spacing; the paragraph's line spacing then makes the line
+    // taller or shorter. A multiple adds its room below the text; an exact
+    // or least height puts the text at its foot, as far above it as single
+    // spacing does.
+    const float single = std::max(maxSize * 1.3f, above + formulaDescent);
+    float height = single;
+    float baseline = above;
+    float before = 0;
+    if (spacing) {
+      switch (spacing->lineRule) {
+        case LineRule::kMultiple:
+          height = single * spacing->line;
+          break;
+        case LineRule::kExact:
+          height = spacing->line;
+          baseline = height - (single - above);
+          break;
+        case LineRule::kAtLeast:
+          height = std::max(single, spacing->line);
+          baseline = height - (single - above);
+          break;
+      }
+      // Paragraphs of one style that ask for it have no room between them.
+      const ParagraphSpacing* previous = spacingOf(paragraph - 1);
+      if (paragraphStart && !(spacing->contextual && previous && previous->style == spacing->style))
+        before = spacing->before;
+    }
+    place(std::move(line), height, baseline, before);
     breakPage = pageBreakAfter;
-    if (endOfParagraph) ++paragraph;
+    paragraphStart = endOfParagraph;
+    if (endOfParagraph) {
+      const ParagraphSpacing* next = spacingOf(paragraph + 1);
+      if (spacing && !(spacing->contextual && next && next->style == spacing->style)) y += spacing->after;
+      ++paragraph;
+    }
     i = j;
   }
   out.pages = page;
@@ -403,8 +476,10 @@ StoryLayout Layout(const Document& doc, const MeasureFn& measure) {
   const PageSetup& ps = doc.pageSetup;
   const float width = std::max(1.0f, ps.pageWidth - ps.leftMargin - ps.rightMargin);
   const float bottom = ps.pageHeight - ps.bottomMargin;
+  const auto styles = doc.otherParts.find("word/styles.xml");
+  const ParagraphStyles sheet = styles != doc.otherParts.end() ? ParagraphStyles(styles->second.bytes) : ParagraphStyles();
   return LayoutStory(doc.main, ps.leftMargin, width, ps.topMargin, std::max(bottom, ps.topMargin + 1.0f), ps.topMargin,
-                     measure);
+                     measure, styles != doc.otherParts.end() ? &sheet : nullptr);
 }
 
 namespace {
@@ -418,14 +493,27 @@ struct LayoutInputs {
   std::vector<uint32_t> format;
   std::vector<CharFormat> formats;
   std::vector<int> alignments;
+  std::vector<std::string> paragraphProps;
   std::vector<std::pair<float, float>> inlineSizes;
   PageSetup pageSetup;
+  std::string styles;
 
   static std::vector<int> AlignmentsOf(const Story& s) {
     std::vector<int> a;
     a.reserve(s.paragraphs.size());
     for (const Paragraph& p : s.paragraphs) a.push_back(p.alignment);
     return a;
+  }
+  static std::vector<std::string> PropsOf(const Story& s) {
+    std::vector<std::string> a;
+    a.reserve(s.paragraphs.size());
+    for (const Paragraph& p : s.paragraphs) a.push_back(p.rawProps);
+    return a;
+  }
+  static const std::string& StylesOf(const Document& d) {
+    static const std::string kNone;
+    const auto it = d.otherParts.find("word/styles.xml");
+    return it != d.otherParts.end() ? it->second.bytes : kNone;
   }
   static std::vector<std::pair<float, float>> InlineSizesOf(const Story& s) {
     std::vector<std::pair<float, float>> v;
@@ -438,8 +526,10 @@ struct LayoutInputs {
         format(d.main.format),
         formats(d.main.formats),
         alignments(AlignmentsOf(d.main)),
+        paragraphProps(PropsOf(d.main)),
         inlineSizes(InlineSizesOf(d.main)),
-        pageSetup(d.pageSetup) {}
+        pageSetup(d.pageSetup),
+        styles(StylesOf(d)) {}
   bool Matches(const Document& d) const {
     const Story& s = d.main;
     if (s.text.size() != text.size() || s.paragraphs.size() != alignments.size() ||
@@ -447,7 +537,8 @@ struct LayoutInputs {
       return false;
     if (s.text != text || s.format != format || !(d.pageSetup == pageSetup) || s.formats != formats) return false;
     for (size_t k = 0; k < alignments.size(); ++k)
-      if (s.paragraphs[k].alignment != alignments[k]) return false;
+      if (s.paragraphs[k].alignment != alignments[k] || s.paragraphs[k].rawProps != paragraphProps[k]) return false;
+    if (StylesOf(d) != styles) return false;
     for (size_t k = 0; k < inlineSizes.size(); ++k)
       if (s.inlines[k].width != inlineSizes[k].first || s.inlines[k].height != inlineSizes[k].second) return false;
     return true;
@@ -491,6 +582,12 @@ const LayoutLine* LineAt(const StoryLayout& layout, int position) {
                              [](int p, const LayoutLine& l) { return p < l.start; });
   const LayoutLine& l = *(it - 1);
   return position < l.end ? &l : &layout.lines.back();
+}
+
+CharFormat LaidOutFormat(const Story& story, const LayoutLine& line, int position) {
+  CharFormat f = FormatAt(story, position);
+  if (line.runSize > 0 && f.size == story.formats[0].size) f.size = line.runSize;
+  return f;
 }
 
 PointF PositionOf(const StoryLayout& layout, int position) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/word/model.h"
+#include "platform/word/paragraph_styles.h"
 
 namespace qmath {
 struct Box;
@@ -53,6 +54,9 @@ struct LayoutLine {
   // edge); x.back() is the right edge of the line's last character.
   std::vector<float> x;
   int alignment = wdAlignParagraphLeft;
+  // The size its paragraph's style gives the runs that give none of their
+  // own (those of the story's default size); 0: they keep their size.
+  float runSize = 0;
 };
 
 // A field drawn as a formula (an EQ or SYMBOL field showing its result): its
@@ -77,12 +81,18 @@ std::vector<bool> VisibleCharacters(const Story& story);
 
 // Lays out a story into a column at (left, top) of the given width; lines
 // that would pass bottom go to a new page whose column starts at nextTop.
-// bottom <= top means one page of unlimited height.
+// bottom <= top means one page of unlimited height. With styles, each
+// paragraph takes the room before and after it, the line spacing and the run
+// size they give it; without, lines are single-spaced and close together.
 StoryLayout LayoutStory(const Story& story, float left, float width, float top, float bottom, float nextTop,
-                        const MeasureFn& measure = {});
+                        const MeasureFn& measure = {}, const ParagraphStyles* styles = nullptr);
 
-// The main story of a document on its pages.
+// The main story of a document on its pages, with the document's styles.
 StoryLayout Layout(const Document& doc, const MeasureFn& measure = {});
+
+// The format a character of a laid-out line is drawn in: its own, with the
+// size its paragraph's style gives when it gives none of its own.
+CharFormat LaidOutFormat(const Story& story, const LayoutLine& line, int position);
 
 // The same, computed once per change of what the layout depends on (the main
 // story, its formatting and inline objects, the page setup) and shared: the

@@ -139,7 +139,8 @@ void DrawStory(QPainter& p, const Story& story, const StoryLayout& layout, int p
       while (j < stop && j < visible.size() && visible[j] && text[j] >= 0x20 && text[j] != U' ' &&
              (j < story.format.size() ? story.format[j] : 0) == fmt && IsEastAsian(text[j]) == eastAsian)
         ++j;
-      const CharFormat& f = FormatAt(story, static_cast<int>(i));
+      // In the size its paragraph's style gives, when it gives none.
+      const CharFormat f = LaidOutFormat(story, *line, static_cast<int>(i));
       const qmath::CharStyle style = TextStyleOf(f, c);
       const double y = baseline - static_cast<double>(f.position);
       const qmath::Box run = qmath::TextBox(text.substr(i, j - i), style);

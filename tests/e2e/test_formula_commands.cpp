@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "platform/system/process.h"
 #include "platform/word/docx.h"
+#include "platform/word/layout.h"
 #include "platform/word/package.h"
 #include "platform/word/story.h"
 #include "tests/e2e/e2e_host.h"
@@ -424,6 +426,81 @@ TEST_F(FormulaEndToEnd, ATallSystemMakesRoomBetweenTheLinesAroundIt) {
   EXPECT_EQ(InkBands(page), 3);
 }
 
+
+// A teacher's own worksheet whose paragraphs take their room and line
+// spacing from its styles: a heading with room around it and larger runs,
+// then paragraphs 1.5 lines apart with room after each. A formula made on
+// the last line, and a figure placed where the insertion point stands on
+// it, land on that line: in our layout where the styles put it, and in
+// LibreOffice's drawing of the saved file.
+TEST_F(FormulaEndToEnd, AFormulaAndAFigureInAStyledWorksheetLandOnTheirLine) {
+  const char* kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+  const std::string styles =
+      std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:styles xmlns:w=")") + kW + R"(">)"
+      R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Times New Roman" w:hAnsi="Times New Roman" w:eastAsia="Times New Roman"/>)"
+      R"(<w:sz w:val="24"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after="160" w:line="360" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>)"
+      R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+      R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>)"
+      R"(<w:pPr><w:spacing w:before="480" w:after="240" w:line="240" w:lineRule="auto"/></w:pPr><w:rPr><w:b/><w:sz w:val="40"/></w:rPr></w:style>)"
+      R"(</w:styles>)";
+  auto paragraph = [](const std::string& props, const std::string& text) {
+    return "<w:p>" + (props.empty() ? "" : "<w:pPr>" + props + "</w:pPr>") + "<w:r><w:t xml:space=\"preserve\">" + text +
+           "</w:t></w:r></w:p>";
+  };
+  const std::string body = paragraph(R"(<w:pStyle w:val="Heading1"/>)", "Quadratic functions") +
+                           paragraph("", "Question one.") + paragraph("", "Question two.") +
+                           paragraph("", "Solve y=x^2-3 and mark ZZZ here.");
+  qword::Package in;
+  in.SetPart("word/document.xml",
+             std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document xmlns:w=")") + kW +
+                 R"("><w:body>)" + body +
+                 R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1800" w:bottom="1440" w:left="1800" w:header="851" w:footer="992" w:gutter="0"/></w:sectPr></w:body></w:document>)",
+             "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+  in.SetPart("word/styles.xml", styles, "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
+  in.SetRelationships("", {{"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
+                            "word/document.xml", false}});
+  in.SetRelationships("word/document.xml",
+                      {{"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles", "styles.xml", false}});
+  const fs::path worksheet = dir / "worksheet.docx";
+  in.Save(worksheet.string());
+  ASSERT_NO_FATAL_FAILURE(Steps({{"wordhost", "open", worksheet.string()},
+                                 {"wordhost", "select", "text", "y=x^2-3"},
+                                 {"quorblex", "gs"},
+                                 {"wordhost", "select", "text", "ZZZ"}}));
+  // A lone circle, placed with its top where the insertion point's line begins.
+  Answers("tick chkNoCoordinate\ntab SSTab1 #8\nset txtR2 1\nclick cmdOK_Y\ntab SSTab1 #3\nclick cmdOK\nclick cmdCancel\n");
+  ASSERT_EQ(Run({"quorblex", "functiongraph"}), 0);
+  auto doc = Saved();
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->shapes.size(), 1u);
+  const std::vector<qword::FieldSpan> fields = qword::FindFields(doc->main);
+  ASSERT_EQ(fields.size(), 1u);
+
+  // By hand from the styles: the heading's 24 pt before, its line of 20 pt
+  // runs (26 pt) and 12 pt after; two paragraphs of 1.5 lines of 12 pt runs
+  // (23.4 pt) with 8 pt after each.
+  const float lineTop = 72 + 24 + 26 + 12 + 2 * (23.4f + 8);
+  const qword::StoryLayout layout = qword::Layout(*doc);
+  const qword::LayoutLine* formulaLine = qword::LineAt(layout, fields[0].begin);
+  ASSERT_NE(formulaLine, nullptr);
+  EXPECT_NEAR(formulaLine->top, lineTop, 0.01);
+  EXPECT_EQ(formulaLine->page, 1);
+  const qword::Shape& circle = doc->shapes[0];
+  EXPECT_NEAR(circle.top, lineTop, 0.05);
+
+  // LibreOffice puts the line where the figure stands. Its single lines of
+  // this font are 1.2 times the size where ours are 1.3: the four lines
+  // above differ by 5.6 pt in all; a figure off its line is a line or more off.
+  if (!lotest::HaveProgram("soffice") || !lotest::HaveProgram("pdftotext")) GTEST_SKIP() << "LibreOffice is not installed";
+  const fs::path lo = dir / "lo";
+  fs::create_directories(lo);
+  ASSERT_EQ(lotest::ToPdf(lo, dir / "out.docx"), 0) << lotest::Slurp(lo / "soffice.log");
+  const std::vector<lotest::PdfWord> words = lotest::PdfWords(lo, lo / "out.pdf");
+  const auto mark = std::find_if(words.begin(), words.end(), [](const lotest::PdfWord& w) { return w.text == "ZZZ"; });
+  ASSERT_NE(mark, words.end());
+  EXPECT_EQ(mark->page, 1);
+  EXPECT_NEAR(mark->yMin, circle.top, 8);
+}
 
 // A worksheet another word processor wrote, with markup of later versions
 // (a content control's look, a dated deletion) and a tracked insertion: a

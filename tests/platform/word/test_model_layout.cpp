@@ -244,5 +244,134 @@ TEST_F(LayoutTest, TheLayoutIsComputedOncePerChange) {
   }
 }
 
+
+// A worksheet's styles: document defaults of 12 pt runs, 8 pt after each
+// paragraph and 1.5 lines; a heading of 20 pt runs with its own room and
+// single lines, a smaller heading based on it, list paragraphs with no room
+// between them, an exact and an at-least line, and two styles based on each
+// other.
+constexpr const char* kStyles = R"(<?xml version="1.0" encoding="UTF-8"?>
+<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">
+<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="24"/></w:rPr></w:rPrDefault>
+<w:pPrDefault><w:pPr><w:spacing w:after="160" w:line="360" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>
+<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>
+<w:style w:type="paragraph" w:styleId="Heading1"><w:basedOn w:val="Normal"/><w:pPr><w:spacing w:before="480" w:after="240" w:line="240" w:lineRule="auto"/></w:pPr><w:rPr><w:b/><w:sz w:val="40"/></w:rPr></w:style>
+<w:style w:type="paragraph" w:styleId="Heading2"><w:basedOn w:val="Heading1"/><w:pPr><w:spacing w:before="240"/></w:pPr><w:rPr><w:sz w:val="32"/></w:rPr></w:style>
+<w:style w:type="paragraph" w:styleId="List"><w:basedOn w:val="Normal"/><w:pPr><w:contextualSpacing/></w:pPr></w:style>
+<w:style w:type="paragraph" w:styleId="Exact"><w:pPr><w:spacing w:line="480" w:lineRule="exact"/></w:pPr></w:style>
+<w:style w:type="paragraph" w:styleId="Least"><w:pPr><w:spacing w:after="0" w:line="480" w:lineRule="atLeast"/></w:pPr></w:style>
+<w:style w:type="paragraph" w:styleId="LoopA"><w:basedOn w:val="LoopB"/><w:pPr><w:spacing w:before="100"/></w:pPr></w:style>
+<w:style w:type="paragraph" w:styleId="LoopB"><w:basedOn w:val="LoopA"/><w:pPr><w:spacing w:after="0"/></w:pPr></w:style>
+</w:styles>)";
+
+std::string StyleProps(const std::string& id) { return "<w:pStyle w:val=\"" + id + "\"/>"; }
+
+// One paragraph "ab" per entry, with those properties; the story's default
+// runs are 12 pt, as the styles' document defaults make them.
+Story StyledStory(const std::vector<std::string>& props) {
+  Story s;
+  s.formats[0].size = 12;
+  for (const std::string& p : props) {
+    s.text += U"ab\r";
+    s.format.insert(s.format.end(), 3, 0);
+    s.paragraphs.push_back(Paragraph{wdAlignParagraphLeft, p, ""});
+  }
+  return s;
+}
+
+// Half an em a character: positions without fonts.
+float HalfEm(char32_t, const CharFormat& f) { return f.size / 2; }
+
+TEST_F(LayoutTest, ParagraphsTakeTheSpacingTheirStylesAndTheirOwnPropertiesGive) {
+  // Single spacing is 1.3 times the size: 15.6 for the 12 pt runs, 26 for
+  // the heading's 20 pt, 20.8 for the smaller heading's 16 pt.
+  struct Case {
+    const char* what;
+    bool styled;
+    std::vector<std::string> props;
+    std::vector<float> tops;
+    float firstBaseline;  // below the first line's top
+  };
+  const std::string exactOwn = "<w:spacing w:line=\"200\" w:lineRule=\"atLeast\"/>";
+  const Case cases[] = {
+      {"without styles, close single lines", false, {StyleProps("Heading1"), ""}, {72, 87.6f}, 12},
+      {"the document defaults", true, {"", "", ""}, {72, 103.4f, 134.8f}, 12},
+      {"a heading's room and size", true, {StyleProps("Heading1"), "", ""}, {96, 134, 165.4f}, 20},
+      {"a style based on another takes what it does not say from it", true, {"", StyleProps("Heading2"), ""},
+       {72, 115.4f, 148.2f}, 12},
+      {"the paragraph's own spacing over its style's", true,
+       {StyleProps("Heading1") + "<w:spacing w:before=\"0\" w:line=\"480\" w:lineRule=\"auto\"/>", ""}, {72, 136}, 20},
+      {"an exact line: the text at its foot", true, {StyleProps("Exact"), StyleProps("Exact"), ""}, {72, 104, 136},
+       24 - 3.6f},
+      {"at least: more than single spacing, or single", true, {StyleProps("Least"), exactOwn, ""}, {72, 96, 119.6f},
+       24 - 3.6f},
+      {"no room between list paragraphs, room after the list", true,
+       {StyleProps("List"), StyleProps("List"), "", StyleProps("List")}, {72, 95.4f, 126.8f, 158.2f}, 12},
+      {"styles based on each other", true, {StyleProps("LoopA"), ""}, {77, 100.4f}, 12},
+      {"an unknown style is the default one", true, {StyleProps("Nope"), ""}, {72, 103.4f}, 12},
+  };
+  const ParagraphStyles styles(kStyles);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Story s = StyledStory(c.props);
+    const StoryLayout l = LayoutStory(s, left, 400, top, 0, 0, HalfEm, c.styled ? &styles : nullptr);
+    ASSERT_EQ(l.lines.size(), c.tops.size());
+    for (size_t i = 0; i < c.tops.size(); ++i) EXPECT_NEAR(l.lines[i].top, c.tops[i], 1e-3) << i;
+    EXPECT_NEAR(l.lines[0].baseline - l.lines[0].top, c.firstBaseline, 1e-3);
+  }
+}
+
+TEST_F(LayoutTest, RunsWithoutASizeTakeTheirParagraphStylesSize) {
+  Story s = StyledStory({StyleProps("Heading1"), ""});
+  // The heading's second character says its size: 14 pt stays 14 pt.
+  CharFormat said = s.formats[0];
+  said.size = 14;
+  s.formats.push_back(said);
+  s.format[1] = 1;
+  const ParagraphStyles styles(kStyles);
+  const StoryLayout l = LayoutStory(s, left, 400, top, 0, 0, HalfEm, &styles);
+  ASSERT_EQ(l.lines.size(), 2u);
+  const LayoutLine& heading = l.lines[0];
+  EXPECT_NEAR(heading.x[1] - heading.x[0], 10, 1e-3);  // "a" in 20 pt
+  EXPECT_NEAR(heading.x[2] - heading.x[1], 7, 1e-3);   // "b" in its own 14 pt
+  EXPECT_FLOAT_EQ(LaidOutFormat(s, heading, 0).size, 20);
+  EXPECT_FLOAT_EQ(LaidOutFormat(s, heading, 1).size, 14);
+  EXPECT_FLOAT_EQ(LaidOutFormat(s, l.lines[1], 3).size, 12);
+  EXPECT_NEAR(l.lines[1].x[1] - l.lines[1].x[0], 6, 1e-3);
+}
+
+TEST_F(LayoutTest, TheRoomBeforeAParagraphIsDroppedAtTheTopOfANewPage) {
+  // A page of 100 pt: the first heading fits with its room, the second not.
+  const ParagraphStyles styles(kStyles);
+  const Story s = StyledStory({StyleProps("Heading1"), StyleProps("Heading1")});
+  const StoryLayout l = LayoutStory(s, left, 400, top, top + 100, top, HalfEm, &styles);
+  ASSERT_EQ(l.lines.size(), 2u);
+  EXPECT_EQ(l.lines[0].page, 1);
+  EXPECT_FLOAT_EQ(l.lines[0].top, top + 24);
+  EXPECT_EQ(l.lines[1].page, 2);
+  EXPECT_FLOAT_EQ(l.lines[1].top, top);
+}
+
+TEST_F(LayoutTest, ADocumentIsLaidOutWithItsStylesPart) {
+  doc.Content().SetText("a\rb");
+  Document& d = doc.Data();
+  d.main.paragraphs[0].rawProps = StyleProps("Heading1");
+  const StoryLayout plain = Layout(d);
+  ASSERT_EQ(plain.lines.size(), 2u);
+  EXPECT_FLOAT_EQ(plain.lines[0].top, top);
+  d.otherParts["word/styles.xml"] = {kStyles, ""};
+  const std::shared_ptr<const StoryLayout> styled = SharedLayout(d);
+  EXPECT_FLOAT_EQ(styled->lines[0].top, top + 24);
+  // A heading line of its 20 pt runs, 26 pt, and its 12 pt after.
+  EXPECT_FLOAT_EQ(styled->lines[1].top, top + 24 + 26 + 12);
+  // Changing a paragraph's properties or the styles lays it out anew.
+  d.main.paragraphs[0].rawProps.clear();
+  const std::shared_ptr<const StoryLayout> unstyled = SharedLayout(d);
+  EXPECT_NE(unstyled, styled);
+  EXPECT_FLOAT_EQ(unstyled->lines[0].top, top);
+  d.otherParts.erase("word/styles.xml");
+  EXPECT_FLOAT_EQ(SharedLayout(d)->lines[1].top, top + 10.5f * 1.3f);
+}
+
 }  // namespace
 }  // namespace qword
