@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <list>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
+
+#include <pugixml.hpp>
 
 #include "platform/mathlayout/eq.h"
 #include "platform/mathlayout/gui.h"
@@ -218,9 +222,23 @@ float Advance(char32_t c, const CharFormat& f) {
 
 std::vector<bool> VisibleCharacters(const Story& story) { return VisibleOf(story, FindFields(story)); }
 
-StoryLayout LayoutStory(const Story& story, float left, float width, float top, float bottom, float nextTop,
-                        const MeasureFn& measure, const ParagraphStyles* styles) {
+namespace {
+
+// A section of a story: its page, its text column, and the last paragraph
+// it holds. A section that is not continuous starts on a page of its own.
+struct Section {
+  int last = INT_MAX;
+  PointF page;  // its page size; nothing for a story that is not on pages
+  float left = 0, width = 0, top = 0, bottom = 0, nextTop = 0;
+  bool continuous = true;
+};
+
+StoryLayout LayoutSections(const Story& story, const std::vector<Section>& sections, const MeasureFn& measure,
+                           const ParagraphStyles* styles) {
   StoryLayout out;
+  size_t section = 0;
+  float left = sections[0].left, width = sections[0].width, top = sections[0].top, bottom = sections[0].bottom,
+        nextTop = sections[0].nextTop;
   const std::vector<FieldSpan> fields = FindFields(story);
   out.visible = VisibleOf(story, fields);
   const std::vector<bool>& visible = out.visible;
@@ -309,16 +327,20 @@ StoryLayout LayoutStory(const Story& story, float left, float width, float top, 
   const bool paged = bottom > top;
   int page = 1;
   float y = top;
+  float pageTop = top;  // where the current page's text begins
   int i = 0;
   int paragraph = 0;
   bool breakPage = false;
+  const bool onPages = sections[0].page.x > 0;
+  if (onPages) out.pageSizes.push_back(sections[0].page);
   // The room before a line (its paragraph's, on its first line) must fit
   // on the page with it; at the top of a new page it is dropped.
   auto place = [&](LayoutLine line, float lineHeight, float baseline, float before) {
-    if (paged && (breakPage || (y + before + lineHeight > bottom && y > (page == 1 ? top : nextTop)))) {
+    if (paged && (breakPage || (y + before + lineHeight > bottom && y > pageTop))) {
       ++page;
-      y = nextTop;
+      y = pageTop = nextTop;
       before = 0;
+      if (onPages) out.pageSizes.push_back(sections[section].page);
     }
     breakPage = false;
     y += before;
@@ -343,6 +365,16 @@ StoryLayout LayoutStory(const Story& story, float left, float width, float top, 
   }
   bool paragraphStart = true;
   while (i < n) {
+    // A paragraph past its section's last begins the next section, in its
+    // column, on a new page unless the section is continuous.
+    if (paragraphStart && section + 1 < sections.size() && paragraph > sections[section].last) {
+      const Section& next = sections[++section];
+      left = next.left;
+      width = next.width;
+      bottom = next.bottom;
+      nextTop = next.top;
+      if (!next.continuous) breakPage = true;
+    }
     LayoutLine line;
     line.start = i;
     line.alignment = static_cast<size_t>(paragraph) < story.paragraphs.size()
@@ -472,14 +504,80 @@ StoryLayout LayoutStory(const Story& story, float left, float width, float top, 
   return out;
 }
 
+// A page setup's section, holding paragraphs up to `last`.
+Section SectionOf(const PageSetup& ps, int last, bool continuous) {
+  Section s;
+  s.last = last;
+  s.page = {ps.pageWidth, ps.pageHeight};
+  s.left = ps.leftMargin;
+  s.width = std::max(1.0f, ps.pageWidth - ps.leftMargin - ps.rightMargin);
+  s.top = s.nextTop = ps.topMargin;
+  s.bottom = std::max(ps.pageHeight - ps.bottomMargin, ps.topMargin + 1.0f);
+  s.continuous = continuous;
+  return s;
+}
+
+bool Continuous(pugi::xml_node sectPr) {
+  return std::string_view(sectPr.child("w:type").attribute("w:val").as_string()) == "continuous";
+}
+
+float Twips(pugi::xml_node n, const char* attribute, float otherwise) {
+  const pugi::xml_attribute a = n.attribute(attribute);
+  return a ? static_cast<float>(a.as_llong()) / 20.0f : otherwise;
+}
+
+// The sections of a document: one for each paragraph that ends a section
+// (its properties hold the section's), then the last, whose properties are
+// the page setup.
+std::vector<Section> SectionsOf(const Document& doc) {
+  std::vector<Section> out;
+  const std::vector<Paragraph>& paragraphs = doc.main.paragraphs;
+  for (size_t k = 0; k < paragraphs.size(); ++k) {
+    const std::string& raw = paragraphs[k].rawProps;
+    if (raw.find("<w:sectPr") == std::string::npos) continue;
+    pugi::xml_document x;
+    if (!x.load_buffer(raw.data(), raw.size(), pugi::parse_default | pugi::parse_fragment)) continue;
+    const pugi::xml_node sectPr = x.child("w:sectPr");
+    if (!sectPr) continue;
+    // Word's page and margins where the section says none.
+    PageSetup ps;
+    const pugi::xml_node size = sectPr.child("w:pgSz"), margins = sectPr.child("w:pgMar");
+    ps.pageWidth = Twips(size, "w:w", 595.3f);
+    ps.pageHeight = Twips(size, "w:h", 841.9f);
+    ps.topMargin = Twips(margins, "w:top", 72);
+    ps.bottomMargin = Twips(margins, "w:bottom", 72);
+    ps.leftMargin = Twips(margins, "w:left", 90);
+    ps.rightMargin = Twips(margins, "w:right", 90);
+    out.push_back(SectionOf(ps, static_cast<int>(k), Continuous(sectPr)));
+  }
+  pugi::xml_document last;
+  const std::string& raw = doc.pageSetup.rawSectionProps;
+  const bool continuous = !raw.empty() &&
+                          last.load_buffer(raw.data(), raw.size(), pugi::parse_default | pugi::parse_fragment) &&
+                          std::string_view(last.child("w:type").attribute("w:val").as_string()) == "continuous";
+  out.push_back(SectionOf(doc.pageSetup, INT_MAX, continuous));
+  // The first section begins the document, on its first page.
+  out.front().continuous = true;
+  return out;
+}
+
+}  // namespace
+
+StoryLayout LayoutStory(const Story& story, float left, float width, float top, float bottom, float nextTop,
+                        const MeasureFn& measure, const ParagraphStyles* styles) {
+  Section column;
+  column.left = left;
+  column.width = width;
+  column.top = top;
+  column.bottom = bottom;
+  column.nextTop = nextTop;
+  return LayoutSections(story, {column}, measure, styles);
+}
+
 StoryLayout Layout(const Document& doc, const MeasureFn& measure) {
-  const PageSetup& ps = doc.pageSetup;
-  const float width = std::max(1.0f, ps.pageWidth - ps.leftMargin - ps.rightMargin);
-  const float bottom = ps.pageHeight - ps.bottomMargin;
   const auto styles = doc.otherParts.find("word/styles.xml");
   const ParagraphStyles sheet = styles != doc.otherParts.end() ? ParagraphStyles(styles->second.bytes) : ParagraphStyles();
-  return LayoutStory(doc.main, ps.leftMargin, width, ps.topMargin, std::max(bottom, ps.topMargin + 1.0f), ps.topMargin,
-                     measure, styles != doc.otherParts.end() ? &sheet : nullptr);
+  return LayoutSections(doc.main, SectionsOf(doc), measure, styles != doc.otherParts.end() ? &sheet : nullptr);
 }
 
 namespace {

@@ -72,6 +72,9 @@ struct StoryLayout {
   int pages = 1;
   std::vector<FormulaSpan> formulas;  // by begin position
   std::vector<bool> visible;          // VisibleCharacters of the story
+  // Each page's size, from the section that begins it (a document's
+  // sections may differ in size and orientation); none off the pages.
+  std::vector<PointF> pageSizes;
 };
 
 // Which characters take room on the line: field marks never; a field's code

@@ -636,10 +636,17 @@ std::optional<FieldPicture> DrawFieldPicture(const Story& story, int begin, doub
 
 void PaintShape(QPainter& painter, const Shape& shape) { PaintShapeAt(painter, shape, 0); }
 
+namespace {
+
+// The dpi at which a page of that size in points is about 40 million pixels.
+double MaxDpiFor(double pw, double ph) { return std::sqrt(4e7 / (pw * ph / (72.0 * 72.0))); }
+
+}  // namespace
+
 double MaxRenderDpi(const Document& doc) {
   const double pw = std::clamp(static_cast<double>(doc.pageSetup.pageWidth), 1.0, 22 * 72.0);
   const double ph = std::clamp(static_cast<double>(doc.pageSetup.pageHeight), 1.0, 22 * 72.0);
-  return std::sqrt(4e7 / (pw * ph / (72.0 * 72.0)));
+  return MaxDpiFor(pw, ph);
 }
 
 void PaintPage(QPainter& p, const Document& doc, int page) {
@@ -662,9 +669,13 @@ QImage RenderPage(const Document& doc, int page, double dpi) {
   const std::shared_ptr<const StoryLayout> shared = SharedLayout(doc);
   const StoryLayout& layout = *shared;
   if (page > layout.pages) return {};
-  const double pw = std::clamp(static_cast<double>(doc.pageSetup.pageWidth), 1.0, 22 * 72.0);
-  const double ph = std::clamp(static_cast<double>(doc.pageSetup.pageHeight), 1.0, 22 * 72.0);
-  dpi = std::min(dpi, MaxRenderDpi(doc));
+  // The page is as large as its section's, which need not be the last one's.
+  const PointF size = static_cast<size_t>(page) <= layout.pageSizes.size()
+                          ? layout.pageSizes[static_cast<size_t>(page) - 1]
+                          : PointF{doc.pageSetup.pageWidth, doc.pageSetup.pageHeight};
+  const double pw = std::clamp(static_cast<double>(size.x), 1.0, 22 * 72.0);
+  const double ph = std::clamp(static_cast<double>(size.y), 1.0, 22 * 72.0);
+  dpi = std::min(dpi, MaxDpiFor(pw, ph));
   const double scale = dpi / 72.0;
   const int w = std::max(1, static_cast<int>(std::lround(pw * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(ph * scale)));

@@ -341,6 +341,42 @@ std::pair<double, double> RedRows(const QImage& img, double left, double right) 
 // A run's lowering moves its picture as it moves its text, whether the
 // picture is one the model knows or a picture-filled shape kept as it was
 // read; the line makes room for what goes above and below the baseline.
+TEST_F(RenderTest, EachPageIsDrawnOnItsOwnSectionsPageSize) {
+  // A wide section of one paragraph, then a narrower one; or the second
+  // continuous (its own type says so), starting no page of its own.
+  auto twoSections = [](const char* secondType) {
+    Document doc = SmallPage();  // the last section: 300 x 200, margins 20
+    InsertText(doc.main, 0, U"first\rsecond", {});
+    doc.main.paragraphs[0].rawProps = R"(<w:sectPr><w:pgSz w:w="8000" w:h="4000" w:orient="landscape"/>)"
+                                      R"(<w:pgMar w:top="600" w:right="400" w:bottom="600" w:left="1000"/></w:sectPr>)";
+    doc.pageSetup.rawSectionProps = secondType;
+    return doc;
+  };
+  const Document doc = twoSections("");
+  const StoryLayout l = Layout(doc);
+  ASSERT_EQ(l.lines.size(), 2u);
+  EXPECT_EQ(l.pages, 2);
+  ASSERT_EQ(l.pageSizes.size(), 2u);
+  EXPECT_EQ(l.pageSizes[0], (PointF{400, 200}));
+  EXPECT_EQ(l.pageSizes[1], (PointF{300, 200}));
+  // Each section's lines in its own column.
+  EXPECT_FLOAT_EQ(l.lines[0].x.front(), 50);
+  EXPECT_FLOAT_EQ(l.lines[0].top, 30);
+  EXPECT_EQ(l.lines[1].page, 2);
+  EXPECT_FLOAT_EQ(l.lines[1].x.front(), 20);
+  EXPECT_FLOAT_EQ(l.lines[1].top, 20);
+  const QImage first = RenderPage(doc, 1, kDpi), second = RenderPage(doc, 2, kDpi);
+  EXPECT_EQ(first.size(), QSize(800, 400));
+  EXPECT_EQ(second.size(), QSize(600, 400));
+
+  const StoryLayout continuous = Layout(twoSections(R"(<w:type w:val="continuous"/>)"));
+  EXPECT_EQ(continuous.pages, 1);
+  ASSERT_EQ(continuous.lines.size(), 2u);
+  EXPECT_EQ(continuous.lines[1].page, 1);
+  EXPECT_FLOAT_EQ(continuous.lines[1].x.front(), 20);
+  EXPECT_GT(continuous.lines[1].top, continuous.lines[0].top);
+}
+
 TEST_F(RenderTest, LoweredPicturesStandWhereTheirRunPutsThem) {
   QImage red(4, 4, QImage::Format_RGB32);
   red.fill(QColor(255, 0, 0));
