@@ -381,6 +381,8 @@ StoryLayout LayoutSections(const Story& story, const std::vector<Section>& secti
                          ? story.paragraphs[static_cast<size_t>(paragraph)].alignment
                          : wdAlignParagraphLeft;
     const ParagraphSpacing* spacing = spacingOf(paragraph);
+    // A paragraph aligned left by default takes its style's alignment.
+    if (line.alignment == wdAlignParagraphLeft && spacing && spacing->alignment >= 0) line.alignment = spacing->alignment;
     runSize = spacing && spacing->runSize > 0 && spacing->runSize != defaultSize ? spacing->runSize : 0;
     line.runSize = runSize;
     float x = left;

@@ -19,6 +19,7 @@ struct Said {
   std::optional<LineRule> lineRule;
   std::optional<bool> contextual;
   std::optional<float> size;  // points
+  std::optional<int> alignment;
 
   // Lays `over` on this: what it says wins.
   void Take(const Said& over) {
@@ -28,6 +29,7 @@ struct Said {
     if (over.lineRule) lineRule = over.lineRule;
     if (over.contextual) contextual = over.contextual;
     if (over.size) size = over.size;
+    if (over.alignment) alignment = over.alignment;
   }
 };
 
@@ -51,6 +53,13 @@ void ReadParagraphProps(pugi::xml_node pPr, Said& out) {
     }
   }
   if (pugi::xml_node c = pPr.child("w:contextualSpacing")) out.contextual = OnOffValue(c);
+  if (pugi::xml_node jc = pPr.child("w:jc")) {
+    const std::string_view v = jc.attribute("w:val").as_string();
+    out.alignment = v == "center"                 ? wdAlignParagraphCenter
+                    : v == "right" || v == "end"  ? wdAlignParagraphRight
+                    : v == "both" || v == "distribute" ? wdAlignParagraphJustify
+                                                  : wdAlignParagraphLeft;
+  }
 }
 
 void ReadRunSize(pugi::xml_node rPr, Said& out) {
@@ -135,6 +144,7 @@ const ParagraphSpacing& ParagraphStyles::Of(const Paragraph& p) const {
   out.contextual = said.contextual.value_or(false);
   out.style = styleId;
   out.runSize = said.size.value_or(0);
+  out.alignment = said.alignment.value_or(-1);
   return resolved_.emplace(p.rawProps, std::move(out)).first->second;
 }
 

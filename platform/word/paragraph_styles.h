@@ -1,7 +1,7 @@
 #pragma once
 // Where a paragraph's lines go as its styles say: the room before and after
-// it, its line spacing, and the size of those of its runs that give none of
-// their own. Each of these comes from the paragraph's own properties, else
+// it, its line spacing, its alignment, and the size of those of its runs
+// that give none of their own. Each of these comes from the paragraph's own properties, else
 // from its style and the styles that style is based on, else from the
 // document defaults of the styles part, as a word processor resolves them.
 #include <memory>
@@ -29,6 +29,8 @@ struct ParagraphSpacing {
   std::string style;  // its paragraph style's id (the default style's when it names none)
   // The size in points of its runs that give none; 0: the document default.
   float runSize = 0;
+  // The alignment its style gives, or it says left itself; -1: none said.
+  int alignment = -1;
 
   bool operator==(const ParagraphSpacing&) const = default;
 };

@@ -249,7 +249,7 @@ TEST_F(LayoutTest, TheLayoutIsComputedOncePerChange) {
 // paragraph and 1.5 lines; a heading of 20 pt runs with its own room and
 // single lines, a smaller heading based on it, list paragraphs with no room
 // between them, an exact and an at-least line, and two styles based on each
-// other.
+// other; a centred title.
 constexpr const char* kStyles = R"(<?xml version="1.0" encoding="UTF-8"?>
 <w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">
 <w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="24"/></w:rPr></w:rPrDefault>
@@ -260,6 +260,7 @@ constexpr const char* kStyles = R"(<?xml version="1.0" encoding="UTF-8"?>
 <w:style w:type="paragraph" w:styleId="List"><w:basedOn w:val="Normal"/><w:pPr><w:contextualSpacing/></w:pPr></w:style>
 <w:style w:type="paragraph" w:styleId="Exact"><w:pPr><w:spacing w:line="480" w:lineRule="exact"/></w:pPr></w:style>
 <w:style w:type="paragraph" w:styleId="Least"><w:pPr><w:spacing w:after="0" w:line="480" w:lineRule="atLeast"/></w:pPr></w:style>
+<w:style w:type="paragraph" w:styleId="Title"><w:basedOn w:val="Heading1"/><w:pPr><w:jc w:val="center"/></w:pPr></w:style>
 <w:style w:type="paragraph" w:styleId="LoopA"><w:basedOn w:val="LoopB"/><w:pPr><w:spacing w:before="100"/></w:pPr></w:style>
 <w:style w:type="paragraph" w:styleId="LoopB"><w:basedOn w:val="LoopA"/><w:pPr><w:spacing w:after="0"/></w:pPr></w:style>
 </w:styles>)";
@@ -338,6 +339,31 @@ TEST_F(LayoutTest, RunsWithoutASizeTakeTheirParagraphStylesSize) {
   EXPECT_FLOAT_EQ(LaidOutFormat(s, heading, 1).size, 14);
   EXPECT_FLOAT_EQ(LaidOutFormat(s, l.lines[1], 3).size, 12);
   EXPECT_NEAR(l.lines[1].x[1] - l.lines[1].x[0], 6, 1e-3);
+}
+
+TEST_F(LayoutTest, ParagraphsTakeTheAlignmentOfTheirStyleUnlessTheyGiveTheirOwn) {
+  // "ab" in the title's 20 pt is 20 pt wide in a column of 400.
+  struct Case {
+    const char* what;
+    std::string props;
+    int alignment;  // the paragraph's own
+    float x;
+  };
+  const Case cases[] = {
+      {"the style's", StyleProps("Title"), wdAlignParagraphLeft, left + 190},
+      {"said left", StyleProps("Title") + "<w:jc w:val=\"left\"/>", wdAlignParagraphLeft, left},
+      {"its own", StyleProps("Title"), wdAlignParagraphRight, left + 380},
+      {"based on a style that says none", StyleProps("Heading1"), wdAlignParagraphLeft, left},
+  };
+  const ParagraphStyles styles(kStyles);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Story s = StyledStory({c.props});
+    s.paragraphs[0].alignment = c.alignment;
+    const StoryLayout l = LayoutStory(s, left, 400, top, 0, 0, HalfEm, &styles);
+    ASSERT_EQ(l.lines.size(), 1u);
+    EXPECT_NEAR(l.lines[0].x.front(), c.x, 1e-3);
+  }
 }
 
 TEST_F(LayoutTest, TheRoomBeforeAParagraphIsDroppedAtTheTopOfANewPage) {
