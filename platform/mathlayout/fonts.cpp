@@ -71,6 +71,18 @@ bool HasNonAscii(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
+// True when `families` (QFontDatabase's list) holds `name`. A family that more
+// than one foundry supplies is listed once per foundry, as "Name [foundry]".
+bool Lists(const QStringList& families, const QString& name) {
+  for (const QString& f : families) {
+    if (f.compare(name, Qt::CaseInsensitive) == 0) return true;
+    if (f.size() > name.size() + 2 && f.startsWith(name, Qt::CaseInsensitive) && f[name.size()] == u' ' &&
+        f[name.size() + 1] == u'[' && f.endsWith(u']'))
+      return true;
+  }
+  return false;
+}
+
 // The first installed family of a list of candidates, else the first candidate.
 QString FirstInstalled(std::initializer_list<const char*> candidates) {
   static std::mutex mutex;
@@ -83,7 +95,7 @@ QString FirstInstalled(std::initializer_list<const char*> candidates) {
   const QStringList families = QFontDatabase::families();
   QString found;
   for (const char* c : candidates) {
-    if (families.contains(QString::fromUtf8(c), Qt::CaseInsensitive)) {
+    if (Lists(families, QString::fromUtf8(c))) {
       found = QString::fromUtf8(c);
       break;
     }
@@ -151,7 +163,7 @@ bool Installed(const std::string& name) {
   std::lock_guard<std::mutex> lock(mutex);
   auto it = cache.find(name);
   if (it != cache.end()) return it->second;
-  const bool found = QFontDatabase::families().contains(QString::fromStdString(name), Qt::CaseInsensitive);
+  const bool found = Lists(QFontDatabase::families(), QString::fromStdString(name));
   if (cache.size() > 1024) cache.clear();
   cache[name] = found;
   return found;

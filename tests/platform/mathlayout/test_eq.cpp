@@ -359,13 +359,15 @@ TEST_F(EqTest, DocumentFontsFindInstalledStandIns) {
       {"黑体", "Noto Sans CJK SC"},            {"Arial", "DejaVu Sans"},      {"Courier New", "DejaVu Sans Mono"},
       {"Symbol", "DejaVu Serif"},              {"Euclid Extra", "DejaVu Serif"}, {"No Such Font", "DejaVu Serif"},
       {"Noto Sans CJK SC", "Noto Sans CJK SC"}, {"dejavu sans mono", "dejavu sans mono"},
+      // Installed by more than one foundry, so listed as "Nimbus Roman [urw]".
+      {"Nimbus Roman", "Nimbus Roman"},
   };
   for (const Case& c : cases) {
     CharStyle st;
     st.font = c.font;
     const QFont f = qmath::ResolveFont(st);
     EXPECT_EQ(f.family().toStdString(), c.family) << c.font;
-    EXPECT_TRUE(QFontInfo(f).family().compare(QString::fromStdString(c.family), Qt::CaseInsensitive) == 0)
+    EXPECT_TRUE(QFontInfo(f).family().startsWith(QString::fromStdString(c.family), Qt::CaseInsensitive))
         << c.font << " resolves to " << QFontInfo(f).family().toStdString();
   }
 }
