@@ -127,13 +127,16 @@ TEST_F(FrmZFTTest, EachPressDrawsOneGroupWithAFillPerBar) {
   EXPECT_EQ(Count(g, "数量文字标注"), 0);
   EXPECT_EQ(Count(g, "频数文字标注"), 1);
   EXPECT_EQ(form->windowTitle().toStdString(), " 直方图绘制完成！");
+  // The second press adds to the document's shapes, which may move them: keep
+  // the first group's name, not a reference to it.
+  const std::string firstName = g.name;
 
   // A second press, patterned, as a relative-frequency histogram: its own group.
   Click("optZFT_1");
   Click("optColor_1");
   Click("cmdOK_0");
   ASSERT_EQ(DocShapes().size(), 2u);
-  const Shape& second = DocShapes()[0].name == g.name ? DocShapes()[1] : DocShapes()[0];
+  const Shape& second = DocShapes()[0].name == firstName ? DocShapes()[1] : DocShapes()[0];
   EXPECT_EQ(Count(second, "x轴折线部分"), 1);
   EXPECT_EQ(Count(second, "1频率/组距y"), 1);
   for (const Shape& c : second.children)
