@@ -248,7 +248,7 @@ struct Marker {
   int pos;
   int kind;  // 0 bookmark end, 1 bookmark start, 2 end of an empty bookmark, 3 shape
   std::string name;
-  int id;
+  long long id;
   const Shape* shape;
 };
 
@@ -287,6 +287,9 @@ class Writer {
   bool fieldPictures_ = false;
   int fieldPictureCount_ = 0;
   std::map<std::string, std::string> fieldPictureIds_;  // PNG bytes -> relationship, one part per drawing
+  // The w:id of each bookmark, found once per part.
+  const std::map<std::string, long long>& BookmarkIds();
+  std::map<std::string, long long> bookmarkIds_;
 
  public:
   void SetHasStyles(bool v) { hasStyles_ = v; }

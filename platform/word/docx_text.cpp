@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
+#include <set>
 
 #include "platform/runtime/utf8.h"
 #include "platform/word/render.h"
@@ -131,7 +133,54 @@ void AppendRawUnsaid(XNode props, const std::string& raw) {
   for (XNode k : stale) props.remove_child(k);
 }
 
+// The numbers that markup kept as read gives its marks (w:id of bookmarks,
+// revisions, comments, permissions): a bookmark of the model that took one
+// would share its id with a mark of the file, which readers take for damage.
+void CollectRawIds(const std::string& raw, std::set<long long>& ids) {
+  static const std::string key = "w:id=\"";
+  for (size_t at = raw.find(key); at != std::string::npos; at = raw.find(key, at + 1)) {
+    const char* from = raw.c_str() + at + key.size();
+    char* end = nullptr;
+    const long long v = std::strtoll(from, &end, 10);
+    if (end != from && *end == '"') ids.insert(v);
+  }
+}
+
+void CollectRawIds(const Story& story, std::set<long long>& ids);
+
+void CollectRawIds(const Shape& s, std::set<long long>& ids) {
+  CollectRawIds(s.raw, ids);
+  CollectRawIds(s.textFrame.story, ids);
+  for (const Shape& c : s.children) CollectRawIds(c, ids);
+}
+
+void CollectRawIds(const Story& story, std::set<long long>& ids) {
+  for (const Paragraph& p : story.paragraphs) {
+    CollectRawIds(p.rawBefore, ids);
+    CollectRawIds(p.rawProps, ids);
+  }
+  for (const InlineObject& io : story.inlines) CollectRawIds(io.raw, ids);
+  for (const CharFormat& f : story.formats) CollectRawIds(f.rawRunProps, ids);
+  CollectRawIds(story.rawTail, ids);
+}
+
 }  // namespace
+
+const std::map<std::string, long long>& Writer::BookmarkIds() {
+  if (bookmarkIds_.size() == doc_.bookmarks.size()) return bookmarkIds_;
+  std::set<long long> taken;
+  CollectRawIds(doc_.main, taken);
+  for (const Shape& s : doc_.shapes) CollectRawIds(s, taken);
+  CollectRawIds(doc_.pageSetup.rawSectionProps, taken);
+  // Numbered from 1 in name order, past the numbers kept markup holds.
+  long long id = 0;
+  for (const auto& [name, bm] : doc_.bookmarks) {
+    do ++id;
+    while (taken.count(id));
+    bookmarkIds_[name] = id;
+  }
+  return bookmarkIds_;
+}
 
 void Writer::WriteInline(XNode r, const Shape& s, long long id, const std::string& descr) {
   XNode inl = Add(Add(r, "w:drawing"), "wp:inline");
@@ -232,11 +281,11 @@ void Writer::WriteStory(XNode parent, const Story& story, StoryId sid,
                         const std::vector<const Shape*>& shapes, bool with_bookmarks) {
   const std::u32string& text = story.text;
   std::vector<Marker> markers;
-  if (with_bookmarks) {
-    int id = 0;
+  if (with_bookmarks && !doc_.bookmarks.empty()) {
+    const std::map<std::string, long long>& ids = BookmarkIds();
     for (const auto& [name, bm] : doc_.bookmarks) {
-      ++id;
       if (bm.story != sid) continue;
+      const long long id = ids.at(name);
       markers.push_back({bm.start, 1, name, id, nullptr});
       markers.push_back({bm.end, bm.end == bm.start ? 2 : 0, name, id, nullptr});
     }

@@ -703,6 +703,12 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
        AnchoredBox("margin", "line"),
        {"//wp:anchor/wp:positionH[@relativeFrom='margin']/wp:posOffset[.='127000']",
         "//wp:anchor/wp:positionV[@relativeFrom='line']/wp:posOffset[.='254000']"}},
+      {"a bookmark of the text beside one kept in a table, both numbered 1 in the file",
+       R"(<w:tbl><w:tr><w:tc><w:p><w:bookmarkStart w:id="1" w:name="cell"/><w:r><w:t>in</w:t></w:r><w:bookmarkEnd w:id="1"/></w:p></w:tc></w:tr></w:tbl>)"
+       R"(<w:p><w:bookmarkStart w:id="2" w:name="here"/><w:r><w:t>out</w:t></w:r><w:bookmarkEnd w:id="2"/></w:p>)",
+       {"//w:tbl//w:bookmarkStart[@w:name='cell'][@w:id='1']", "//w:tbl//w:bookmarkEnd[@w:id='1']",
+        "//w:body/w:p/w:bookmarkStart[@w:name='here'][@w:id!='1']",
+        "//w:body/w:p/w:bookmarkEnd[@w:id=//w:bookmarkStart[@w:name='here']/@w:id]"}},
   };
   const fs::path dir = TempDir("producer");
   for (const Case& c : cases) {
@@ -715,6 +721,8 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
     ParseXml(x, Package::Open(out).Part("word/document.xml"), "doc");
     EXPECT_EQ(UndeclaredPrefixes(x), std::set<std::string>{});
     for (const std::string& path : c.kept) EXPECT_TRUE(x.select_node(path.c_str())) << path;
+    // Two bookmarks of one number make the file damaged to a word processor.
+    EXPECT_FALSE(x.select_node("//w:bookmarkStart[@w:id = preceding::w:bookmarkStart/@w:id]"));
     // Declared prefixes stay ignorable; one the file never declared is not
     // made so.
     const std::string ignorable = x.document_element().attribute("mc:Ignorable").as_string();
