@@ -43,6 +43,14 @@ bool WholeFields(pugi::xml_node node) {
   return !count.split && count.open == 0;
 }
 
+// An on/off attribute: off when absent.
+bool OnOffAttribute(pugi::xml_node n, const char* name) {
+  const pugi::xml_attribute a = n.attribute(name);
+  if (!a) return false;
+  const std::string_view v = a.as_string();
+  return !(v == "0" || v == "false" || v == "off");
+}
+
 // Formats mostly differ in a plain field (bold, size...): those are
 // compared before the names and the kept XML.
 bool SameFormat(const CharFormat& a, const CharFormat& b) {
@@ -222,6 +230,13 @@ void Reader::ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes)
       const std::string t = k.attribute("w:fldCharType").as_string();
       if (t == "begin") {
         fieldInResult_.push_back(false);
+        if (OnOffAttribute(k, "w:dirty") || OnOffAttribute(k, "w:fldLock")) {
+          CharFormat f = story.formats[format];
+          f.fieldDirty = OnOffAttribute(k, "w:dirty");
+          f.fieldLocked = OnOffAttribute(k, "w:fldLock");
+          Push(story, kFieldBegin, f);
+          continue;
+        }
       } else if (t == "separate") {
         if (!fieldInResult_.empty()) fieldInResult_.back() = true;
       } else {
@@ -414,7 +429,10 @@ void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, st
       pendingBookmarks_.erase(it);
     } else if (is("w:fldSimple")) {
       const CharFormat f = ReadRunProps(k.child("w:r").child("w:rPr"));
-      Push(story, kFieldBegin, f);
+      CharFormat begin = f;
+      begin.fieldDirty = OnOffAttribute(k, "w:dirty");
+      begin.fieldLocked = OnOffAttribute(k, "w:fldLock");
+      Push(story, kFieldBegin, begin);
       PushText(story, qrt::ToUtf32(k.attribute("w:instr").as_string()), f);
       Push(story, kFieldSeparator, f);
       fieldInResult_.push_back(true);

@@ -363,8 +363,12 @@ void Writer::WriteStory(XNode parent, const Story& story, StoryId sid,
           if (auto it = picture_ends.find(pos); it != picture_ends.end()) WriteFieldPicture(p, story, it->second, pos);
         }
         XNode r = NewRun(p, story, pos);
-        Set(Add(r, "w:fldChar"), "w:fldCharType", c == kFieldBegin ? "begin" : c == kFieldSeparator ? "separate" : "end");
+        XNode fc = Add(r, "w:fldChar");
+        Set(fc, "w:fldCharType", c == kFieldBegin ? "begin" : c == kFieldSeparator ? "separate" : "end");
         if (c == kFieldBegin) {
+          const CharFormat& bf = story.formats.at(fi);
+          if (bf.fieldLocked) Set(fc, "w:fldLock", "true");
+          if (bf.fieldDirty) Set(fc, "w:dirty", "true");
           in_code.push_back(true);
           in_eq.push_back(IsEqField(story, pos, text.size()));
         }

@@ -238,6 +238,10 @@ struct CharFormat {
   std::string symbolFont;
   // On a field begin mark only: the field shows its code instead of its result.
   bool showCodes = false;
+  // On a field begin mark only, as the file said: the result is to be
+  // updated when the document opens; the result is not to be updated.
+  bool fieldDirty = false;
+  bool fieldLocked = false;
   // Run properties the model does not know (w:rPr children), verbatim XML.
   std::string rawRunProps;
 

@@ -709,6 +709,13 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
        {"//w:tbl//w:bookmarkStart[@w:name='cell'][@w:id='1']", "//w:tbl//w:bookmarkEnd[@w:id='1']",
         "//w:body/w:p/w:bookmarkStart[@w:name='here'][@w:id!='1']",
         "//w:body/w:p/w:bookmarkEnd[@w:id=//w:bookmarkStart[@w:name='here']/@w:id]"}},
+      {"a field to update on opening and a locked one",
+       R"(<w:p><w:r><w:fldChar w:fldCharType="begin" w:dirty="true"/></w:r><w:r><w:instrText xml:space="preserve"> DATE </w:instrText></w:r>)"
+       R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>1.1.2026</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>)"
+       R"(<w:fldSimple w:instr=" PAGE " w:fldLock="1"><w:r><w:t>3</w:t></w:r></w:fldSimple><w:r><w:t xml:space="preserve"> after</w:t></w:r></w:p>)",
+       {"//w:r/w:fldChar[@w:fldCharType='begin'][@w:dirty='true'][not(@w:fldLock)][following::w:instrText[1]=' DATE ']",
+        "//w:r/w:fldChar[@w:fldCharType='begin'][@w:fldLock='true'][not(@w:dirty)][following::w:instrText[1]=' PAGE ']",
+        "//w:p[count(.//w:fldChar[@w:dirty or @w:fldLock]) = 2][.//w:t=' after']"}},
   };
   const fs::path dir = TempDir("producer");
   for (const Case& c : cases) {
