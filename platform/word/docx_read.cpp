@@ -119,6 +119,7 @@ CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
   f.rawRunProps.clear();
   if (!rPr) return f;
   std::string raw;
+  pugi::xml_node sz, szCs;
   for (pugi::xml_node k = rPr.first_child(); k; k = k.next_sibling()) {
     const char* n = k.name();
     const auto is = [n](const auto& name) { return NameIs(n, name); };
@@ -139,8 +140,9 @@ CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
       if (f.color == wdColorAutomatic) raw += NodeXml(k);
     } else if (is("w:sz")) {
       f.size = static_cast<float>(k.attribute("w:val").as_int(21)) / 2.0f;
+      sz = k;
     } else if (is("w:szCs")) {
-      // Follows the Latin value on writing.
+      szCs = k;
     } else if (is("w:w")) {
       f.scaling = k.attribute("w:val").as_int(100);
     } else if (is("w:position")) {
@@ -153,6 +155,10 @@ CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
       raw += NodeXml(k);
     }
   }
+  // The complex-script size follows the Latin one on writing, unless the
+  // file gave it a size of its own: that is kept as said.
+  if (szCs && (!sz || std::string_view(szCs.attribute("w:val").as_string()) != sz.attribute("w:val").as_string()))
+    raw += NodeXml(szCs);
   f.rawRunProps = raw;
   return f;
 }

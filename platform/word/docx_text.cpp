@@ -260,7 +260,8 @@ void Writer::WriteRunProps(XNode r, const CharFormat& f, const CharFormat& base)
   if (f.position != 0) SetVal(Add(rPr, "w:position"), Num(std::lround(f.position * 2)));
   if (all || f.size != base.size) {
     SetVal(Add(rPr, "w:sz"), Num(std::lround(f.size * 2)));
-    SetVal(Add(rPr, "w:szCs"), Num(std::lround(f.size * 2)));
+    // A complex-script size of its own, kept as the file said it, stands instead.
+    if (f.rawRunProps.find("<w:szCs ") == std::string::npos) SetVal(Add(rPr, "w:szCs"), Num(std::lround(f.size * 2)));
   }
   if (f.superscript) SetVal(Add(rPr, "w:vertAlign"), "superscript");
   if (f.subscript) SetVal(Add(rPr, "w:vertAlign"), "subscript");

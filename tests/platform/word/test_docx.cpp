@@ -716,6 +716,12 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
        {"//w:r/w:fldChar[@w:fldCharType='begin'][@w:dirty='true'][not(@w:fldLock)][following::w:instrText[1]=' DATE ']",
         "//w:r/w:fldChar[@w:fldCharType='begin'][@w:fldLock='true'][not(@w:dirty)][following::w:instrText[1]=' PAGE ']",
         "//w:p[count(.//w:fldChar[@w:dirty or @w:fldLock]) = 2][.//w:t=' after']"}},
+      {"a complex-script size other than the Latin one, with and without a Latin size",
+       R"(<w:p><w:r><w:rPr><w:sz w:val="24"/><w:szCs w:val="28"/></w:rPr><w:t>big</w:t></w:r>)"
+       R"(<w:r><w:rPr><w:szCs w:val="32"/></w:rPr><w:t>cs</w:t></w:r><w:r><w:rPr><w:sz w:val="30"/><w:szCs w:val="30"/></w:rPr><w:t>same</w:t></w:r></w:p>)",
+       {"//w:r[w:t='big']/w:rPr[w:sz/@w:val='24'][count(w:szCs)=1]/w:szCs[@w:val='28']",
+        "//w:r[w:t='cs']/w:rPr[not(w:sz)][count(w:szCs)=1]/w:szCs[@w:val='32']",
+        "//w:r[w:t='same']/w:rPr[w:sz/@w:val='30'][count(w:szCs)=1]/w:szCs[@w:val='30']"}},
   };
   const fs::path dir = TempDir("producer");
   for (const Case& c : cases) {
