@@ -51,6 +51,20 @@ bool OnOffAttribute(pugi::xml_node n, const char* name) {
   return !(v == "0" || v == "false" || v == "off");
 }
 
+// Whether a run's fonts say more than the model holds (its Latin and East
+// Asian font): another font for the rest of the Latin text, a complex-script
+// font, a hint, theme fonts. Such an element is kept whole.
+bool SaysMoreThanFontNames(pugi::xml_node fonts) {
+  const pugi::xml_attribute ascii = fonts.attribute("w:ascii");
+  const pugi::xml_attribute hAnsi = fonts.attribute("w:hAnsi");
+  if (ascii && hAnsi && std::string_view(ascii.value()) != hAnsi.value()) return true;
+  for (pugi::xml_attribute a : fonts.attributes()) {
+    const std::string_view n = a.name();
+    if (n != "w:ascii" && n != "w:hAnsi" && n != "w:eastAsia") return true;
+  }
+  return false;
+}
+
 // Formats mostly differ in a plain field (bold, size...): those are
 // compared before the names and the kept XML.
 bool SameFormat(const CharFormat& a, const CharFormat& b) {
@@ -127,6 +141,7 @@ CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
       if (k.attribute("w:ascii")) f.fontName = k.attribute("w:ascii").as_string();
       else if (k.attribute("w:hAnsi")) f.fontName = k.attribute("w:hAnsi").as_string();
       if (k.attribute("w:eastAsia")) f.eastAsiaFontName = k.attribute("w:eastAsia").as_string();
+      if (SaysMoreThanFontNames(k)) raw += NodeXml(k);
     } else if (is("w:b")) {
       f.bold = OnOff(k);
       // Said off, it overrides a bold style: kept as said.

@@ -164,6 +164,42 @@ void CollectRawIds(const Story& story, std::set<long long>& ids) {
   CollectRawIds(story.rawTail, ids);
 }
 
+// The run properties kept as read with their fonts element (kept where it
+// says more than the model's fonts) brought up to date: a font the model
+// changed replaces the file's, and the theme font that would override it
+// goes; complex-script fonts and hints stay.
+std::string WithKeptFontsUpdated(const std::string& raw, const CharFormat& f, const CharFormat& base) {
+  pugi::xml_document frag;
+  if (!frag.load_buffer(raw.data(), raw.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8))
+    return raw;
+  pugi::xml_node fonts = frag.child("w:rFonts");
+  const auto value = [&](const char* name, const std::string& fallback) {
+    const pugi::xml_attribute a = fonts.attribute(name);
+    return a ? std::string(a.value()) : fallback;
+  };
+  const auto set = [&](const char* name, const std::string& v) {
+    pugi::xml_attribute a = fonts.attribute(name);
+    (a ? a : fonts.append_attribute(name)).set_value(v.c_str());
+  };
+  bool changed = false;
+  if (f.fontName != value("w:ascii", value("w:hAnsi", base.fontName))) {
+    set("w:ascii", f.fontName);
+    set("w:hAnsi", f.fontName);
+    fonts.remove_attribute("w:asciiTheme");
+    fonts.remove_attribute("w:hAnsiTheme");
+    changed = true;
+  }
+  if (f.eastAsiaFontName != value("w:eastAsia", base.eastAsiaFontName)) {
+    set("w:eastAsia", f.eastAsiaFontName);
+    fonts.remove_attribute("w:eastAsiaTheme");
+    changed = true;
+  }
+  if (!changed) return raw;
+  std::string out;
+  for (pugi::xml_node c : frag.children()) out += NodeXml(c);
+  return out;
+}
+
 }  // namespace
 
 const std::map<std::string, long long>& Writer::BookmarkIds() {
@@ -247,7 +283,10 @@ void Writer::WriteRunProps(XNode r, const CharFormat& f, const CharFormat& base)
   if (NoRunProps(f, base)) return;
   const bool all = !hasStyles_;
   XNode rPr = Add(r, "w:rPr");
-  if (all || f.fontName != base.fontName || f.eastAsiaFontName != base.eastAsiaFontName) {
+  // Fonts that said more than the model holds were kept whole: they stand
+  // instead of the model's.
+  const bool keptFonts = f.rawRunProps.find("<w:rFonts ") != std::string::npos;
+  if (!keptFonts && (all || f.fontName != base.fontName || f.eastAsiaFontName != base.eastAsiaFontName)) {
     XNode fonts = Add(rPr, "w:rFonts");
     Set(fonts, "w:ascii", f.fontName);
     Set(fonts, "w:hAnsi", f.fontName);
@@ -265,7 +304,7 @@ void Writer::WriteRunProps(XNode r, const CharFormat& f, const CharFormat& base)
   }
   if (f.superscript) SetVal(Add(rPr, "w:vertAlign"), "superscript");
   if (f.subscript) SetVal(Add(rPr, "w:vertAlign"), "subscript");
-  AppendRawUnsaid(rPr, f.rawRunProps);
+  AppendRawUnsaid(rPr, keptFonts ? WithKeptFontsUpdated(f.rawRunProps, f, base) : f.rawRunProps);
   SortChildren(rPr, kRunPropOrder);
   if (!rPr.first_child()) r.remove_child(rPr);
 }

@@ -722,6 +722,11 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
        {"//w:r[w:t='big']/w:rPr[w:sz/@w:val='24'][count(w:szCs)=1]/w:szCs[@w:val='28']",
         "//w:r[w:t='cs']/w:rPr[not(w:sz)][count(w:szCs)=1]/w:szCs[@w:val='32']",
         "//w:r[w:t='same']/w:rPr[w:sz/@w:val='30'][count(w:szCs)=1]/w:szCs[@w:val='30']"}},
+      {"fonts for the rest of the Latin text, complex scripts and a hint beside the run's font",
+       R"(<w:p><w:r><w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial Narrow" w:eastAsia="SimSun" w:cs="Tahoma" w:hint="eastAsia"/></w:rPr><w:t>fonts</w:t></w:r>)"
+       R"(<w:r><w:rPr><w:rFonts w:cs="Mangal"/></w:rPr><w:t>cs only</w:t></w:r></w:p>)",
+       {"//w:r[w:t='fonts']/w:rPr[count(w:rFonts)=1]/w:rFonts[@w:ascii='Arial'][@w:hAnsi='Arial Narrow'][@w:eastAsia='SimSun'][@w:cs='Tahoma'][@w:hint='eastAsia']",
+        "//w:r[w:t='cs only']/w:rPr[count(w:rFonts)=1]/w:rFonts[@w:cs='Mangal'][not(@w:ascii)]"}},
   };
   const fs::path dir = TempDir("producer");
   for (const Case& c : cases) {
@@ -781,6 +786,46 @@ TEST(Docx, AFormatSetInTheModelReplacesTheSamePropertyKeptFromTheFile) {
   EXPECT_TRUE(rPr.child("w:u"));
   EXPECT_EQ(x.select_nodes("//w:p/w:pPr/w:jc").size(), 1u);
   EXPECT_TRUE(x.select_node("//w:p/w:pPr/w:jc[@w:val='center']"));
+}
+
+// Fonts kept whole for what the model does not hold follow the model where it
+// holds them: a new font replaces the Latin ones and their theme, the
+// complex-script font and the hint stay; an unchanged East Asian font too.
+TEST(Docx, ANewFontReplacesTheLatinFontsKeptFromTheFileAndLeavesTheRest) {
+  const fs::path dir = TempDir("producer-fonts");
+  const std::string in = (dir / "in.docx").string();
+  std::ofstream(in, std::ios::binary) << ProducerDocx(
+      R"(<w:p><w:r><w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial Narrow" w:eastAsia="SimSun" w:cs="Tahoma" w:hint="eastAsia" )"
+      R"(w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi"/><w:sz w:val="24"/><w:szCs w:val="28"/></w:rPr><w:t>word</w:t></w:r>)"
+      R"(<w:r><w:rPr><w:rFonts w:eastAsiaTheme="minorEastAsia" w:cs="Mangal"/></w:rPr><w:t>other</w:t></w:r></w:p>)");
+  auto d = ReadDocx(in);
+  const auto restyle = [&](const std::u32string& word, const auto& edit) {
+    const size_t at = d->main.text.find(word);
+    ASSERT_NE(at, std::u32string::npos);
+    CharFormat f = d->main.formats.at(d->main.format[at]);
+    edit(f);
+    d->main.formats.push_back(f);
+    for (size_t i = at; i < at + word.size(); ++i) d->main.format[i] = static_cast<uint32_t>(d->main.formats.size() - 1);
+  };
+  restyle(U"word", [](CharFormat& f) {
+    EXPECT_EQ(f.fontName, "Arial");
+    f.fontName = "Symbol";
+  });
+  restyle(U"other", [](CharFormat& f) { f.eastAsiaFontName = "KaiTi"; });
+  const std::string out = (dir / "out.docx").string();
+  WriteDocx(*d, out);
+  pugi::xml_document x;
+  ParseXml(x, Package::Open(out).Part("word/document.xml"), "doc");
+  const pugi::xml_node word = x.select_node("//w:r[w:t='word']/w:rPr").node();
+  ASSERT_TRUE(word);
+  EXPECT_EQ(word.select_nodes("w:rFonts").size(), 1u);
+  EXPECT_TRUE(word.select_node("w:rFonts[@w:ascii='Symbol'][@w:hAnsi='Symbol'][@w:eastAsia='SimSun'][@w:cs='Tahoma']"
+                               "[@w:hint='eastAsia'][not(@w:asciiTheme)][not(@w:hAnsiTheme)]"));
+  EXPECT_TRUE(word.select_node("w:szCs[@w:val='28']"));
+  const pugi::xml_node other = x.select_node("//w:r[w:t='other']/w:rPr").node();
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other.select_nodes("w:rFonts").size(), 1u);
+  EXPECT_TRUE(other.select_node("w:rFonts[@w:eastAsia='KaiTi'][@w:cs='Mangal'][not(@w:eastAsiaTheme)][not(@w:ascii)]"));
 }
 
 TEST(Docx, RefusesWhatIsNotAWordDocument) {
