@@ -244,6 +244,14 @@ struct PartOut {
   }
 };
 
+// The name the toolkit gives the index-th inline picture of a story.
+inline std::string InlinePictureName(size_t index) { return "Picture " + std::to_string(index + 1); }
+
+// A drawing's distances from the text around it (distT...) and the room its
+// effects take (wp:effectExtent), in EMU.
+void WriteWrapDistance(XNode drawing, const Sides& d);
+void WriteEffectExtent(XNode drawing, const Sides& d);
+
 struct Marker {
   int pos;
   int kind;  // 0 bookmark end, 1 bookmark start, 2 end of an empty bookmark, 3 shape

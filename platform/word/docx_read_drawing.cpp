@@ -7,6 +7,31 @@
 
 namespace qword::docx_internal {
 
+namespace {
+
+// A drawing's distances from the text around it.
+Sides WrapDistance(pugi::xml_node drawing) {
+  Sides d;
+  d.left = PtFromEmu(drawing.attribute("distL").as_llong());
+  d.top = PtFromEmu(drawing.attribute("distT").as_llong());
+  d.right = PtFromEmu(drawing.attribute("distR").as_llong());
+  d.bottom = PtFromEmu(drawing.attribute("distB").as_llong());
+  return d;
+}
+
+// The room a drawing's effects take beyond its box.
+Sides EffectExtent(pugi::xml_node drawing) {
+  pugi::xml_node e = drawing.child("wp:effectExtent");
+  Sides d;
+  d.left = PtFromEmu(e.attribute("l").as_llong());
+  d.top = PtFromEmu(e.attribute("t").as_llong());
+  d.right = PtFromEmu(e.attribute("r").as_llong());
+  d.bottom = PtFromEmu(e.attribute("b").as_llong());
+  return d;
+}
+
+}  // namespace
+
 bool Reader::ReadPicture(pugi::xml_node pic, Picture& out) {
   pugi::xml_node blip = pic.child("pic:blipFill").child("a:blip");
   const std::string id = blip.attribute("r:embed").as_string();
@@ -337,6 +362,8 @@ bool Reader::ReadAnchor(pugi::xml_node anchor, std::vector<Shape>* shapes, int p
   Frame page;
   if (!content || !ReadDrawingML(content, s, page, true, left, top, width, height)) return false;
   if (s.type == msoPicture) s.picture.fileName = dp.attribute("descr").as_string();
+  s.wrapDistance = WrapDistance(anchor);
+  s.effectExtent = EffectExtent(anchor);
   // Items of groups and canvases share their top shape's anchor.
   std::function<void(Shape&)> anchor_all = [&](Shape& x) {
     for (Shape& c : x.children) {
@@ -360,6 +387,8 @@ bool Reader::ReadDrawing(pugi::xml_node drawing, Story& story, std::vector<Shape
     io.kind = InlineObject::kPicture;
     // Its description (alternative text) as the drawing gives it.
     if (const char* descr = inl.child("wp:docPr").attribute("descr").as_string(); *descr) io.picture.fileName = descr;
+    io.wrapDistance = WrapDistance(inl);
+    io.effectExtent = EffectExtent(inl);
     io.width = PtFromEmu(inl.child("wp:extent").attribute("cx").as_llong());
     io.height = PtFromEmu(inl.child("wp:extent").attribute("cy").as_llong());
     story.inlines.push_back(io);

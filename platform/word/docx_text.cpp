@@ -220,10 +220,11 @@ const std::map<std::string, long long>& Writer::BookmarkIds() {
 
 void Writer::WriteInline(XNode r, const Shape& s, long long id, const std::string& descr) {
   XNode inl = Add(Add(r, "w:drawing"), "wp:inline");
-  for (const char* a : {"distT", "distB", "distL", "distR"}) Set(inl, a, "0");
+  WriteWrapDistance(inl, s.wrapDistance);
   XNode ext = Add(inl, "wp:extent");
   Set(ext, "cx", Num(Emu(s.width)));
   Set(ext, "cy", Num(Emu(s.height)));
+  if (!(s.effectExtent == Sides{})) WriteEffectExtent(inl, s.effectExtent);
   XNode dp = Add(inl, "wp:docPr");
   Set(dp, "id", Num(id));
   Set(dp, "name", s.name);
@@ -433,7 +434,9 @@ void Writer::WriteStory(XNode parent, const Story& story, StoryId sid,
             s.width = io.width;
             s.height = io.height;
             s.picture = io.picture;
-            s.name = "Picture " + std::to_string(inline_index + 1);
+            s.name = InlinePictureName(inline_index);
+            s.wrapDistance = io.wrapDistance;
+            s.effectExtent = io.effectExtent;
             // An inline picture has no frame of its own.
             s.line.visible = s.fill.visible = false;
             WriteInline(r, s, 100000 + static_cast<long long>(inline_index), io.picture.fileName);

@@ -269,6 +269,16 @@ struct Picture {
   bool operator==(const Picture&) const = default;
 };
 
+// Distances on each side of a drawing, in points.
+struct Sides {
+  float left = 0;
+  float top = 0;
+  float right = 0;
+  float bottom = 0;
+
+  bool operator==(const Sides&) const = default;
+};
+
 // What a kInlineObject character stands for. The k-th kInlineObject of a
 // story is its inlines[k].
 struct InlineObject {
@@ -279,6 +289,10 @@ struct InlineObject {
   float height = 0;
   Picture picture;
   std::string raw;  // kRaw: run content the model does not know, verbatim XML
+  // kPicture, as a file gave them: the room kept from the text around it
+  // and the room its effects take beyond its box.
+  Sides wrapDistance;
+  Sides effectExtent;
 
   bool operator==(const InlineObject&) const = default;
 };
@@ -390,6 +404,10 @@ struct Shape {
   bool lockAspectRatio = false;
   int wrapType = wdWrapNone;
   bool behindText = false;  // msoSendBehindText / msoBringInFrontOfText
+  // A top-level shape: the room kept from the text around it, and the room
+  // its effects (shadow, glow) take beyond its box.
+  Sides wrapDistance;
+  Sides effectExtent;
   LineFormat line;
   FillFormat fill;
   bool hasTextFrame = false;  // text boxes, and AutoShapes that were given text

@@ -642,6 +642,34 @@ std::string AnchoredBox(const std::string& horizontal, const std::string& vertic
          R"(<wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>)";
 }
 
+// A paragraph holding one picture of rIdImg in the line: the inline
+// element's attributes, what stands between its extent and its name, its
+// drawing's name and the picture's own.
+std::string InlinePicture(const std::string& attributes, const std::string& effect, const std::string& name,
+                          const std::string& own) {
+  return R"(<w:p><w:r><w:drawing><wp:inline )" + attributes + R"(><wp:extent cx="25400" cy="25400"/>)" + effect +
+         R"(<wp:docPr id="5" name=")" + name + R"("/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
+         R"(<pic:pic><pic:nvPicPr><pic:cNvPr id="0" name=")" + own + R"("/><pic:cNvPicPr/></pic:nvPicPr>)"
+         R"(<pic:blipFill><a:blip r:embed="rIdImg"/></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="25400" cy="25400"/></a:xfrm>)"
+         R"(<a:prstGeom prst="rect"/></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)";
+}
+
+// A paragraph holding one floating picture of rIdImg, 10 pt from the page's
+// left edge and 20 pt from its top, with the anchor's attributes and the
+// names and descriptions of its drawing and of the picture itself.
+std::string AnchoredPicture(const std::string& distances, const std::string& effect, const std::string& drawing,
+                            const std::string& own) {
+  return R"(<w:p><w:r><w:drawing><wp:anchor )" + distances + R"( simplePos="0" relativeHeight="251659264" )"
+         R"(behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1"><wp:simplePos x="0" y="0"/>)"
+         R"(<wp:positionH relativeFrom="page"><wp:posOffset>127000</wp:posOffset></wp:positionH>)"
+         R"(<wp:positionV relativeFrom="page"><wp:posOffset>254000</wp:posOffset></wp:positionV>)"
+         R"(<wp:extent cx="635000" cy="254000"/>)" + effect + R"(<wp:wrapSquare wrapText="bothSides"/><wp:docPr id="8" )" + drawing +
+         R"(/><wp:cNvGraphicFramePr/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
+         R"(<pic:pic><pic:nvPicPr><pic:cNvPr id="0" )" + own + R"(/><pic:cNvPicPr/></pic:nvPicPr>)"
+         R"(<pic:blipFill><a:blip r:embed="rIdImg"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/>)"
+         R"(<a:ext cx="635000" cy="254000"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>)";
+}
+
 }  // namespace
 
 // What the model does not take from a file of another producer goes back
@@ -727,6 +755,15 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
        R"(<w:r><w:rPr><w:rFonts w:cs="Mangal"/></w:rPr><w:t>cs only</w:t></w:r></w:p>)",
        {"//w:r[w:t='fonts']/w:rPr[count(w:rFonts)=1]/w:rFonts[@w:ascii='Arial'][@w:hAnsi='Arial Narrow'][@w:eastAsia='SimSun'][@w:cs='Tahoma'][@w:hint='eastAsia']",
         "//w:r[w:t='cs only']/w:rPr[count(w:rFonts)=1]/w:rFonts[@w:cs='Mangal'][not(@w:ascii)]"}},
+      {"a picture in the line and a floating one kept from the text around them, with room for their effects",
+       InlinePicture(R"(distT="12700" distB="25400" distL="38100" distR="50800")", R"(<wp:effectExtent l="6350" t="0" r="19050" b="12700"/>)",
+                     "Picture 1", "Picture 1") +
+           AnchoredPicture(R"(distT="45720" distB="45720" distL="114300" distR="114300")",
+                           R"(<wp:effectExtent l="0" t="0" r="12700" b="6350"/>)", R"(name="Bild 8")", R"(name="Bild 8")"),
+       {"//wp:inline[@distT='12700'][@distB='25400'][@distL='38100'][@distR='50800']",
+        "//wp:inline/wp:effectExtent[@l='6350'][@t='0'][@r='19050'][@b='12700'][preceding-sibling::wp:extent][following-sibling::wp:docPr]",
+        "//wp:anchor[@distT='45720'][@distB='45720'][@distL='114300'][@distR='114300']",
+        "//wp:anchor/wp:effectExtent[@l='0'][@t='0'][@r='12700'][@b='6350']"}},
   };
   const fs::path dir = TempDir("producer");
   for (const Case& c : cases) {
