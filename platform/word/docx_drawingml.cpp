@@ -304,8 +304,9 @@ void Writer::WriteDrawingML(XNode parent, const Shape& s, double ox, double oy, 
     XNode nv = Add(pic, "pic:nvPicPr");
     XNode c = Add(nv, "pic:cNvPr");
     Set(c, "id", Num(s.id));
-    Set(c, "name", s.name);
-    if (!s.picture.fileName.empty()) Set(c, "descr", s.picture.fileName);
+    Set(c, "name", s.picture.ownName.empty() ? s.name : s.picture.ownName);
+    const std::string& descr = s.picture.ownDescr.empty() ? s.picture.fileName : s.picture.ownDescr;
+    if (!descr.empty()) Set(c, "descr", descr);
     XNode cpp = Add(nv, "pic:cNvPicPr");
     if (s.lockAspectRatio) Set(Add(cpp, "a:picLocks"), "noChangeAspect", "1");
     XNode bf = Add(pic, "pic:blipFill");

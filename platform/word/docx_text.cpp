@@ -434,7 +434,7 @@ void Writer::WriteStory(XNode parent, const Story& story, StoryId sid,
             s.width = io.width;
             s.height = io.height;
             s.picture = io.picture;
-            s.name = InlinePictureName(inline_index);
+            s.name = io.name.empty() ? InlinePictureName(inline_index) : io.name;
             s.wrapDistance = io.wrapDistance;
             s.effectExtent = io.effectExtent;
             // An inline picture has no frame of its own.

@@ -265,6 +265,10 @@ struct Picture {
   std::string bytes;      // the image file's bytes
   std::string format;     // "png", "jpeg", "gif", "bmp", "emf", "wmf"
   std::string fileName;   // where it came from, for information only
+  // The name and description the picture gives itself inside its drawing
+  // where a file made them differ from its drawing's; empty: the same.
+  std::string ownName;
+  std::string ownDescr;
 
   bool operator==(const Picture&) const = default;
 };
@@ -289,8 +293,10 @@ struct InlineObject {
   float height = 0;
   Picture picture;
   std::string raw;  // kRaw: run content the model does not know, verbatim XML
-  // kPicture, as a file gave them: the room kept from the text around it
-  // and the room its effects take beyond its box.
+  // kPicture, as a file gave them: the drawing's name (empty: the toolkit
+  // names it), the room kept from the text around it and the room its
+  // effects take beyond its box.
+  std::string name;
   Sides wrapDistance;
   Sides effectExtent;
 

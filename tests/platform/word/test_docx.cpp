@@ -764,6 +764,13 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
         "//wp:inline/wp:effectExtent[@l='6350'][@t='0'][@r='19050'][@b='12700'][preceding-sibling::wp:extent][following-sibling::wp:docPr]",
         "//wp:anchor[@distT='45720'][@distB='45720'][@distL='114300'][@distR='114300']",
         "//wp:anchor/wp:effectExtent[@l='0'][@t='0'][@r='12700'][@b='6350']"}},
+      {"the names another producer gave its pictures and their drawings",
+       InlinePicture("", "", "Grafik 5", "dot.png") + InlinePicture("", "", "Picture 9", "Picture 9") +
+           AnchoredPicture(R"(distT="0" distB="0" distL="0" distR="0")", "", R"(name="Bild 8" descr="the drawing")",
+                           R"(name="dot.png" descr="the picture")"),
+       {"//wp:inline[wp:docPr/@name='Grafik 5']//pic:cNvPr[@name='dot.png']",
+        "//wp:inline[wp:docPr/@name='Picture 9']//pic:cNvPr[@name='Picture 9']",
+        "//wp:anchor[wp:docPr[@name='Bild 8'][@descr='the drawing']]//pic:cNvPr[@name='dot.png'][@descr='the picture']"}},
   };
   const fs::path dir = TempDir("producer");
   for (const Case& c : cases) {
