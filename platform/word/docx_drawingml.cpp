@@ -76,9 +76,24 @@ void Writer::WriteShapeRun(XNode p, const Shape& s) {
   WriteVml(pict, s, true, s.behindText ? -z : z);
 }
 
+void WriteWrapDistance(XNode drawing, const Sides& d) {
+  Set(drawing, "distT", Num(Emu(d.top)));
+  Set(drawing, "distB", Num(Emu(d.bottom)));
+  Set(drawing, "distL", Num(Emu(d.left)));
+  Set(drawing, "distR", Num(Emu(d.right)));
+}
+
+void WriteEffectExtent(XNode drawing, const Sides& d) {
+  XNode e = Add(drawing, "wp:effectExtent");
+  Set(e, "l", Num(Emu(d.left)));
+  Set(e, "t", Num(Emu(d.top)));
+  Set(e, "r", Num(Emu(d.right)));
+  Set(e, "b", Num(Emu(d.bottom)));
+}
+
 void Writer::WriteAnchor(XNode drawing, const Shape& s) {
   XNode a = Add(drawing, "wp:anchor");
-  for (const char* d : {"distT", "distB", "distL", "distR"}) Set(a, d, "0");
+  WriteWrapDistance(a, s.wrapDistance);
   Set(a, "simplePos", "0");
   Set(a, "relativeHeight", Num(251659264LL + TopIndex(s) * 1024LL));
   Set(a, "behindDoc", s.behindText || s.wrapType == wdWrapBehind ? "1" : "0");
@@ -118,8 +133,7 @@ void Writer::WriteAnchor(XNode drawing, const Shape& s) {
   XNode ext = Add(a, "wp:extent");
   Set(ext, "cx", Num(Emu(s.width)));
   Set(ext, "cy", Num(Emu(s.height)));
-  XNode ee = Add(a, "wp:effectExtent");
-  for (const char* e : {"l", "t", "r", "b"}) Set(ee, e, "0");
+  WriteEffectExtent(a, s.effectExtent);
   switch (s.wrapType) {
     case wdWrapSquare:
       Set(Add(a, "wp:wrapSquare"), "wrapText", "bothSides");
@@ -290,8 +304,9 @@ void Writer::WriteDrawingML(XNode parent, const Shape& s, double ox, double oy, 
     XNode nv = Add(pic, "pic:nvPicPr");
     XNode c = Add(nv, "pic:cNvPr");
     Set(c, "id", Num(s.id));
-    Set(c, "name", s.name);
-    if (!s.picture.fileName.empty()) Set(c, "descr", s.picture.fileName);
+    Set(c, "name", s.picture.ownName.empty() ? s.name : s.picture.ownName);
+    const std::string& descr = s.picture.ownDescr.empty() ? s.picture.fileName : s.picture.ownDescr;
+    if (!descr.empty()) Set(c, "descr", descr);
     XNode cpp = Add(nv, "pic:cNvPicPr");
     if (s.lockAspectRatio) Set(Add(cpp, "a:picLocks"), "noChangeAspect", "1");
     XNode bf = Add(pic, "pic:blipFill");

@@ -244,11 +244,19 @@ struct PartOut {
   }
 };
 
+// The name the toolkit gives the index-th inline picture of a story.
+inline std::string InlinePictureName(size_t index) { return "Picture " + std::to_string(index + 1); }
+
+// A drawing's distances from the text around it (distT...) and the room its
+// effects take (wp:effectExtent), in EMU.
+void WriteWrapDistance(XNode drawing, const Sides& d);
+void WriteEffectExtent(XNode drawing, const Sides& d);
+
 struct Marker {
   int pos;
   int kind;  // 0 bookmark end, 1 bookmark start, 2 end of an empty bookmark, 3 shape
   std::string name;
-  int id;
+  long long id;
   const Shape* shape;
 };
 
@@ -287,6 +295,9 @@ class Writer {
   bool fieldPictures_ = false;
   int fieldPictureCount_ = 0;
   std::map<std::string, std::string> fieldPictureIds_;  // PNG bytes -> relationship, one part per drawing
+  // The w:id of each bookmark, found once per part.
+  const std::map<std::string, long long>& BookmarkIds();
+  std::map<std::string, long long> bookmarkIds_;
 
  public:
   void SetHasStyles(bool v) { hasStyles_ = v; }

@@ -43,6 +43,28 @@ bool WholeFields(pugi::xml_node node) {
   return !count.split && count.open == 0;
 }
 
+// An on/off attribute: off when absent.
+bool OnOffAttribute(pugi::xml_node n, const char* name) {
+  const pugi::xml_attribute a = n.attribute(name);
+  if (!a) return false;
+  const std::string_view v = a.as_string();
+  return !(v == "0" || v == "false" || v == "off");
+}
+
+// Whether a run's fonts say more than the model holds (its Latin and East
+// Asian font): another font for the rest of the Latin text, a complex-script
+// font, a hint, theme fonts. Such an element is kept whole.
+bool SaysMoreThanFontNames(pugi::xml_node fonts) {
+  const pugi::xml_attribute ascii = fonts.attribute("w:ascii");
+  const pugi::xml_attribute hAnsi = fonts.attribute("w:hAnsi");
+  if (ascii && hAnsi && std::string_view(ascii.value()) != hAnsi.value()) return true;
+  for (pugi::xml_attribute a : fonts.attributes()) {
+    const std::string_view n = a.name();
+    if (n != "w:ascii" && n != "w:hAnsi" && n != "w:eastAsia") return true;
+  }
+  return false;
+}
+
 // Formats mostly differ in a plain field (bold, size...): those are
 // compared before the names and the kept XML.
 bool SameFormat(const CharFormat& a, const CharFormat& b) {
@@ -111,6 +133,7 @@ CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
   f.rawRunProps.clear();
   if (!rPr) return f;
   std::string raw;
+  pugi::xml_node sz, szCs;
   for (pugi::xml_node k = rPr.first_child(); k; k = k.next_sibling()) {
     const char* n = k.name();
     const auto is = [n](const auto& name) { return NameIs(n, name); };
@@ -118,6 +141,7 @@ CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
       if (k.attribute("w:ascii")) f.fontName = k.attribute("w:ascii").as_string();
       else if (k.attribute("w:hAnsi")) f.fontName = k.attribute("w:hAnsi").as_string();
       if (k.attribute("w:eastAsia")) f.eastAsiaFontName = k.attribute("w:eastAsia").as_string();
+      if (SaysMoreThanFontNames(k)) raw += NodeXml(k);
     } else if (is("w:b")) {
       f.bold = OnOff(k);
       // Said off, it overrides a bold style: kept as said.
@@ -131,8 +155,9 @@ CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
       if (f.color == wdColorAutomatic) raw += NodeXml(k);
     } else if (is("w:sz")) {
       f.size = static_cast<float>(k.attribute("w:val").as_int(21)) / 2.0f;
+      sz = k;
     } else if (is("w:szCs")) {
-      // Follows the Latin value on writing.
+      szCs = k;
     } else if (is("w:w")) {
       f.scaling = k.attribute("w:val").as_int(100);
     } else if (is("w:position")) {
@@ -145,6 +170,10 @@ CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
       raw += NodeXml(k);
     }
   }
+  // The complex-script size follows the Latin one on writing, unless the
+  // file gave it a size of its own: that is kept as said.
+  if (szCs && (!sz || std::string_view(szCs.attribute("w:val").as_string()) != sz.attribute("w:val").as_string()))
+    raw += NodeXml(szCs);
   f.rawRunProps = raw;
   return f;
 }
@@ -222,6 +251,13 @@ void Reader::ReadRun(pugi::xml_node r, Story& story, std::vector<Shape>* shapes)
       const std::string t = k.attribute("w:fldCharType").as_string();
       if (t == "begin") {
         fieldInResult_.push_back(false);
+        if (OnOffAttribute(k, "w:dirty") || OnOffAttribute(k, "w:fldLock")) {
+          CharFormat f = story.formats[format];
+          f.fieldDirty = OnOffAttribute(k, "w:dirty");
+          f.fieldLocked = OnOffAttribute(k, "w:fldLock");
+          Push(story, kFieldBegin, f);
+          continue;
+        }
       } else if (t == "separate") {
         if (!fieldInResult_.empty()) fieldInResult_.back() = true;
       } else {
@@ -414,7 +450,10 @@ void Reader::ReadRunContainer(pugi::xml_node node, Story& story, StoryId sid, st
       pendingBookmarks_.erase(it);
     } else if (is("w:fldSimple")) {
       const CharFormat f = ReadRunProps(k.child("w:r").child("w:rPr"));
-      Push(story, kFieldBegin, f);
+      CharFormat begin = f;
+      begin.fieldDirty = OnOffAttribute(k, "w:dirty");
+      begin.fieldLocked = OnOffAttribute(k, "w:fldLock");
+      Push(story, kFieldBegin, begin);
       PushText(story, qrt::ToUtf32(k.attribute("w:instr").as_string()), f);
       Push(story, kFieldSeparator, f);
       fieldInResult_.push_back(true);

@@ -7,6 +7,31 @@
 
 namespace qword::docx_internal {
 
+namespace {
+
+// A drawing's distances from the text around it.
+Sides WrapDistance(pugi::xml_node drawing) {
+  Sides d;
+  d.left = PtFromEmu(drawing.attribute("distL").as_llong());
+  d.top = PtFromEmu(drawing.attribute("distT").as_llong());
+  d.right = PtFromEmu(drawing.attribute("distR").as_llong());
+  d.bottom = PtFromEmu(drawing.attribute("distB").as_llong());
+  return d;
+}
+
+// The room a drawing's effects take beyond its box.
+Sides EffectExtent(pugi::xml_node drawing) {
+  pugi::xml_node e = drawing.child("wp:effectExtent");
+  Sides d;
+  d.left = PtFromEmu(e.attribute("l").as_llong());
+  d.top = PtFromEmu(e.attribute("t").as_llong());
+  d.right = PtFromEmu(e.attribute("r").as_llong());
+  d.bottom = PtFromEmu(e.attribute("b").as_llong());
+  return d;
+}
+
+}  // namespace
+
 bool Reader::ReadPicture(pugi::xml_node pic, Picture& out) {
   pugi::xml_node blip = pic.child("pic:blipFill").child("a:blip");
   const std::string id = blip.attribute("r:embed").as_string();
@@ -17,7 +42,11 @@ bool Reader::ReadPicture(pugi::xml_node pic, Picture& out) {
   out.bytes = pkg_.Part(part);
   const auto dot = part.rfind('.');
   out.format = FormatOfExtension(dot == std::string::npos ? "" : part.substr(dot + 1));
-  out.fileName = pic.child("pic:nvPicPr").child("pic:cNvPr").attribute("descr").as_string();
+  pugi::xml_node cnv = pic.child("pic:nvPicPr").child("pic:cNvPr");
+  out.fileName = cnv.attribute("descr").as_string();
+  // Kept while they differ from the drawing's, which the caller tells.
+  out.ownName = cnv.attribute("name").as_string();
+  out.ownDescr = out.fileName;
   in_.consumed.insert(id);
   return true;
 }
@@ -195,7 +224,11 @@ bool Reader::ReadDrawingML(pugi::xml_node node, Shape& s, const Frame& frame, bo
     ReadSpPr(node.child("pic:spPr"), s, frame, top, left, top_, width, height, &known);
     s.autoShapeType = msoShapeRectangle;
     s.lockAspectRatio = node.child("pic:nvPicPr").child("pic:cNvPicPr").child("a:picLocks").attribute("noChangeAspect").as_bool();
-    return ReadPicture(node, s.picture);
+    if (!ReadPicture(node, s.picture)) return false;
+    if (s.picture.ownName == s.name) s.picture.ownName.clear();
+    // A top-level picture's description is its drawing's, read by the caller.
+    if (!top) s.picture.ownDescr.clear();
+    return true;
   }
   if (n == "wpg:wgp" || n == "wpg:grpSp") {
     read_name(node.child("wpg:cNvPr"));
@@ -336,7 +369,12 @@ bool Reader::ReadAnchor(pugi::xml_node anchor, std::vector<Shape>* shapes, int p
   pugi::xml_node content = gd.first_child();
   Frame page;
   if (!content || !ReadDrawingML(content, s, page, true, left, top, width, height)) return false;
-  if (s.type == msoPicture) s.picture.fileName = dp.attribute("descr").as_string();
+  if (s.type == msoPicture) {
+    s.picture.fileName = dp.attribute("descr").as_string();
+    if (s.picture.ownDescr == s.picture.fileName) s.picture.ownDescr.clear();
+  }
+  s.wrapDistance = WrapDistance(anchor);
+  s.effectExtent = EffectExtent(anchor);
   // Items of groups and canvases share their top shape's anchor.
   std::function<void(Shape&)> anchor_all = [&](Shape& x) {
     for (Shape& c : x.children) {
@@ -358,8 +396,17 @@ bool Reader::ReadDrawing(pugi::xml_node drawing, Story& story, std::vector<Shape
     InlineObject io;
     if (!pic || !ReadPicture(pic, io.picture)) return false;
     io.kind = InlineObject::kPicture;
+    pugi::xml_node dp = inl.child("wp:docPr");
     // Its description (alternative text) as the drawing gives it.
-    if (const char* descr = inl.child("wp:docPr").attribute("descr").as_string(); *descr) io.picture.fileName = descr;
+    if (const char* descr = dp.attribute("descr").as_string(); *descr) io.picture.fileName = descr;
+    if (io.picture.ownDescr == io.picture.fileName) io.picture.ownDescr.clear();
+    // A name other than the one the toolkit gives it is the drawing's own.
+    io.name = dp.attribute("name").as_string();
+    if (io.name == InlinePictureName(story.inlines.size())) io.name.clear();
+    if (io.picture.ownName == (io.name.empty() ? InlinePictureName(story.inlines.size()) : io.name))
+      io.picture.ownName.clear();
+    io.wrapDistance = WrapDistance(inl);
+    io.effectExtent = EffectExtent(inl);
     io.width = PtFromEmu(inl.child("wp:extent").attribute("cx").as_llong());
     io.height = PtFromEmu(inl.child("wp:extent").attribute("cy").as_llong());
     story.inlines.push_back(io);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
+#include <set>
 
 #include "platform/runtime/utf8.h"
 #include "platform/word/render.h"
@@ -131,14 +133,98 @@ void AppendRawUnsaid(XNode props, const std::string& raw) {
   for (XNode k : stale) props.remove_child(k);
 }
 
+// The numbers that markup kept as read gives its marks (w:id of bookmarks,
+// revisions, comments, permissions): a bookmark of the model that took one
+// would share its id with a mark of the file, which readers take for damage.
+void CollectRawIds(const std::string& raw, std::set<long long>& ids) {
+  static const std::string key = "w:id=\"";
+  for (size_t at = raw.find(key); at != std::string::npos; at = raw.find(key, at + 1)) {
+    const char* from = raw.c_str() + at + key.size();
+    char* end = nullptr;
+    const long long v = std::strtoll(from, &end, 10);
+    if (end != from && *end == '"') ids.insert(v);
+  }
+}
+
+void CollectRawIds(const Story& story, std::set<long long>& ids);
+
+void CollectRawIds(const Shape& s, std::set<long long>& ids) {
+  CollectRawIds(s.raw, ids);
+  CollectRawIds(s.textFrame.story, ids);
+  for (const Shape& c : s.children) CollectRawIds(c, ids);
+}
+
+void CollectRawIds(const Story& story, std::set<long long>& ids) {
+  for (const Paragraph& p : story.paragraphs) {
+    CollectRawIds(p.rawBefore, ids);
+    CollectRawIds(p.rawProps, ids);
+  }
+  for (const InlineObject& io : story.inlines) CollectRawIds(io.raw, ids);
+  for (const CharFormat& f : story.formats) CollectRawIds(f.rawRunProps, ids);
+  CollectRawIds(story.rawTail, ids);
+}
+
+// The run properties kept as read with their fonts element (kept where it
+// says more than the model's fonts) brought up to date: a font the model
+// changed replaces the file's, and the theme font that would override it
+// goes; complex-script fonts and hints stay.
+std::string WithKeptFontsUpdated(const std::string& raw, const CharFormat& f, const CharFormat& base) {
+  pugi::xml_document frag;
+  if (!frag.load_buffer(raw.data(), raw.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8))
+    return raw;
+  pugi::xml_node fonts = frag.child("w:rFonts");
+  const auto value = [&](const char* name, const std::string& fallback) {
+    const pugi::xml_attribute a = fonts.attribute(name);
+    return a ? std::string(a.value()) : fallback;
+  };
+  const auto set = [&](const char* name, const std::string& v) {
+    pugi::xml_attribute a = fonts.attribute(name);
+    (a ? a : fonts.append_attribute(name)).set_value(v.c_str());
+  };
+  bool changed = false;
+  if (f.fontName != value("w:ascii", value("w:hAnsi", base.fontName))) {
+    set("w:ascii", f.fontName);
+    set("w:hAnsi", f.fontName);
+    fonts.remove_attribute("w:asciiTheme");
+    fonts.remove_attribute("w:hAnsiTheme");
+    changed = true;
+  }
+  if (f.eastAsiaFontName != value("w:eastAsia", base.eastAsiaFontName)) {
+    set("w:eastAsia", f.eastAsiaFontName);
+    fonts.remove_attribute("w:eastAsiaTheme");
+    changed = true;
+  }
+  if (!changed) return raw;
+  std::string out;
+  for (pugi::xml_node c : frag.children()) out += NodeXml(c);
+  return out;
+}
+
 }  // namespace
+
+const std::map<std::string, long long>& Writer::BookmarkIds() {
+  if (bookmarkIds_.size() == doc_.bookmarks.size()) return bookmarkIds_;
+  std::set<long long> taken;
+  CollectRawIds(doc_.main, taken);
+  for (const Shape& s : doc_.shapes) CollectRawIds(s, taken);
+  CollectRawIds(doc_.pageSetup.rawSectionProps, taken);
+  // Numbered from 1 in name order, past the numbers kept markup holds.
+  long long id = 0;
+  for (const auto& [name, bm] : doc_.bookmarks) {
+    do ++id;
+    while (taken.count(id));
+    bookmarkIds_[name] = id;
+  }
+  return bookmarkIds_;
+}
 
 void Writer::WriteInline(XNode r, const Shape& s, long long id, const std::string& descr) {
   XNode inl = Add(Add(r, "w:drawing"), "wp:inline");
-  for (const char* a : {"distT", "distB", "distL", "distR"}) Set(inl, a, "0");
+  WriteWrapDistance(inl, s.wrapDistance);
   XNode ext = Add(inl, "wp:extent");
   Set(ext, "cx", Num(Emu(s.width)));
   Set(ext, "cy", Num(Emu(s.height)));
+  if (!(s.effectExtent == Sides{})) WriteEffectExtent(inl, s.effectExtent);
   XNode dp = Add(inl, "wp:docPr");
   Set(dp, "id", Num(id));
   Set(dp, "name", s.name);
@@ -198,7 +284,10 @@ void Writer::WriteRunProps(XNode r, const CharFormat& f, const CharFormat& base)
   if (NoRunProps(f, base)) return;
   const bool all = !hasStyles_;
   XNode rPr = Add(r, "w:rPr");
-  if (all || f.fontName != base.fontName || f.eastAsiaFontName != base.eastAsiaFontName) {
+  // Fonts that said more than the model holds were kept whole: they stand
+  // instead of the model's.
+  const bool keptFonts = f.rawRunProps.find("<w:rFonts ") != std::string::npos;
+  if (!keptFonts && (all || f.fontName != base.fontName || f.eastAsiaFontName != base.eastAsiaFontName)) {
     XNode fonts = Add(rPr, "w:rFonts");
     Set(fonts, "w:ascii", f.fontName);
     Set(fonts, "w:hAnsi", f.fontName);
@@ -211,11 +300,12 @@ void Writer::WriteRunProps(XNode r, const CharFormat& f, const CharFormat& base)
   if (f.position != 0) SetVal(Add(rPr, "w:position"), Num(std::lround(f.position * 2)));
   if (all || f.size != base.size) {
     SetVal(Add(rPr, "w:sz"), Num(std::lround(f.size * 2)));
-    SetVal(Add(rPr, "w:szCs"), Num(std::lround(f.size * 2)));
+    // A complex-script size of its own, kept as the file said it, stands instead.
+    if (f.rawRunProps.find("<w:szCs ") == std::string::npos) SetVal(Add(rPr, "w:szCs"), Num(std::lround(f.size * 2)));
   }
   if (f.superscript) SetVal(Add(rPr, "w:vertAlign"), "superscript");
   if (f.subscript) SetVal(Add(rPr, "w:vertAlign"), "subscript");
-  AppendRawUnsaid(rPr, f.rawRunProps);
+  AppendRawUnsaid(rPr, keptFonts ? WithKeptFontsUpdated(f.rawRunProps, f, base) : f.rawRunProps);
   SortChildren(rPr, kRunPropOrder);
   if (!rPr.first_child()) r.remove_child(rPr);
 }
@@ -232,11 +322,11 @@ void Writer::WriteStory(XNode parent, const Story& story, StoryId sid,
                         const std::vector<const Shape*>& shapes, bool with_bookmarks) {
   const std::u32string& text = story.text;
   std::vector<Marker> markers;
-  if (with_bookmarks) {
-    int id = 0;
+  if (with_bookmarks && !doc_.bookmarks.empty()) {
+    const std::map<std::string, long long>& ids = BookmarkIds();
     for (const auto& [name, bm] : doc_.bookmarks) {
-      ++id;
       if (bm.story != sid) continue;
+      const long long id = ids.at(name);
       markers.push_back({bm.start, 1, name, id, nullptr});
       markers.push_back({bm.end, bm.end == bm.start ? 2 : 0, name, id, nullptr});
     }
@@ -314,8 +404,12 @@ void Writer::WriteStory(XNode parent, const Story& story, StoryId sid,
           if (auto it = picture_ends.find(pos); it != picture_ends.end()) WriteFieldPicture(p, story, it->second, pos);
         }
         XNode r = NewRun(p, story, pos);
-        Set(Add(r, "w:fldChar"), "w:fldCharType", c == kFieldBegin ? "begin" : c == kFieldSeparator ? "separate" : "end");
+        XNode fc = Add(r, "w:fldChar");
+        Set(fc, "w:fldCharType", c == kFieldBegin ? "begin" : c == kFieldSeparator ? "separate" : "end");
         if (c == kFieldBegin) {
+          const CharFormat& bf = story.formats.at(fi);
+          if (bf.fieldLocked) Set(fc, "w:fldLock", "true");
+          if (bf.fieldDirty) Set(fc, "w:dirty", "true");
           in_code.push_back(true);
           in_eq.push_back(IsEqField(story, pos, text.size()));
         }
@@ -340,7 +434,9 @@ void Writer::WriteStory(XNode parent, const Story& story, StoryId sid,
             s.width = io.width;
             s.height = io.height;
             s.picture = io.picture;
-            s.name = "Picture " + std::to_string(inline_index + 1);
+            s.name = io.name.empty() ? InlinePictureName(inline_index) : io.name;
+            s.wrapDistance = io.wrapDistance;
+            s.effectExtent = io.effectExtent;
             // An inline picture has no frame of its own.
             s.line.visible = s.fill.visible = false;
             WriteInline(r, s, 100000 + static_cast<long long>(inline_index), io.picture.fileName);

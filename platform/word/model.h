@@ -238,6 +238,10 @@ struct CharFormat {
   std::string symbolFont;
   // On a field begin mark only: the field shows its code instead of its result.
   bool showCodes = false;
+  // On a field begin mark only, as the file said: the result is to be
+  // updated when the document opens; the result is not to be updated.
+  bool fieldDirty = false;
+  bool fieldLocked = false;
   // Run properties the model does not know (w:rPr children), verbatim XML.
   std::string rawRunProps;
 
@@ -261,8 +265,22 @@ struct Picture {
   std::string bytes;      // the image file's bytes
   std::string format;     // "png", "jpeg", "gif", "bmp", "emf", "wmf"
   std::string fileName;   // where it came from, for information only
+  // The name and description the picture gives itself inside its drawing
+  // where a file made them differ from its drawing's; empty: the same.
+  std::string ownName;
+  std::string ownDescr;
 
   bool operator==(const Picture&) const = default;
+};
+
+// Distances on each side of a drawing, in points.
+struct Sides {
+  float left = 0;
+  float top = 0;
+  float right = 0;
+  float bottom = 0;
+
+  bool operator==(const Sides&) const = default;
 };
 
 // What a kInlineObject character stands for. The k-th kInlineObject of a
@@ -275,6 +293,12 @@ struct InlineObject {
   float height = 0;
   Picture picture;
   std::string raw;  // kRaw: run content the model does not know, verbatim XML
+  // kPicture, as a file gave them: the drawing's name (empty: the toolkit
+  // names it), the room kept from the text around it and the room its
+  // effects take beyond its box.
+  std::string name;
+  Sides wrapDistance;
+  Sides effectExtent;
 
   bool operator==(const InlineObject&) const = default;
 };
@@ -386,6 +410,10 @@ struct Shape {
   bool lockAspectRatio = false;
   int wrapType = wdWrapNone;
   bool behindText = false;  // msoSendBehindText / msoBringInFrontOfText
+  // A top-level shape: the room kept from the text around it, and the room
+  // its effects (shadow, glow) take beyond its box.
+  Sides wrapDistance;
+  Sides effectExtent;
   LineFormat line;
   FillFormat fill;
   bool hasTextFrame = false;  // text boxes, and AutoShapes that were given text

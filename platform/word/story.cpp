@@ -48,6 +48,7 @@ CharFormat InheritedFormat(const Story& story, int position) {
     f = story.formats[0];
   }
   f.showCodes = false;
+  f.fieldDirty = f.fieldLocked = false;
   f.symbolFont.clear();
   return f;
 }

@@ -25,8 +25,8 @@ uint32_t InternFormat(Story& story, const CharFormat& format);
 const CharFormat& FormatAt(const Story& story, int position);
 
 // The formatting that text typed at position takes: that of the character
-// before it, or at a paragraph start that of the character after it. A field
-// begin mark's showCodes never passes on.
+// before it, or at a paragraph start that of the character after it. What a
+// field begin mark says of its field (showCodes, dirty, locked) never passes on.
 CharFormat InheritedFormat(const Story& story, int position);
 
 // Index of the paragraph holding position (the one whose mark is at or after it).

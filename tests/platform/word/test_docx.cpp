@@ -642,6 +642,34 @@ std::string AnchoredBox(const std::string& horizontal, const std::string& vertic
          R"(<wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>)";
 }
 
+// A paragraph holding one picture of rIdImg in the line: the inline
+// element's attributes, what stands between its extent and its name, its
+// drawing's name and the picture's own.
+std::string InlinePicture(const std::string& attributes, const std::string& effect, const std::string& name,
+                          const std::string& own) {
+  return R"(<w:p><w:r><w:drawing><wp:inline )" + attributes + R"(><wp:extent cx="25400" cy="25400"/>)" + effect +
+         R"(<wp:docPr id="5" name=")" + name + R"("/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
+         R"(<pic:pic><pic:nvPicPr><pic:cNvPr id="0" name=")" + own + R"("/><pic:cNvPicPr/></pic:nvPicPr>)"
+         R"(<pic:blipFill><a:blip r:embed="rIdImg"/></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="25400" cy="25400"/></a:xfrm>)"
+         R"(<a:prstGeom prst="rect"/></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)";
+}
+
+// A paragraph holding one floating picture of rIdImg, 10 pt from the page's
+// left edge and 20 pt from its top, with the anchor's attributes and the
+// names and descriptions of its drawing and of the picture itself.
+std::string AnchoredPicture(const std::string& distances, const std::string& effect, const std::string& drawing,
+                            const std::string& own) {
+  return R"(<w:p><w:r><w:drawing><wp:anchor )" + distances + R"( simplePos="0" relativeHeight="251659264" )"
+         R"(behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1"><wp:simplePos x="0" y="0"/>)"
+         R"(<wp:positionH relativeFrom="page"><wp:posOffset>127000</wp:posOffset></wp:positionH>)"
+         R"(<wp:positionV relativeFrom="page"><wp:posOffset>254000</wp:posOffset></wp:positionV>)"
+         R"(<wp:extent cx="635000" cy="254000"/>)" + effect + R"(<wp:wrapSquare wrapText="bothSides"/><wp:docPr id="8" )" + drawing +
+         R"(/><wp:cNvGraphicFramePr/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
+         R"(<pic:pic><pic:nvPicPr><pic:cNvPr id="0" )" + own + R"(/><pic:cNvPicPr/></pic:nvPicPr>)"
+         R"(<pic:blipFill><a:blip r:embed="rIdImg"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/>)"
+         R"(<a:ext cx="635000" cy="254000"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>)";
+}
+
 }  // namespace
 
 // What the model does not take from a file of another producer goes back
@@ -703,6 +731,46 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
        AnchoredBox("margin", "line"),
        {"//wp:anchor/wp:positionH[@relativeFrom='margin']/wp:posOffset[.='127000']",
         "//wp:anchor/wp:positionV[@relativeFrom='line']/wp:posOffset[.='254000']"}},
+      {"a bookmark of the text beside one kept in a table, both numbered 1 in the file",
+       R"(<w:tbl><w:tr><w:tc><w:p><w:bookmarkStart w:id="1" w:name="cell"/><w:r><w:t>in</w:t></w:r><w:bookmarkEnd w:id="1"/></w:p></w:tc></w:tr></w:tbl>)"
+       R"(<w:p><w:bookmarkStart w:id="2" w:name="here"/><w:r><w:t>out</w:t></w:r><w:bookmarkEnd w:id="2"/></w:p>)",
+       {"//w:tbl//w:bookmarkStart[@w:name='cell'][@w:id='1']", "//w:tbl//w:bookmarkEnd[@w:id='1']",
+        "//w:body/w:p/w:bookmarkStart[@w:name='here'][@w:id!='1']",
+        "//w:body/w:p/w:bookmarkEnd[@w:id=//w:bookmarkStart[@w:name='here']/@w:id]"}},
+      {"a field to update on opening and a locked one",
+       R"(<w:p><w:r><w:fldChar w:fldCharType="begin" w:dirty="true"/></w:r><w:r><w:instrText xml:space="preserve"> DATE </w:instrText></w:r>)"
+       R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>1.1.2026</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>)"
+       R"(<w:fldSimple w:instr=" PAGE " w:fldLock="1"><w:r><w:t>3</w:t></w:r></w:fldSimple><w:r><w:t xml:space="preserve"> after</w:t></w:r></w:p>)",
+       {"//w:r/w:fldChar[@w:fldCharType='begin'][@w:dirty='true'][not(@w:fldLock)][following::w:instrText[1]=' DATE ']",
+        "//w:r/w:fldChar[@w:fldCharType='begin'][@w:fldLock='true'][not(@w:dirty)][following::w:instrText[1]=' PAGE ']",
+        "//w:p[count(.//w:fldChar[@w:dirty or @w:fldLock]) = 2][.//w:t=' after']"}},
+      {"a complex-script size other than the Latin one, with and without a Latin size",
+       R"(<w:p><w:r><w:rPr><w:sz w:val="24"/><w:szCs w:val="28"/></w:rPr><w:t>big</w:t></w:r>)"
+       R"(<w:r><w:rPr><w:szCs w:val="32"/></w:rPr><w:t>cs</w:t></w:r><w:r><w:rPr><w:sz w:val="30"/><w:szCs w:val="30"/></w:rPr><w:t>same</w:t></w:r></w:p>)",
+       {"//w:r[w:t='big']/w:rPr[w:sz/@w:val='24'][count(w:szCs)=1]/w:szCs[@w:val='28']",
+        "//w:r[w:t='cs']/w:rPr[not(w:sz)][count(w:szCs)=1]/w:szCs[@w:val='32']",
+        "//w:r[w:t='same']/w:rPr[w:sz/@w:val='30'][count(w:szCs)=1]/w:szCs[@w:val='30']"}},
+      {"fonts for the rest of the Latin text, complex scripts and a hint beside the run's font",
+       R"(<w:p><w:r><w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial Narrow" w:eastAsia="SimSun" w:cs="Tahoma" w:hint="eastAsia"/></w:rPr><w:t>fonts</w:t></w:r>)"
+       R"(<w:r><w:rPr><w:rFonts w:cs="Mangal"/></w:rPr><w:t>cs only</w:t></w:r></w:p>)",
+       {"//w:r[w:t='fonts']/w:rPr[count(w:rFonts)=1]/w:rFonts[@w:ascii='Arial'][@w:hAnsi='Arial Narrow'][@w:eastAsia='SimSun'][@w:cs='Tahoma'][@w:hint='eastAsia']",
+        "//w:r[w:t='cs only']/w:rPr[count(w:rFonts)=1]/w:rFonts[@w:cs='Mangal'][not(@w:ascii)]"}},
+      {"a picture in the line and a floating one kept from the text around them, with room for their effects",
+       InlinePicture(R"(distT="12700" distB="25400" distL="38100" distR="50800")", R"(<wp:effectExtent l="6350" t="0" r="19050" b="12700"/>)",
+                     "Picture 1", "Picture 1") +
+           AnchoredPicture(R"(distT="45720" distB="45720" distL="114300" distR="114300")",
+                           R"(<wp:effectExtent l="0" t="0" r="12700" b="6350"/>)", R"(name="Bild 8")", R"(name="Bild 8")"),
+       {"//wp:inline[@distT='12700'][@distB='25400'][@distL='38100'][@distR='50800']",
+        "//wp:inline/wp:effectExtent[@l='6350'][@t='0'][@r='19050'][@b='12700'][preceding-sibling::wp:extent][following-sibling::wp:docPr]",
+        "//wp:anchor[@distT='45720'][@distB='45720'][@distL='114300'][@distR='114300']",
+        "//wp:anchor/wp:effectExtent[@l='0'][@t='0'][@r='12700'][@b='6350']"}},
+      {"the names another producer gave its pictures and their drawings",
+       InlinePicture("", "", "Grafik 5", "dot.png") + InlinePicture("", "", "Picture 9", "Picture 9") +
+           AnchoredPicture(R"(distT="0" distB="0" distL="0" distR="0")", "", R"(name="Bild 8" descr="the drawing")",
+                           R"(name="dot.png" descr="the picture")"),
+       {"//wp:inline[wp:docPr/@name='Grafik 5']//pic:cNvPr[@name='dot.png']",
+        "//wp:inline[wp:docPr/@name='Picture 9']//pic:cNvPr[@name='Picture 9']",
+        "//wp:anchor[wp:docPr[@name='Bild 8'][@descr='the drawing']]//pic:cNvPr[@name='dot.png'][@descr='the picture']"}},
   };
   const fs::path dir = TempDir("producer");
   for (const Case& c : cases) {
@@ -715,6 +783,8 @@ TEST(Docx, AnotherProducersMarkupGoesBackOutAsItWas) {
     ParseXml(x, Package::Open(out).Part("word/document.xml"), "doc");
     EXPECT_EQ(UndeclaredPrefixes(x), std::set<std::string>{});
     for (const std::string& path : c.kept) EXPECT_TRUE(x.select_node(path.c_str())) << path;
+    // Two bookmarks of one number make the file damaged to a word processor.
+    EXPECT_FALSE(x.select_node("//w:bookmarkStart[@w:id = preceding::w:bookmarkStart/@w:id]"));
     // Declared prefixes stay ignorable; one the file never declared is not
     // made so.
     const std::string ignorable = x.document_element().attribute("mc:Ignorable").as_string();
@@ -760,6 +830,46 @@ TEST(Docx, AFormatSetInTheModelReplacesTheSamePropertyKeptFromTheFile) {
   EXPECT_TRUE(rPr.child("w:u"));
   EXPECT_EQ(x.select_nodes("//w:p/w:pPr/w:jc").size(), 1u);
   EXPECT_TRUE(x.select_node("//w:p/w:pPr/w:jc[@w:val='center']"));
+}
+
+// Fonts kept whole for what the model does not hold follow the model where it
+// holds them: a new font replaces the Latin ones and their theme, the
+// complex-script font and the hint stay; an unchanged East Asian font too.
+TEST(Docx, ANewFontReplacesTheLatinFontsKeptFromTheFileAndLeavesTheRest) {
+  const fs::path dir = TempDir("producer-fonts");
+  const std::string in = (dir / "in.docx").string();
+  std::ofstream(in, std::ios::binary) << ProducerDocx(
+      R"(<w:p><w:r><w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial Narrow" w:eastAsia="SimSun" w:cs="Tahoma" w:hint="eastAsia" )"
+      R"(w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi"/><w:sz w:val="24"/><w:szCs w:val="28"/></w:rPr><w:t>word</w:t></w:r>)"
+      R"(<w:r><w:rPr><w:rFonts w:eastAsiaTheme="minorEastAsia" w:cs="Mangal"/></w:rPr><w:t>other</w:t></w:r></w:p>)");
+  auto d = ReadDocx(in);
+  const auto restyle = [&](const std::u32string& word, const auto& edit) {
+    const size_t at = d->main.text.find(word);
+    ASSERT_NE(at, std::u32string::npos);
+    CharFormat f = d->main.formats.at(d->main.format[at]);
+    edit(f);
+    d->main.formats.push_back(f);
+    for (size_t i = at; i < at + word.size(); ++i) d->main.format[i] = static_cast<uint32_t>(d->main.formats.size() - 1);
+  };
+  restyle(U"word", [](CharFormat& f) {
+    EXPECT_EQ(f.fontName, "Arial");
+    f.fontName = "Symbol";
+  });
+  restyle(U"other", [](CharFormat& f) { f.eastAsiaFontName = "KaiTi"; });
+  const std::string out = (dir / "out.docx").string();
+  WriteDocx(*d, out);
+  pugi::xml_document x;
+  ParseXml(x, Package::Open(out).Part("word/document.xml"), "doc");
+  const pugi::xml_node word = x.select_node("//w:r[w:t='word']/w:rPr").node();
+  ASSERT_TRUE(word);
+  EXPECT_EQ(word.select_nodes("w:rFonts").size(), 1u);
+  EXPECT_TRUE(word.select_node("w:rFonts[@w:ascii='Symbol'][@w:hAnsi='Symbol'][@w:eastAsia='SimSun'][@w:cs='Tahoma']"
+                               "[@w:hint='eastAsia'][not(@w:asciiTheme)][not(@w:hAnsiTheme)]"));
+  EXPECT_TRUE(word.select_node("w:szCs[@w:val='28']"));
+  const pugi::xml_node other = x.select_node("//w:r[w:t='other']/w:rPr").node();
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other.select_nodes("w:rFonts").size(), 1u);
+  EXPECT_TRUE(other.select_node("w:rFonts[@w:eastAsia='KaiTi'][@w:cs='Mangal'][not(@w:eastAsiaTheme)][not(@w:ascii)]"));
 }
 
 TEST(Docx, RefusesWhatIsNotAWordDocument) {
