@@ -267,8 +267,8 @@ struct Picture {
   std::string fileName;   // where it came from, for information only
   // The name and description the picture gives itself inside its drawing
   // where a file made them differ from its drawing's; empty: the same.
-  std::string ownName;
-  std::string ownDescr;
+  std::string ownName{};
+  std::string ownDescr{};
 
   bool operator==(const Picture&) const = default;
 };
