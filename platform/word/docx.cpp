@@ -202,6 +202,29 @@ CharFormat DefaultsFromStyles(const Package& pkg, const std::string& styles_part
   return f;
 }
 
+// The paragraph styles whose runs take a size other than `size` from the
+// style chain, by their ids.
+std::set<std::string> StylesWithOwnSize(const Package& pkg, const std::string& styles_part, float size) {
+  std::set<std::string> out;
+  if (!pkg.Has(styles_part)) return out;
+  const std::string& xml = pkg.Part(styles_part);
+  pugi::xml_document x;
+  ParseXml(x, xml, styles_part, pkg.limits().max_xml_depth);
+  const ParagraphStyles sheet(xml);
+  for (pugi::xml_node s : x.child("w:styles").children("w:style")) {
+    if (std::string_view(s.attribute("w:type").as_string()) != "paragraph") continue;
+    pugi::xml_document props;
+    props.append_child("w:pStyle").append_attribute("w:val") = s.attribute("w:styleId").as_string();
+    std::ostringstream text;
+    props.save(text, "", pugi::format_raw | pugi::format_no_declaration);
+    Paragraph p;
+    p.rawProps = text.str();
+    const float own = sheet.Of(p).runSize;
+    if (own > 0 && own != size) out.insert(s.attribute("w:styleId").as_string());
+  }
+  return out;
+}
+
 // Settings: the parts the model maps (attached template, zoom, view, font
 // embedding) are written into whatever else the settings held. Replaces the
 // settings part and its relationships in `others`; true when the document had
@@ -631,6 +654,7 @@ std::unique_ptr<Document> ReadPackage(const Package& pkg, Package* owner, const 
 
     Reader reader(pkg, *doc, in);
     reader.defaults = DefaultsFromStyles(pkg, styles_part);
+    reader.stylesWithOwnSize = StylesWithOwnSize(pkg, styles_part, reader.defaults.size);
     reader.ReadCheckedStory(body, 2, main_part, max_depth, doc->main, kMainStory, &doc->shapes);
     // Shapes in drawing order (relativeHeight), stable for equal heights.
     // Files we save are already in that order: then nothing moves.

@@ -347,6 +347,10 @@ class Reader {
   void ReadCheckedStory(pugi::xml_node container, int depth, const std::string& part, int max_depth, Story& story,
                         StoryId sid, std::vector<Shape>* shapes);
   CharFormat defaults;
+  // The paragraph styles that give their runs a size other than the
+  // default one (a heading's); a run inside such a paragraph that says the
+  // default size keeps saying it, since the writer leaves that size unsaid.
+  std::set<std::string> stylesWithOwnSize;
 
  private:
   void ReadStoryBody(pugi::xml_node container, Story& story, StoryId sid, std::vector<Shape>* shapes);
@@ -411,6 +415,7 @@ class Reader {
   const std::string* checkPart_ = nullptr;
   int maxDepth_ = 0;
   int checkDepth_ = 0;
+  bool keepDefaultSize_ = false;  // the paragraph being read is of such a style
   std::map<std::string, std::pair<std::string, Bookmark>> pendingBookmarks_;
   // The story being read: per open field, whether its result has begun; and
   // the story length at which our field picture was last dropped.

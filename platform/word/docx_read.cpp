@@ -156,6 +156,7 @@ CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
     } else if (is("w:sz")) {
       f.size = static_cast<float>(k.attribute("w:val").as_int(21)) / 2.0f;
       sz = k;
+      if (keepDefaultSize_ && f.size == defaults.size) raw += NodeXml(k);
     } else if (is("w:szCs")) {
       szCs = k;
     } else if (is("w:w")) {
@@ -172,7 +173,8 @@ CharFormat Reader::ReadRunProps(pugi::xml_node rPr) const {
   }
   // The complex-script size follows the Latin one on writing, unless the
   // file gave it a size of its own: that is kept as said.
-  if (szCs && (!sz || std::string_view(szCs.attribute("w:val").as_string()) != sz.attribute("w:val").as_string()))
+  if (szCs && (!sz || (keepDefaultSize_ && f.size == defaults.size) ||
+               std::string_view(szCs.attribute("w:val").as_string()) != sz.attribute("w:val").as_string()))
     raw += NodeXml(szCs);
   f.rawRunProps = raw;
   return f;
@@ -486,6 +488,16 @@ void Reader::ReadParagraph(pugi::xml_node p, Story& story, StoryId sid, std::vec
   // The properties are found by the walk over the runs, and read after it:
   // nothing in them depends on the runs.
   pugi::xml_node pPr;
+  const bool outerKeepsSize = keepDefaultSize_;  // a paragraph in a text box ends inside another
+  keepDefaultSize_ = false;
+  if (!stylesWithOwnSize.empty()) {
+    for (pugi::xml_node k = p.first_child(); k; k = k.next_sibling())
+      if (NameIs(k.name(), "w:pPr")) {
+        for (pugi::xml_node s = k.first_child(); s; s = s.next_sibling())
+          if (NameIs(s.name(), "w:pStyle")) keepDefaultSize_ = stylesWithOwnSize.count(s.attribute("w:val").as_string()) > 0;
+        break;
+      }
+  }
   ReadRunContainer(p, story, sid, shapes, &pPr);
   pugi::xml_node markProps;  // the last one counts
   if (pPr) {
@@ -509,6 +521,7 @@ void Reader::ReadParagraph(pugi::xml_node p, Story& story, StoryId sid, std::vec
   // Without properties of its own, the mark has the story's defaults.
   PushAt(story, kParagraphMark, markProps ? FormatIndex(story, ReadRunProps(markProps)) : 0);
   story.paragraphs.push_back(para);
+  keepDefaultSize_ = outerKeepsSize;
 }
 
 namespace {

@@ -27,6 +27,12 @@ bool IsWide(char32_t c) {
          (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x20000;
 }
 
+// A run of the default size takes its paragraph style's size, unless the
+// file said that size for the run itself (kept with its other properties).
+bool TakesStyleSize(const CharFormat& f, float defaultSize) {
+  return f.size == defaultSize && f.rawRunProps.find("<w:sz ") == std::string::npos;
+}
+
 // Single spacing: the font size and a fixed leading.
 float LineHeightOf(const CharFormat& f) { return f.size * 1.3f; }
 
@@ -304,7 +310,7 @@ StoryLayout LayoutSections(const Story& story, const std::vector<Section>& secti
     const size_t at = static_cast<size_t>(position);
     uint32_t k = at < story.format.size() ? story.format[at] : 0;
     if (k >= story.formats.size()) k = 0;
-    if (runSize <= 0 || story.formats[k].size != defaultSize) return k;
+    if (runSize <= 0 || !TakesStyleSize(story.formats[k], defaultSize)) return k;
     const uint64_t key = (static_cast<uint64_t>(k) << 32) | static_cast<uint32_t>(std::lround(runSize * 100));
     auto it = sized.find(key);
     if (it == sized.end()) {
@@ -686,7 +692,7 @@ const LayoutLine* LineAt(const StoryLayout& layout, int position) {
 
 CharFormat LaidOutFormat(const Story& story, const LayoutLine& line, int position) {
   CharFormat f = FormatAt(story, position);
-  if (line.runSize > 0 && f.size == story.formats[0].size) f.size = line.runSize;
+  if (line.runSize > 0 && TakesStyleSize(f, story.formats[0].size)) f.size = line.runSize;
   return f;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/runtime/failure.h"
 #include "platform/word/docx.h"
 #include "platform/word/docx_internal.h"
+#include "platform/word/layout.h"
 #include "platform/word/package.h"
 #include "platform/word/word.h"
 #include "test_docx_fixture.h"
@@ -830,6 +831,59 @@ TEST(Docx, AFormatSetInTheModelReplacesTheSamePropertyKeptFromTheFile) {
   EXPECT_TRUE(rPr.child("w:u"));
   EXPECT_EQ(x.select_nodes("//w:p/w:pPr/w:jc").size(), 1u);
   EXPECT_TRUE(x.select_node("//w:p/w:pPr/w:jc[@w:val='center']"));
+}
+
+// A run inside a heading that says the document's default size keeps saying
+// it: left unsaid, it would take the heading's size in any reader. Runs of
+// paragraphs whose style gives the default size are saved as before.
+TEST(Docx, ARunSaidToBeOfTheDefaultSizeInsideAHeadingKeepsItsSize) {
+  const std::string w = R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")";
+  const std::string styles =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:styles " + w + ">"
+      R"(<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="24"/></w:rPr></w:rPrDefault></w:docDefaults>)"
+      R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+      R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:basedOn w:val="Normal"/><w:rPr><w:sz w:val="40"/></w:rPr></w:style>)"
+      R"(<w:style w:type="paragraph" w:styleId="Quote"><w:basedOn w:val="Normal"/></w:style></w:styles>)";
+  const std::string doc =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document " + w + "><w:body>"
+      R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/></w:pPr><w:r><w:t xml:space="preserve">Title </w:t></w:r>)"
+      R"(<w:r><w:rPr><w:sz w:val="24"/><w:szCs w:val="24"/></w:rPr><w:t>small</w:t></w:r></w:p>)"
+      R"(<w:p><w:pPr><w:pStyle w:val="Quote"/></w:pPr><w:r><w:rPr><w:sz w:val="24"/></w:rPr><w:t>quoted</w:t></w:r></w:p>)"
+      R"(<w:p><w:r><w:rPr><w:sz w:val="24"/></w:rPr><w:t>plain</w:t></w:r></w:p></w:body></w:document>)";
+  const fs::path dir = TempDir("default-size-in-heading");
+  const std::string in = (dir / "in.docx").string();
+  std::ofstream(in, std::ios::binary) << MakeZip(
+      {{"[Content_Types].xml",
+        R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="xml" ContentType="application/xml"/>)"
+        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+        R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
+        R"(<Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/></Types>)"},
+       {"_rels/.rels",
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="r" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)"},
+       {"word/_rels/document.xml.rels",
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="s" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>)"},
+       {"word/document.xml", doc},
+       {"word/styles.xml", styles}});
+  const auto d = ReadDocx(in);
+  // Laid out as a reader draws it: the heading's own run at 20 pt, the run
+  // that says 12 pt at 12 pt.
+  const StoryLayout l = Layout(*d);
+  ASSERT_FALSE(l.lines.empty());
+  const int small = static_cast<int>(d->main.text.find(U"small"));
+  EXPECT_FLOAT_EQ(LaidOutFormat(d->main, l.lines[0], 0).size, 20);
+  EXPECT_FLOAT_EQ(LaidOutFormat(d->main, l.lines[0], small).size, 12);
+  const std::string out = (dir / "out.docx").string();
+  WriteDocx(*d, out);
+  pugi::xml_document x;
+  ParseXml(x, Package::Open(out).Part("word/document.xml"), "doc");
+  EXPECT_TRUE(x.select_node("//w:r[w:t='small']/w:rPr[count(w:sz)=1][count(w:szCs)=1][w:sz/@w:val='24']/w:szCs[@w:val='24']"));
+  EXPECT_TRUE(x.select_node("//w:r[w:t='Title ']/w:rPr[not(w:sz)] | //w:r[w:t='Title '][not(w:rPr)]"));
+  // A style that gives the default size, and no style, keep saving as before.
+  EXPECT_TRUE(x.select_node("//w:r[w:t='quoted'][not(w:rPr/w:sz)]"));
+  EXPECT_TRUE(x.select_node("//w:r[w:t='plain'][not(w:rPr/w:sz)]"));
+  const std::string again = (dir / "again.docx").string();
+  WriteDocx(*ReadDocx(out), again);
+  EXPECT_EQ(Package::Open(again).Part("word/document.xml"), Package::Open(out).Part("word/document.xml"));
 }
 
 // Fonts kept whole for what the model does not hold follow the model where it
