@@ -348,9 +348,19 @@ std::u32string TextOf(OpenDocument& doc, const RangeSpan& s) {
 // Replaces the span's text; the span covers the new text.
 void ReplaceSpan(OpenDocument& doc, RangeSpan& span, std::u32string_view text,
                  const std::optional<CharFormat>& format = std::nullopt) {
+  // Text that replaces text takes the formatting of the first character it
+  // replaces, as in the word processor; only where nothing is replaced (or
+  // a paragraph mark starts the span) does the character before give it.
+  std::optional<CharFormat> replaced;
+  if (!format && span.end > span.start) {
+    const Story& story = StoryOf(doc, span.story);
+    const int first = ClampPosition(doc, span.story, span.start);
+    if (first < static_cast<int>(story.text.size()) && story.text[static_cast<size_t>(first)] != kParagraphMark)
+      replaced = InheritedFormat(story, first + 1);
+  }
   EraseAt(doc, span.story, span.start, span.end);
   const int start = InsertionPoint(doc, span.story, span.start);
-  const CharFormat f = format ? *format : InheritedFormat(StoryOf(doc, span.story), start);
+  const CharFormat f = format ? *format : replaced ? *replaced : InheritedFormat(StoryOf(doc, span.story), start);
   const int n = InsertAt(doc, span.story, start, text, f);
   span.start = start;
   span.end = start + n;

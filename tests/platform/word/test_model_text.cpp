@@ -169,6 +169,44 @@ TEST_F(TextTest, TypedTextTakesTheFormattingOfTheCharacterBefore) {
   EXPECT_EQ(Body(), "zabc\r");
 }
 
+TEST_F(TextTest, TextThatReplacesTextTakesTheFormattingOfTheFirstCharacterReplaced) {
+  // "a" plain, "bc" bold at 20 pt, "d" italic: each replacement below starts
+  // on a character whose formatting differs from the one before it.
+  struct Case {
+    const char* how;
+    int start, end;
+    int bold, italic;
+    float size;  // 0: the size the text had before
+  };
+  const Case cases[] = {
+      {"typed over the selection", 1, 3, -1, 0, 20},
+      {"typed over the selection", 3, 4, 0, -1, 0},
+      {"set as the range's text", 1, 3, -1, 0, 20},
+      {"set as the range's text", 3, 4, 0, -1, 0},
+      // A paragraph mark first: the character before gives it, as when typing.
+      {"typed over the selection", 4, 6, 0, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SetBody("abcd\rxy");
+    const float plain = doc.Range(0, 1).Font().Size();
+    doc.Range(1, 3).Font().SetBold(true);
+    doc.Range(1, 3).Font().SetSize(20);
+    doc.Range(3, 4).Font().SetItalic(true);
+    const std::string how = c.how;
+    if (how == "typed over the selection") {
+      sel.SetRange(c.start, c.end);
+      sel.TypeText("Z");
+    } else {
+      doc.Range(c.start, c.end).SetText("Z");
+    }
+    const Range z = doc.Range(c.start, c.start + 1);
+    EXPECT_EQ(z.Text(), "Z") << how << " " << c.start;
+    EXPECT_EQ(z.Font().Bold(), c.bold) << how << " " << c.start;
+    EXPECT_EQ(z.Font().Italic(), c.italic) << how << " " << c.start;
+    EXPECT_EQ(z.Font().Size(), c.size > 0 ? c.size : plain) << how << " " << c.start;
+  }
+}
+
 TEST_F(TextTest, SuperscriptToggleAtInsertionPointAppliesToTextTypedThere) {
   SetBody("x");
   sel.SetRange(1, 1);
