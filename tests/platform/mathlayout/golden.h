@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
 #include <algorithm>
@@ -77,6 +78,7 @@ inline ::testing::AssertionResult MatchesGolden(const QImage& actual, const std:
   const QString dir = FailureDir();
   const QString actualPath = dir + "/" + QString::fromStdString(name) + "-actual.png";
   const QString diffPath = dir + "/" + QString::fromStdString(name) + "-diff.png";
+  QDir().mkpath(QFileInfo(actualPath).path());  // a golden in a subfolder
   a.save(actualPath);
   diff.save(diffPath);
   return ::testing::AssertionFailure()
