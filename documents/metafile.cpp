@@ -408,7 +408,10 @@ class MetafileEngine : public QPaintEngine {
     const double scale = Scale();
     const double angle = std::atan2(-transform.m12(), transform.m11()) * 1800 / M_PI;
     std::string params;
-    Put16(params, Clamp16(-f.pointSizeF() * scale * kTwips));  // negative: the em height
+    // On this device one unit is a point, so a font sized in pixels (as the
+    // renderer sizes text it draws under a scale) is that many points.
+    const double em = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize();
+    Put16(params, Clamp16(-em * scale * kTwips));  // negative: the em height
     Put16(params, 0);
     Put16(params, Clamp16(angle));
     Put16(params, Clamp16(angle));

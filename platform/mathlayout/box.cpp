@@ -15,22 +15,41 @@ namespace qmath {
 
 namespace {
 
-// Metrics are taken on a 72-dpi device so that one unit is one point.
+// Metrics are taken on a device of sixteen dots to the point and scaled
+// back. On a 72-dpi device the font engine rounds the size to whole pixels:
+// 10.5 pt text (the documents' default) would measure as 11 pt, and even
+// whole sizes lose up to a sixtieth of every advance.
 // Per-thread caches are never destroyed: a host may end its application
 // object before threads and statics are torn down, and fonts must not outlive it.
+constexpr double kMetricDotsPerPoint = 16;
+
 QImage& MetricsDevice() {
   thread_local QImage* image = [] {
     auto* img = new QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-    img->setDotsPerMeterX(2835);
-    img->setDotsPerMeterY(2835);
+    const int dotsPerMeter = static_cast<int>(std::lround(72 * kMetricDotsPerPoint / 0.0254));
+    img->setDotsPerMeterX(dotsPerMeter);
+    img->setDotsPerMeterY(dotsPerMeter);
     return img;
   }();
   return *image;
 }
 
+// A font's metrics in points.
+class PointMetrics {
+ public:
+  PointMetrics(const QFont& font, QPaintDevice* device) : fine_(font, device) {}
+  double ascent() const { return fine_.ascent() / kMetricDotsPerPoint; }
+  double descent() const { return fine_.descent() / kMetricDotsPerPoint; }
+  double xHeight() const { return fine_.xHeight() / kMetricDotsPerPoint; }
+  double horizontalAdvance(const QString& text) const { return fine_.horizontalAdvance(text) / kMetricDotsPerPoint; }
+
+ private:
+  QFontMetricsF fine_;
+};
+
 struct FontEntry {
   QFont font;
-  std::unique_ptr<QFontMetricsF> metrics;
+  std::unique_ptr<PointMetrics> metrics;
 };
 
 // Fonts and their metrics by style, since layout asks for them per character run.
@@ -51,7 +70,7 @@ const FontEntry& Font(const CharStyle& style) {
     }
     FontEntry e;
     e.font = ResolveFont(style);
-    e.metrics = std::make_unique<QFontMetricsF>(e.font, &MetricsDevice());
+    e.metrics = std::make_unique<PointMetrics>(e.font, &MetricsDevice());
     it = cache.emplace(std::move(key), std::move(e)).first;
   }
   last = &it->second;
@@ -180,9 +199,21 @@ void Box::Paint(QPainter& painter, QPointF origin) const {
       case Item::Kind::Text: {
         painter.save();
         painter.setPen(it.color);
-        painter.setFont(it.font);
         painter.translate(origin + it.pos);
         if (it.hscale != 1 || it.vscale != 1) painter.scale(it.hscale, it.vscale);
+        // The font is sized in whole pixels near the size the glyphs take on
+        // the device, then scaled to the exact size: a size in points would
+        // be rounded to whole pixels of the 72-dpi device first (10.5 pt
+        // drawn as 11), so the glyphs would not keep the advances the layout
+        // measured. Near the device's own size the glyphs keep their weight.
+        const double dotsPerPoint = painter.device() ? painter.device()->logicalDpiY() / 72.0 : 1.0;
+        const double size = it.font.pointSizeF() * dotsPerPoint;
+        const double onDevice = size * std::sqrt(std::abs(painter.combinedTransform().determinant()));
+        const int pixels = std::max(1, static_cast<int>(std::lround(onDevice)));
+        QFont sized = it.font;
+        sized.setPixelSize(pixels);
+        painter.setFont(sized);
+        painter.scale(size / pixels, size / pixels);
         painter.drawText(QPointF(0, 0), it.text);
         painter.restore();
         break;
@@ -215,7 +246,7 @@ Box TextBox(std::u32string_view text, const CharStyle& style) {
   const CharStyle e = Effective(style, &raise);
   const FontEntry& entry = Font(e);
   const QFont& font = entry.font;
-  const QFontMetricsF& fm = *entry.metrics;
+  const PointMetrics& fm = *entry.metrics;
   std::u32string shown;
   shown.reserve(text.size());
   for (char32_t c : text) shown.push_back(ShownChar(style, c));
@@ -348,9 +379,8 @@ QRectF InkOf(const Item& item) {
   // The glyphs' outlines through the font engines that draw the text
   // (fallback fonts included), at a whole pixel size sixteen times the
   // point size, so that the ink is good to a thirty-second of a point.
-  constexpr double kFine = 16;
   QFont fine = item.font;
-  fine.setPixelSize(std::max(1, static_cast<int>(std::lround(item.font.pointSizeF() * kFine))));
+  fine.setPixelSize(std::max(1, static_cast<int>(std::lround(item.font.pointSizeF() * kMetricDotsPerPoint))));
   const double scale = item.font.pointSizeF() / fine.pixelSize();
   QPainterPath path;
   path.addText(QPointF(0, 0), fine, item.text);

@@ -253,7 +253,8 @@ TEST_F(WorksheetReaders, OtherReadersShowEachFormulaOnItsLineAndEachLabelAlone) 
   // Each formula stands on its line: the middle of its ink lies where it
   // lies on our page, measured from the middle of the marker word's ink
   // before it, within 2 pt; and within 2 pt of that middle itself, but for
-  // the recurring decimal, whose dots stand above its digits.
+  // the recurring decimal, whose dots stand above its digits, and the
+  // root, whose bar does (within 2.5 pt).
   const std::shared_ptr<const qword::StoryLayout> layout = qword::SharedLayout(*doc);
   for (int k = 1; k <= 5; ++k) {
     SCOPED_TRACE("formula " + std::to_string(k));
@@ -278,7 +279,7 @@ TEST_F(WorksheetReaders, OtherReadersShowEachFormulaOnItsLineAndEachLabelAlone) 
     const double mine = (ourTop + ourBottom) / 2 - (ourMarkTop + ourMarkBottom) / 2;
     EXPECT_NEAR(theirs, mine, 2.0) << "LibreOffice's ink " << top << ".." << bottom << ", marker " << markTop << ".."
                                    << markBottom;
-    if (k != 4) EXPECT_NEAR(theirs, 0, 2.0);
+    if (k != 4) EXPECT_NEAR(theirs, 0, k == 2 ? 2.5 : 2.0);
   }
   EXPECT_TRUE(golden::MatchesGolden(lo, "formula/e2e_worksheet_readers_libreoffice"));
 }

@@ -57,6 +57,42 @@ TEST_F(LayoutTest, TypingMovesTheInsertionPointAlongAndDown) {
   EXPECT_NEAR(X(), left + 20, 0.1);
 }
 
+TEST_F(LayoutTest, TextIsMeasuredAtItsOwnSizeEvenBetweenWholePoints) {
+  // 10.5 pt is the documents' default size: a Chinese character is 10.5 pt
+  // wide, not 11, and Latin text scales with the size.
+  const float w = doc.PageSetup().pageWidth - doc.PageSetup().leftMargin - doc.PageSetup().rightMargin;
+  for (const float size : {10.5f, 7.5f, 12.0f, 13.5f}) {
+    SCOPED_TRACE(size);
+    doc.Content().SetText("");
+    sel.SetRange(0, 0);
+    sel.Font().SetSize(size);
+    sel.TypeText("中文中文");
+    EXPECT_NEAR(X(), left + 4 * size, 0.02);
+    CharFormat f, twice;
+    f.size = size;
+    twice.size = 2 * size;
+    float latin = 0, latinTwice = 0;
+    for (const char32_t c : std::u32string(U"Quadratic xyz")) {
+      latin += Advance(c, f);
+      latinTwice += Advance(c, twice);
+    }
+    EXPECT_NEAR(latin, latinTwice / 2, latin * 1e-3f);
+    // A line holds as many characters as its width has room for.
+    const int fit = static_cast<int>(w / size);
+    std::string chars;
+    for (int k = 0; k < fit + 5; ++k) chars += "中";
+    sel.TypeParagraph();
+    sel.TypeText(chars);
+    const int start = static_cast<int>(sel.End()) - (fit + 5);
+    sel.SetRange(start + fit - 1, start + fit - 1);
+    const float firstLine = Y();
+    sel.SetRange(start + fit, start + fit);
+    EXPECT_GT(Y(), firstLine) << fit << " fit on the line";
+    sel.SetRange(start + fit - 1, start + fit - 1);
+    EXPECT_NEAR(X(), left + static_cast<float>(fit - 1) * size, 0.1);
+  }
+}
+
 TEST_F(LayoutTest, AlignmentShiftsTheLine) {
   doc.Content().SetText("ab");
   const float w = doc.PageSetup().pageWidth - doc.PageSetup().leftMargin - doc.PageSetup().rightMargin;
