@@ -482,13 +482,19 @@ bool SameButSettings(const Document& before, Document& after) {
 class HostLock {
  public:
   HostLock(const std::string& folder, bool exclusive) {
-    try {
-      qsys::CreateFolders(folder);
-    } catch (const qrt::RuntimeError& e) {
-      qrt::Raise(e.number(), "Cannot make the Word host's folder " + folder + ": " + e.description());
-    }
     path_ = folder + "/lock";
+    // Every step takes the lock, and the folder is nearly always there: it
+    // is made (and a failure to make it reported) only when the lock file
+    // cannot be opened in it.
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+      try {
+        qsys::CreateFolders(folder);
+      } catch (const qrt::RuntimeError& e) {
+        qrt::Raise(e.number(), "Cannot make the Word host's folder " + folder + ": " + e.description());
+      }
+      fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    }
     if (fd_ < 0) qrt::Raise(qrt::kErrPermissionDenied, "Cannot lock the Word host: " + path_ + ": " + std::strerror(errno));
     const int bound = LockWaitMs();
     using Clock = std::chrono::steady_clock;
