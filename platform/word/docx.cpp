@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <functional>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -671,13 +670,7 @@ std::unique_ptr<Document> ReadPackage(const Package& pkg, Package* owner, const 
     }
     // Text-box bookmarks were read with the shape's id as story; ids from the
     // file are kept, so they still match.
-    int max_id = 0;
-    std::function<void(const Shape&)> walk = [&](const Shape& s) {
-      max_id = std::max(max_id, s.id);
-      for (const Shape& c : s.children) walk(c);
-    };
-    for (const Shape& s : doc->shapes) walk(s);
-    doc->nextShapeId = max_id + 1;
+    doc->nextShapeId = reader.maxShapeId + 1;
 
     if (!settings_part.empty() && pkg.Has(settings_part)) {
       pugi::xml_document sx;

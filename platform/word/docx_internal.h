@@ -2,6 +2,7 @@
 // Shared by the .docx mapper's translation units: the names and value tables
 // of WordprocessingML, small XML helpers, and the writer and reader of one
 // story part. Nothing outside platform/word/docx*.cpp includes this.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -384,7 +385,13 @@ class Reader {
     s.width = PtFromEmu(anchor.child("wp:extent").attribute("cx").as_llong());
     s.height = PtFromEmu(anchor.child("wp:extent").attribute("cy").as_llong());
     zorder.emplace_back(anchor.attribute("relativeHeight").as_llong(), shapes->size());
+    NoteIds(s);
     shapes->push_back(std::move(s));
+  }
+  // Takes in the ids of a shape read and of its items.
+  void NoteIds(const Shape& s) {
+    maxShapeId = std::max(maxShapeId, s.id);
+    for (const Shape& c : s.children) NoteIds(c);
   }
   bool ReadDrawingML(pugi::xml_node node, Shape& s, const Frame& frame, bool top, double left, double top_,
                      double width, double height);
@@ -430,6 +437,10 @@ class Reader {
 
  public:
   std::vector<std::pair<long long, size_t>> zorder;  // relativeHeight, index in doc shapes
+  // The largest id among the shapes read and their items (0: none), noted
+  // as each is read: a walk over them all afterwards would fetch every
+  // shape of a long document from memory again.
+  int maxShapeId = 0;
 };
 
 }  // namespace qword::docx_internal

@@ -384,6 +384,7 @@ bool Reader::ReadAnchor(pugi::xml_node anchor, std::vector<Shape>* shapes, int p
   };
   anchor_all(s);
   zorder.emplace_back(anchor.attribute("relativeHeight").as_llong(), shapes->size());
+  NoteIds(s);
   shapes->push_back(std::move(s));
   return true;
 }

@@ -1152,6 +1152,46 @@ TEST(Docx, AFileAndItsPackageReadAsTheSameModel) {
   ExpectSameDocument(sheet, *ReadDocx(worksheet));
 }
 
+// A document opened gives its next shape the id after the largest one in the
+// file, whoever holds it: a shape anywhere in the drawing order, an item of a
+// group, or a drawing the model keeps as it came.
+TEST(Docx, AnOpenedDocumentNumbersNewShapesAfterEveryIdInTheFile) {
+  const fs::path dir = TempDir("next-id");
+  const auto anchored = [](int id, const std::string& graphic) {
+    return R"(<w:r><w:drawing><wp:anchor simplePos="0" relativeHeight="1" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">)"
+           R"(<wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="page"><wp:posOffset>0</wp:posOffset></wp:positionH>)"
+           R"(<wp:positionV relativeFrom="page"><wp:posOffset>0</wp:posOffset></wp:positionV><wp:extent cx="12700" cy="12700"/>)"
+           R"(<wp:wrapNone/><wp:docPr id=")" +
+           std::to_string(id) + R"(" name="s"/><a:graphic>)" + graphic + "</a:graphic></wp:anchor></w:drawing></w:r>";
+  };
+  const std::string group =
+      R"(<a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"><wpg:wgp><wpg:cNvGrpSpPr/>)"
+      R"(<wpg:grpSpPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="12700" cy="12700"/><a:chOff x="0" y="0"/><a:chExt cx="12700" cy="12700"/></a:xfrm></wpg:grpSpPr>)"
+      R"(<wps:wsp><wps:cNvPr id="41" name="item"/><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="12700" cy="12700"/></a:xfrm>)"
+      R"(<a:prstGeom prst="rect"/></wps:spPr><wps:bodyPr/></wps:wsp></wpg:wgp></a:graphicData>)";
+  const std::string chart = R"(<a:graphicData uri="urn:chart"><c:chart/></a:graphicData>)";
+  const std::string text = "<w:r><w:t>text</w:t></w:r>";
+  struct Case {
+    const char* name;
+    std::string runs;
+    size_t shapes;
+    int next;
+  } cases[] = {
+      {"no shapes", text, 0, 1},
+      {"largest in the middle", Floating("a", 10) + Floating("b", 30) + Floating("c", 20), 3, 31},
+      {"largest on a group item", anchored(3, group) + Floating("x", 10), 2, 42},
+      {"largest on a kept drawing", anchored(57, chart) + text + Floating("x", 10), 2, 58},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir / "doc.docx").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << BodyDocx(c.runs, "media/dot.png");
+    const auto d = ReadDocx(path);
+    ASSERT_EQ(d->shapes.size(), c.shapes);
+    EXPECT_EQ(d->nextShapeId, c.next);
+  }
+}
+
 namespace {
 
 // Reading the file at `path`, from the file and from its package, is
