@@ -375,8 +375,10 @@ bool Reader::ReadAnchor(pugi::xml_node anchor, std::vector<Shape>* shapes, int p
   }
   s.wrapDistance = WrapDistance(anchor);
   s.effectExtent = EffectExtent(anchor);
-  // Items of groups and canvases share their top shape's anchor.
+  // Items of groups and canvases share their top shape's anchor; the same
+  // walk notes their ids.
   std::function<void(Shape&)> anchor_all = [&](Shape& x) {
+    maxShapeId = std::max(maxShapeId, x.id);
     for (Shape& c : x.children) {
       c.anchor = pos;
       anchor_all(c);
@@ -384,7 +386,6 @@ bool Reader::ReadAnchor(pugi::xml_node anchor, std::vector<Shape>* shapes, int p
   };
   anchor_all(s);
   zorder.emplace_back(anchor.attribute("relativeHeight").as_llong(), shapes->size());
-  NoteIds(s);
   shapes->push_back(std::move(s));
   return true;
 }
