@@ -468,8 +468,18 @@ TEST_F(WordhostTest, SavingRespectsTheFileItReplaces) {
 
   if (root) {
     // An ordinary user may not replace another's file in a folder open to all.
-    const fs::path shared = dir_ / "shared";
-    fs::create_directories(shared);
+    // That folder is made in the system's temporary folder: the build may
+    // lie under one only its owner may enter (a clone made by mktemp -d).
+    std::string pattern = (fs::temp_directory_path() / "quorblex-shared-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path shared = pattern;
+    struct Remove {
+      fs::path p;
+      ~Remove() {
+        std::error_code ec;
+        fs::remove_all(p, ec);
+      }
+    } removeShared{shared};
     fs::permissions(shared, fs::perms::all);
     const fs::path theirs = shared / "theirs.docx";
     WriteDocx(old, theirs.string());
